@@ -1,0 +1,47 @@
+#include "orrery/clock.hpp"
+
+#include <ctime>
+#include <mutex>
+
+namespace orrery::clock {
+namespace {
+
+std::mutex clock_mutex;
+std::optional<std::chrono::local_seconds> fixed_time;
+
+std::chrono::local_seconds read_machine_clock()
+{
+    using namespace std::chrono;
+    const std::time_t now = system_clock::to_time_t(system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    const year_month_day day{year{local.tm_year + 1900}, month{unsigned(local.tm_mon + 1)},
+                             std::chrono::day{unsigned(local.tm_mday)}};
+    return local_days{day} + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
+}
+
+} // namespace
+
+std::chrono::local_seconds local_now()
+{
+    {
+        std::lock_guard lock(clock_mutex);
+        if (fixed_time) {
+            return *fixed_time;
+        }
+    }
+    return read_machine_clock();
+}
+
+std::chrono::year_month_day local_today()
+{
+    return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(local_now())};
+}
+
+void set_fixed_time(std::optional<std::chrono::local_seconds> moment)
+{
+    std::lock_guard lock(clock_mutex);
+    fixed_time = moment;
+}
+
+} // namespace orrery::clock

@@ -1,0 +1,378 @@
+#include "orrery/html.hpp"
+
+#include "orrery/text.hpp"
+
+#include <gumbo.h>
+
+#include <utility>
+
+namespace orrery::html {
+namespace {
+
+bool is_element(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+}
+
+const GumboVector& children_of(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
+                                             : node->v.element.children;
+}
+
+const GumboNode* child_at(const GumboVector& children, unsigned int index)
+{
+    return static_cast<const GumboNode*>(children.data[index]);
+}
+
+std::string tag_name_of(const GumboNode* node)
+{
+    const GumboElement& element = node->v.element;
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        return gumbo_normalized_tagname(element.tag);
+    }
+    GumboStringPiece piece = element.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    return text::ascii_lower(std::string_view(piece.data, piece.length));
+}
+
+// Matches elements by tag name; unknown tags are compared by their written name.
+class TagMatcher {
+public:
+    explicit TagMatcher(std::string_view name)
+        : name_(text::ascii_lower(name))
+        , tag_(gumbo_tagn_enum(name_.data(), static_cast<unsigned int>(name_.size())))
+    {
+    }
+    bool matches(const GumboNode* node) const
+    {
+        if (node->v.element.tag != tag_) {
+            return false;
+        }
+        return tag_ != GUMBO_TAG_UNKNOWN || tag_name_of(node) == name_;
+    }
+
+private:
+    std::string name_;
+    GumboTag tag_;
+};
+
+// Visits the descendants of `root` in document order without recursion (pages can nest
+// deeper than the stack allows). The visitor returns false to stop.
+template <typename Visitor>
+void walk_descendants(const GumboNode* root, Visitor&& visit)
+{
+    std::vector<std::pair<const GumboNode*, unsigned int>> stack;
+    stack.emplace_back(root, 0);
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const GumboVector& children = children_of(node);
+        if (next >= children.length) {
+            stack.pop_back();
+            continue;
+        }
+        const GumboNode* child = child_at(children, next++);
+        if (!visit(child)) {
+            return;
+        }
+        if (is_element(child)) {
+            stack.emplace_back(child, 0);
+        }
+    }
+}
+
+std::vector<Element> find_all(const GumboNode* root, std::string_view tag_name)
+{
+    std::vector<Element> found;
+    const TagMatcher matcher(tag_name);
+    walk_descendants(root, [&](const GumboNode* node) {
+        if (is_element(node) && matcher.matches(node)) {
+            found.emplace_back(node);
+        }
+        return true;
+    });
+    return found;
+}
+
+std::optional<Element> find_first(const GumboNode* root, std::string_view tag_name,
+                                   std::optional<std::string_view> class_name)
+{
+    std::optional<Element> found;
+    const TagMatcher matcher(tag_name);
+    walk_descendants(root, [&](const GumboNode* node) {
+        if (is_element(node) && matcher.matches(node) &&
+            (!class_name || Element(node).has_class(*class_name))) {
+            found.emplace(node);
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+bool is_text(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+           node->type == GUMBO_NODE_CDATA;
+}
+
+bool is_void_element(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_AREA:
+    case GUMBO_TAG_BASE:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_LINK:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM:
+    case GUMBO_TAG_SOURCE:
+    case GUMBO_TAG_TRACK:
+    case GUMBO_TAG_WBR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_raw_text_element(GumboTag tag)
+{
+    return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE;
+}
+
+void append_escaped(std::string& out, std::string_view value, bool in_attribute)
+{
+    for (char c : value) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += in_attribute ? "&quot;" : "\"";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+void append_start_tag(std::string& out, const GumboNode* node)
+{
+    out += '<';
+    out += tag_name_of(node);
+    const GumboVector& attributes = node->v.element.attributes;
+    for (unsigned int i = 0; i < attributes.length; ++i) {
+        const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+        out += ' ';
+        out += attribute->name;
+        out += "=\"";
+        append_escaped(out, attribute->value, true);
+        out += '"';
+    }
+    out += '>';
+}
+
+} // namespace
+
+std::string Element::tag() const
+{
+    return tag_name_of(node_);
+}
+
+bool Element::is(std::string_view tag_name) const
+{
+    return TagMatcher(tag_name).matches(node_);
+}
+
+bool Element::has_class(std::string_view class_name) const
+{
+    const auto classes = attribute("class");
+    if (!classes || class_name.empty()) {
+        return false;
+    }
+    // HTML splits the class attribute at ASCII white space only.
+    constexpr std::string_view separators = " \t\n\f\r";
+    std::size_t pos = 0;
+    while (pos < classes->size()) {
+        const std::size_t begin = classes->find_first_not_of(separators, pos);
+        if (begin == std::string_view::npos) {
+            break;
+        }
+        std::size_t end = classes->find_first_of(separators, begin);
+        if (end == std::string_view::npos) {
+            end = classes->size();
+        }
+        if (classes->substr(begin, end - begin) == class_name) {
+            return true;
+        }
+        pos = end;
+    }
+    return false;
+}
+
+std::optional<std::string_view> Element::attribute(std::string_view name) const
+{
+    const std::string key = text::ascii_lower(name);
+    const GumboAttribute* found = gumbo_get_attribute(&node_->v.element.attributes, key.c_str());
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    return std::string_view(found->value);
+}
+
+std::string Element::attribute_or(std::string_view name, std::string_view fallback) const
+{
+    return std::string(attribute(name).value_or(fallback));
+}
+
+std::vector<Element> Element::descendants(std::string_view tag_name) const
+{
+    return find_all(node_, tag_name);
+}
+
+std::optional<Element> Element::first_descendant(std::string_view tag_name) const
+{
+    return find_first(node_, tag_name, std::nullopt);
+}
+
+std::optional<Element> Element::first_descendant(std::string_view tag_name,
+                                                 std::string_view class_name) const
+{
+    return find_first(node_, tag_name, class_name);
+}
+
+std::string Element::stripped_text() const
+{
+    std::string out;
+    walk_descendants(node_, [&](const GumboNode* node) {
+        if (is_text(node)) {
+            out += text::trim_view(node->v.text.text);
+        }
+        return true;
+    });
+    return out;
+}
+
+std::string Element::full_text() const
+{
+    std::string out;
+    walk_descendants(node_, [&](const GumboNode* node) {
+        if (is_text(node)) {
+            out += node->v.text.text;
+        }
+        return true;
+    });
+    return out;
+}
+
+std::string Element::markup() const
+{
+    std::string out;
+    append_start_tag(out, node_);
+    // Each stack entry is an open element and the index of its next child.
+    std::vector<std::pair<const GumboNode*, unsigned int>> stack;
+    stack.emplace_back(node_, 0);
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const GumboVector& children = children_of(node);
+        if (next >= children.length) {
+            if (!is_void_element(node->v.element.tag)) {
+                out += "</";
+                out += tag_name_of(node);
+                out += '>';
+            }
+            stack.pop_back();
+            continue;
+        }
+        const GumboNode* child = child_at(children, next++);
+        const bool raw = is_raw_text_element(node->v.element.tag);
+        switch (child->type) {
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            append_start_tag(out, child);
+            stack.emplace_back(child, 0);
+            break;
+        case GUMBO_NODE_COMMENT:
+            out += "<!--";
+            out += child->v.text.text;
+            out += "-->";
+            break;
+        case GUMBO_NODE_CDATA:
+            out += "<![CDATA[";
+            out += child->v.text.text;
+            out += "]]>";
+            break;
+        default:
+            if (raw) {
+                out += child->v.text.text;
+            } else {
+                append_escaped(out, child->v.text.text, false);
+            }
+        }
+    }
+    return out;
+}
+
+Document::Document(std::string_view markup)
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0; // parse errors are not needed; recording them costs time and memory
+    output_.reset(gumbo_parse_with_options(&options, markup.data(), markup.size()));
+}
+
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+void Document::OutputDeleter::operator()(GumboInternalOutput* output) const
+{
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+}
+
+Element Document::root() const
+{
+    return Element(output_->document);
+}
+
+std::optional<Element> Document::body() const
+{
+    // gumbo always builds a body; one that the parser made up has no tag in the source.
+    std::optional<Element> found;
+    walk_descendants(output_->document, [&](const GumboNode* node) {
+        if (is_element(node) && node->v.element.tag == GUMBO_TAG_BODY &&
+            node->v.element.original_tag.length > 0) {
+            found.emplace(node);
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::vector<Element> Document::descendants(std::string_view tag_name) const
+{
+    return find_all(output_->document, tag_name);
+}
+
+std::optional<Element> Document::first_descendant(std::string_view tag_name) const
+{
+    return find_first(output_->document, tag_name, std::nullopt);
+}
+
+std::optional<Element> Document::first_descendant(std::string_view tag_name,
+                                                  std::string_view class_name) const
+{
+    return find_first(output_->document, tag_name, class_name);
+}
+
+} // namespace orrery::html

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GumboInternalNode;
+struct GumboInternalOutput;
+
+// A lenient HTML document over gumbo, offering the few tree operations the calendar parsers use.
+// Any bytes are accepted; nothing here throws on bad markup.
+namespace orrery::html {
+
+// A non-owning handle to an element of a Document; valid while the Document lives.
+class Element {
+public:
+    explicit Element(const GumboInternalNode* node) : node_(node) {}
+
+    // Lower-case tag name, e.g. "td".
+    std::string tag() const;
+    bool is(std::string_view tag_name) const;
+
+    // True when `class_name` is one of the words of the class attribute.
+    bool has_class(std::string_view class_name) const;
+    std::optional<std::string_view> attribute(std::string_view name) const;
+    std::string attribute_or(std::string_view name, std::string_view fallback) const;
+
+    // Descendant elements (not the element itself) with the tag, in document order.
+    std::vector<Element> descendants(std::string_view tag_name) const;
+    std::optional<Element> first_descendant(std::string_view tag_name) const;
+    std::optional<Element> first_descendant(std::string_view tag_name,
+                                            std::string_view class_name) const;
+
+    // Every text piece inside, trimmed of Unicode white space; empty pieces dropped; the rest
+    // joined with nothing between them. Comments are not text.
+    std::string stripped_text() const;
+    // Every text piece inside, unchanged, joined.
+    std::string full_text() const;
+    // The element as markup: start tag with its attributes, content, end tag.
+    std::string markup() const;
+
+    const GumboInternalNode* node() const { return node_; }
+    friend bool operator==(const Element&, const Element&) = default;
+
+private:
+    const GumboInternalNode* node_;
+};
+
+class Document {
+public:
+    explicit Document(std::string_view markup);
+    ~Document();
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The body element, only when the markup has a body tag of its own.
+    std::optional<Element> body() const;
+    // Elements of the whole document with the tag, in document order.
+    std::vector<Element> descendants(std::string_view tag_name) const;
+    std::optional<Element> first_descendant(std::string_view tag_name) const;
+    std::optional<Element> first_descendant(std::string_view tag_name,
+                                            std::string_view class_name) const;
+
+private:
+    struct OutputDeleter {
+        void operator()(GumboInternalOutput* output) const;
+    };
+    Element root() const;
+    std::unique_ptr<GumboInternalOutput, OutputDeleter> output_;
+};
+
+} // namespace orrery::html

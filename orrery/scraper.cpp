@@ -1,0 +1,183 @@
+#include "orrery/scraper.hpp"
+
+#include "orrery/console.hpp"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace orrery::scraper {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void ensure_curl_initialised()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// Never let the key reach a console line, whatever a library put into its message.
+std::string without_secrets(std::string message, const Headers& headers)
+{
+    for (const auto& [name, value] : headers) {
+        const std::string::size_type space = value.find(' ');
+        const std::string secret = space == std::string::npos ? value : value.substr(space + 1);
+        if (secret.empty()) {
+            continue;
+        }
+        for (auto pos = message.find(secret); pos != std::string::npos;
+             pos = message.find(secret, pos)) {
+            message.replace(pos, secret.size(), "***");
+            pos += 3;
+        }
+    }
+    return message;
+}
+
+struct Response {
+    long status = 0;
+    std::string body;
+};
+
+// Sends the request; throws std::runtime_error with a description on transport failure.
+Response post(const Request& request)
+{
+    if (request.service_base.empty()) {
+        throw std::runtime_error("the scraping service address is not configured");
+    }
+    ensure_curl_initialised();
+    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    if (!curl) {
+        throw std::runtime_error("could not start an HTTP request");
+    }
+    const std::string address = request.service_base + "/api/scraper/get/";
+    const std::string body = request_body(request);
+
+    std::unique_ptr<curl_slist, SlistDeleter> header_list;
+    auto add_header = [&](const std::string& line) {
+        curl_slist* extended = curl_slist_append(header_list.get(), line.c_str());
+        if (extended == nullptr) {
+            throw std::runtime_error("out of memory for request headers");
+        }
+        header_list.release();
+        header_list.reset(extended);
+    };
+    add_header("Content-Type: application/json");
+    for (const auto& [name, value] : request.headers) {
+        add_header(name + ": " + value);
+    }
+
+    Response response;
+    char error_buffer[CURL_ERROR_SIZE] = {};
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_list.get());
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.timeout_seconds));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_buffer);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+
+    const CURLcode result = curl_easy_perform(handle);
+    if (result != CURLE_OK) {
+        throw std::runtime_error(error_buffer[0] != '\0' ? std::string(error_buffer)
+                                                         : curl_easy_strerror(result));
+    }
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    return response;
+}
+
+template <typename Reader>
+Page fetch_with(const Request& request, Reader&& read)
+{
+    Page page;
+    try {
+        Response response = post(request);
+        if (response.status != 200) {
+            page.failure = "Error fetching HTML content: " + std::to_string(response.status);
+        } else {
+            page.text = read(std::move(response.body));
+        }
+    } catch (const std::exception& error) {
+        page.text.clear();
+        page.failure = "An error occurred: " + without_secrets(error.what(), request.headers);
+    }
+    if (!page.failure.empty()) {
+        console::write_line(page.failure);
+    }
+    return page;
+}
+
+} // namespace
+
+std::string request_body(const Request& request)
+{
+    // Written the way common HTTP clients write a JSON body: ", " and ": " separators and
+    // non-ASCII characters as \u escapes.
+    auto quoted = [](const std::string& value) {
+        return Json(value).dump(-1, ' ', true, Json::error_handler_t::replace);
+    };
+    return "{\"url\": " + quoted(request.page_url) +
+           ", \"timeout\": " + std::to_string(request.timeout_seconds) +
+           ", \"tag\": " + quoted(request.tag) + ", \"use_persistent\": true}";
+}
+
+std::string read_widget_content(const std::string& body)
+{
+    const Json outer = Json::parse(body);
+    if (!outer.is_object()) {
+        throw std::runtime_error("the service answer is not a JSON object");
+    }
+    const auto content = outer.find("content");
+    if (content != outer.end() && !content->is_string()) {
+        throw std::runtime_error("the service answer's content is not text");
+    }
+    const Json inner = Json::parse(content != outer.end() ? content->get<std::string>() : "{}");
+    if (!inner.is_object()) {
+        throw std::runtime_error("the widget answer is not a JSON object");
+    }
+    const auto page = inner.find("content");
+    if (page == inner.end()) {
+        return {};
+    }
+    if (!page->is_string()) {
+        throw std::runtime_error("the widget answer's content is not text");
+    }
+    return page->get<std::string>();
+}
+
+Page fetch_markup(const Request& request)
+{
+    return fetch_with(request, [](std::string body) { return body; });
+}
+
+Page fetch_widget_content(const Request& request)
+{
+    return fetch_with(request, [](std::string body) { return read_widget_content(body); });
+}
+
+} // namespace orrery::scraper

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// The scraping-service request shared by both calendar clients: one POST to
+// <service>/api/scraper/get/ naming the page wanted, authorised with the user's key.
+namespace orrery::scraper {
+
+using Headers = std::map<std::string, std::string>;
+
+inline constexpr int default_timeout_seconds = 30;
+inline constexpr const char* default_tag = "body";
+
+struct Request {
+    std::string service_base; // scraping-service base address; empty when not configured
+    std::string page_url;     // the page the service should fetch
+    Headers headers;          // sent as they are ("Authorization": "Bearer <key>")
+    int timeout_seconds = default_timeout_seconds;
+    std::string tag = default_tag;
+};
+
+// The page text of one request. On failure `text` is empty and `failure` holds the console
+// line that was written ("Error fetching HTML content: 401", "An error occurred: ...").
+struct Page {
+    std::string text;
+    std::string failure;
+
+    bool ok() const { return failure.empty(); }
+};
+
+// The JSON body of a request, members in the order the service documents.
+std::string request_body(const Request& request);
+
+// Calendar-site reading: the whole response body is the page markup.
+Page fetch_markup(const Request& request);
+
+// Calendar-widget reading: the body's "content" member is JSON text whose own "content"
+// member is the page.
+Page fetch_widget_content(const Request& request);
+
+// The widget reading applied to a response body that already arrived with status 200.
+// Throws std::runtime_error with a description when the body cannot be read.
+std::string read_widget_content(const std::string& body);
+
+} // namespace orrery::scraper

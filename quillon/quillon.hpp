@@ -1,0 +1,7 @@
+#pragma once
+
+namespace quillon {
+
+class Quillon {};
+
+} // namespace quillon

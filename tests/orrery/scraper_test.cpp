@@ -1,0 +1,178 @@
+#include "orrery/scraper.hpp"
+
+#include "support/console_capture.hpp"
+#include "support/local_server.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <thread>
+
+namespace orrery::scraper {
+namespace {
+
+using tidewell::test::ConsoleCapture;
+using tidewell::test::LocalServer;
+
+constexpr const char* secret_key = "sk-test-7f3a9c";
+
+Request request_to(const std::string& base, int timeout = default_timeout_seconds)
+{
+    Request request;
+    request.service_base = base;
+    request.page_url = "https://www.forexfactory.com/calendar?day=today";
+    request.headers = {{"Authorization", std::string("Bearer ") + secret_key}};
+    request.timeout_seconds = timeout;
+    return request;
+}
+
+std::string widget_answer(const nlohmann::json& inner)
+{
+    return nlohmann::json{{"content", inner.dump()}}.dump();
+}
+
+TEST(ScraperRequest, SendsTheDocumentedRequest)
+{
+    LocalServer server;
+    server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
+        response.set_content("<html>ok</html>", "text/html");
+    });
+    ConsoleCapture console;
+    Request request = request_to(server.base_url());
+    request.page_url = "https://example.test/calendar?week=jan5.2026&x=é";
+    const Page page = fetch_markup(request);
+
+    EXPECT_TRUE(page.ok());
+    EXPECT_EQ(page.text, "<html>ok</html>");
+    EXPECT_TRUE(console.lines().empty());
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].path, "/api/scraper/get/");
+    EXPECT_EQ(seen[0].header("Authorization"), std::string("Bearer ") + secret_key);
+    EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(seen[0].body, "{\"url\": \"https://example.test/calendar?week=jan5.2026&x=\\u00e9\", "
+                            "\"timeout\": 30, \"tag\": \"body\", \"use_persistent\": true}");
+}
+
+TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine)
+{
+    for (int status : {401, 500, 201, 404}) {
+        LocalServer server;
+        server.on_post("/api/scraper/get/", [status](const auto&, auto& response) {
+            response.status = status;
+            response.set_content("{\"content\": \"{}\"}", "application/json");
+        });
+        ConsoleCapture console;
+        for (const Page& page : {fetch_markup(request_to(server.base_url())),
+                                 fetch_widget_content(request_to(server.base_url()))}) {
+            EXPECT_EQ(page.text, "");
+            EXPECT_EQ(page.failure, "Error fetching HTML content: " + std::to_string(status));
+        }
+        EXPECT_EQ(console.lines(),
+                  std::vector<std::string>(2, "Error fetching HTML content: " +
+                                                  std::to_string(status)));
+    }
+}
+
+TEST(ScraperRequest, TimeLimitIsHonoured)
+{
+    LocalServer server;
+    server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        response.set_content("late", "text/html");
+    });
+    ConsoleCapture console;
+    const auto started = std::chrono::steady_clock::now();
+    const Page page = fetch_markup(request_to(server.base_url(), 1));
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(page.text, "");
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2300));
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_TRUE(console.lines()[0].starts_with("An error occurred: ")) << console.lines()[0];
+    EXPECT_EQ(server.requests()[0].body.find("\"timeout\": 1,") != std::string::npos, true);
+}
+
+TEST(ScraperRequest, TransportFailuresGiveTheErrorLine)
+{
+    ConsoleCapture console;
+    const Page refused = fetch_markup(request_to(tidewell::test::refused_base_url()));
+    const Page unconfigured = fetch_widget_content(request_to(""));
+
+    EXPECT_EQ(refused.text, "");
+    EXPECT_TRUE(refused.failure.starts_with("An error occurred: ")) << refused.failure;
+    EXPECT_EQ(unconfigured.failure,
+              "An error occurred: the scraping service address is not configured");
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{refused.failure, unconfigured.failure}));
+}
+
+struct WidgetCase {
+    const char* name;
+    std::string body;
+    std::string expected_text;
+    bool fails;
+};
+
+TEST(ScraperRequest, WidgetReadingOfTheAnswer)
+{
+    const WidgetCase cases[] = {
+        {"nested content", widget_answer({{"content", "<table>€ ü</table>"}}), "<table>€ ü</table>",
+         false},
+        {"outer content missing", "{\"other\": 1}", "", false},
+        {"inner content missing", widget_answer({{"x", 1}}), "", false},
+        {"inner content not text", widget_answer({{"content", 5}}), "", true},
+        {"inner content null", widget_answer({{"content", nullptr}}), "", true},
+        {"outer content not text", "{\"content\": {\"content\": \"x\"}}", "", true},
+        {"inner content not JSON", "{\"content\": \"<html>\"}", "", true},
+        {"body not JSON", "<html>blocked</html>", "", true},
+        {"body a JSON array", "[1, 2]", "", true},
+    };
+    for (const auto& c : cases) {
+        LocalServer server;
+        server.on_post("/api/scraper/get/", [&](const auto&, auto& response) {
+            response.set_content(c.body, "application/json");
+        });
+        ConsoleCapture console;
+        const Page page = fetch_widget_content(request_to(server.base_url()));
+        EXPECT_EQ(page.text, c.expected_text) << c.name;
+        EXPECT_EQ(!page.ok(), c.fails) << c.name;
+        if (c.fails) {
+            ASSERT_EQ(console.lines().size(), 1u) << c.name;
+            EXPECT_TRUE(console.lines()[0].starts_with("An error occurred: ")) << c.name;
+        } else {
+            EXPECT_TRUE(console.lines().empty()) << c.name;
+        }
+    }
+}
+
+TEST(ScraperRequest, NonAsciiPageArrivesIntact)
+{
+    const std::string page = "<td>Straße – 東京 – 😀 – \u00a0</td>";
+    LocalServer server;
+    server.on_post("/api/scraper/get/", [&](const auto&, auto& response) {
+        response.set_content(page, "text/html; charset=utf-8");
+    });
+    EXPECT_EQ(fetch_markup(request_to(server.base_url())).text, page);
+}
+
+TEST(ScraperRequest, KeyNeverAppearsInConsoleLines)
+{
+    // The service echoes the key back in an error body, and the base address holds it too.
+    LocalServer server;
+    server.on_post("/api/scraper/get/", [](const httplib::Request& request, auto& response) {
+        response.status = 401;
+        response.set_content("bad key " + request.get_header_value("Authorization"), "text/plain");
+    });
+    ConsoleCapture console;
+    fetch_markup(request_to(server.base_url()));
+    fetch_widget_content(request_to(server.base_url()));
+    fetch_markup(request_to(tidewell::test::refused_base_url() + "/" + secret_key));
+    fetch_markup(request_to(tidewell::test::refused_base_url()));
+    ASSERT_EQ(console.lines().size(), 4u);
+    EXPECT_EQ(console.joined().find(secret_key), std::string::npos) << console.joined();
+}
+
+} // namespace
+} // namespace orrery::scraper

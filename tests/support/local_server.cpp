@@ -1,0 +1,81 @@
+#include "support/local_server.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace tidewell::test {
+
+LocalServer::LocalServer()
+{
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) {
+        throw std::runtime_error("could not bind a test server on 127.0.0.1");
+    }
+    // The socket already listens, so requests queue until the thread starts serving.
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+}
+
+LocalServer::~LocalServer()
+{
+    server_.stop();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void LocalServer::on_post(const std::string& path, Handler handler)
+{
+    server_.Post(path, [this, handler = std::move(handler)](const httplib::Request& request,
+                                                             httplib::Response& response) {
+        record(request);
+        handler(request, response);
+    });
+}
+
+std::string LocalServer::base_url() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::vector<SeenRequest> LocalServer::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::size_t LocalServer::request_count() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+}
+
+void LocalServer::record(const httplib::Request& request)
+{
+    std::lock_guard lock(mutex_);
+    requests_.push_back(SeenRequest{request.method, request.path, request.body, request.headers});
+}
+
+std::string refused_base_url()
+{
+    // Bind an ephemeral port without listening, note it, and close it: connections to it are
+    // refused at once.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("could not find a free port on 127.0.0.1");
+    }
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+} // namespace tidewell::test

@@ -1,7 +1,56 @@
 #pragma once
 
+#include "orrery/endpoints.hpp"
+#include "orrery/scraper.hpp"
+#include "quillon/widget_record.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
 namespace quillon {
 
-class Quillon {};
+// Client of the FX Street calendar widget, read through the scraping service.
+class Quillon {
+public:
+    explicit Quillon(std::string api_key, std::string timezone = "Eastern%20Standard%20Time",
+                     orrery::Endpoints endpoints = orrery::Endpoints::configured());
+
+    const std::string& api_key() const { return _api_key; }
+    // Stores the key and rebuilds the request headers whole.
+    void api_key(std::string key);
+
+    const std::string& timezone() const { return _timezone; }
+    // Stores the name with every blank written as "%20".
+    void timezone(const std::string& name);
+
+    const std::array<std::string, 8>& currency_list() const { return _currency_list; }
+
+    std::vector<WidgetRecord> today();
+    std::vector<WidgetRecord> week();
+    std::vector<WidgetRecord> tomorrow();
+    std::vector<WidgetRecord> yesterday();
+    std::vector<WidgetRecord> month();
+    std::vector<WidgetRecord> range(const std::string& start_date, const std::string& end_date);
+
+    // The console line of the last calendar call's failure (a failed request or a failed
+    // fetch); empty after a call that succeeded.
+    const std::string& last_failure() const { return last_failure_; }
+
+    // Exposed for tests and tools; the calendar calls above are the public surface.
+    std::string url(const std::string& start_date, const std::string& end_date) const;
+    std::vector<WidgetRecord> process(const std::string& html) const;
+
+private:
+    std::string get(const std::string& page_url);
+    std::vector<WidgetRecord> fetch(const std::string& start_date, const std::string& end_date);
+
+    std::string _api_key;
+    orrery::scraper::Headers _headers;
+    std::string _timezone;
+    std::array<std::string, 8> _currency_list;
+    orrery::Endpoints endpoints_;
+    std::string last_failure_;
+};
 
 } // namespace quillon

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/core/calendar_date.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidewell {
+
+// The eight visible columns, in order: the table's columns, the searched fields and the CSV
+// columns. They are also the visible keys of an event row.
+inline constexpr std::array<std::string_view, 8> DISPLAY_COLUMNS = {
+    "Date", "Time", "Event", "Country", "Currency", "Consensus", "Previous", "Actual"};
+
+// One calendar event in the form shared by both sources.
+struct EventRow {
+    std::string date; // "Date": ISO form of _date, or empty
+    std::string time;
+    std::string event;
+    std::string country;
+    std::string currency;
+    std::string consensus;
+    std::string previous;
+    std::string actual;
+    std::optional<CalendarDate> _date; // hidden: never shown, never exported
+
+    // The value of a display column by its title; nullptr for any other title.
+    const std::string* field(std::string_view column) const;
+
+    friend bool operator==(const EventRow&, const EventRow&) = default;
+};
+
+} // namespace tidewell

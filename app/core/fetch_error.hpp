@@ -1,0 +1,13 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace tidewell {
+
+// A refused or failed fetch; what() is the message shown after "Fetch failed: ".
+class FetchError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace tidewell

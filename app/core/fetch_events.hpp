@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/core/calendar_date.hpp"
+#include "app/core/event_row.hpp"
+#include "orrery/endpoints.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orrery {
+class ForexFactory;
+}
+namespace quillon {
+class Quillon;
+}
+
+namespace tidewell {
+
+// The by-name arguments of fetch_events. Clients given here are reused (the key is written
+// into them first); a missing one is made for the call from `endpoints` and dropped after.
+struct FetchContext {
+    std::string api_key;
+    orrery::ForexFactory* orrery_client = nullptr;
+    quillon::Quillon* quillon_client = nullptr;
+    orrery::Endpoints endpoints = orrery::Endpoints::configured();
+};
+
+// Event rows for a source ("FX Street", "Forex Factory", ...) and a time-frame key ("today",
+// "week", "month", "specific"). Throws FetchError with the message to show.
+std::vector<EventRow> fetch_events(std::string_view source, std::string_view timeframe,
+                                   std::optional<CalendarDate> start_date,
+                                   std::optional<CalendarDate> end_date,
+                                   const FetchContext& context);
+
+// Calendar months from the month of `start` to the month of `end`, as (year, month).
+std::vector<std::pair<int, int>> _months_between(CalendarDate start, CalendarDate end);
+
+} // namespace tidewell

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "orrery/calendar_record.hpp"
+#include "orrery/endpoints.hpp"
+#include "orrery/html.hpp"
+#include "orrery/record_table.hpp"
+#include "orrery/scraper.hpp"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orrery {
+
+// The result of a calendar call: the records themselves when `use_json` is set (the
+// application's form), otherwise the table form.
+struct CalendarResult {
+    std::vector<CalendarRecord> records; // use_json == true
+    std::optional<RecordTable> table;    // use_json == false
+};
+
+// Story of the news page: "Title", "Link".
+struct NewsStory {
+    std::string title;
+    std::string link;
+    friend bool operator==(const NewsStory&, const NewsStory&) = default;
+};
+
+// Title of a story or event page and the links of its article items.
+struct NewsEventInfo {
+    std::string title;
+    std::vector<std::string> link;
+    friend bool operator==(const NewsEventInfo&, const NewsEventInfo&) = default;
+};
+
+template <typename T>
+using RecordsOrTable = std::variant<T, RecordTable>;
+
+// Client of the Forex Factory calendar site, read through the scraping service.
+class ForexFactory {
+public:
+    explicit ForexFactory(std::string api_key, int shift = 0, bool use_json = true,
+                          Endpoints endpoints = Endpoints::configured());
+
+    const std::string& api_key() const { return _api_key; }
+    // Stores the key and rebuilds `headers` whole.
+    void api_key(std::string key);
+
+    // One scraping-service request; the page markup, or empty text after any failure
+    // (the console line is written). Never throws.
+    static std::string get_html_content(const std::string& url_endpoint,
+                                        const scraper::Headers& headers, int timeout = 30,
+                                        const std::string& tag = "body",
+                                        const Endpoints& endpoints = Endpoints::configured());
+
+    CalendarResult get_today();
+    CalendarResult get_week();
+    CalendarResult get_month();
+    CalendarResult get_specific_week(int month, int day, int year);
+    CalendarResult get_specific_month(int month, int year);
+    static std::optional<std::string> month_to_string(int month);
+
+    std::vector<CalendarRecord> parse_soup_data(const html::Document& soup) const;
+    static double convert_to_float(const std::string& value);
+    // A time of day on the time reader's default date (1900-01-01), or no value.
+    static std::optional<std::chrono::sys_seconds> convert_to_datetime(const std::string& time_str);
+
+    CalendarResult save_and_return(std::vector<CalendarRecord>& event_data,
+                                   const std::string& data_type, bool update_empty_date = false,
+                                   bool save_to_csv = false) const;
+
+    RecordsOrTable<std::vector<NewsStory>> get_news_stories();
+    RecordsOrTable<NewsEventInfo> news_event_info(const std::string& url);
+
+    // The console line of the last calendar call's failure (a failed request, or a page
+    // without a calendar table); empty after a call that succeeded.
+    const std::string& last_failure() const { return last_failure_; }
+
+    scraper::Headers headers;
+    int shift = 0;
+    std::string base_url;
+    bool use_json = true;
+
+private:
+    std::string _api_key;
+    Endpoints endpoints_;
+    std::string last_failure_;
+};
+
+} // namespace orrery

@@ -1,0 +1,55 @@
+#include "app/core/csv_export.hpp"
+
+#include <sstream>
+#include <string_view>
+
+namespace tidewell {
+namespace {
+
+void write_field(std::ostream& out, std::string_view value) {
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out << value;
+        return;
+    }
+    out << '"';
+    for (const char c : value) {
+        if (c == '"') {
+            out << '"';
+        }
+        out << c;
+    }
+    out << '"';
+}
+
+template <typename ValueOf>
+void write_line(std::ostream& out, ValueOf value_of) {
+    bool first = true;
+    for (const auto column : DISPLAY_COLUMNS) {
+        if (!first) {
+            out << ',';
+        }
+        first = false;
+        write_field(out, value_of(column));
+    }
+    out << "\r\n";
+}
+
+} // namespace
+
+void write_events_csv(std::ostream& out, const std::vector<EventRow>& rows) {
+    out << "\xEF\xBB\xBF";
+    write_line(out, [](std::string_view column) { return column; });
+    for (const auto& row : rows) {
+        write_line(out, [&row](std::string_view column) -> std::string_view {
+            return *row.field(column);
+        });
+    }
+}
+
+std::string events_csv(const std::vector<EventRow>& rows) {
+    std::ostringstream out;
+    write_events_csv(out, rows);
+    return std::move(out).str();
+}
+
+} // namespace tidewell

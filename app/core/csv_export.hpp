@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/core/event_row.hpp"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tidewell {
+
+// Writes the rows as CSV: UTF-8 byte-order mark, a header of DISPLAY_COLUMNS, one line per row,
+// CRLF after every line; a field is quoted only when it holds a comma, a double quote, CR or LF.
+// The hidden date is not written.
+void write_events_csv(std::ostream& out, const std::vector<EventRow>& rows);
+
+// The same bytes as one string.
+std::string events_csv(const std::vector<EventRow>& rows);
+
+} // namespace tidewell

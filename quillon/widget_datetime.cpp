@@ -1,0 +1,135 @@
+#include "quillon/widget_datetime.hpp"
+
+#include <array>
+#include <cstdio>
+
+namespace quillon {
+namespace {
+
+constexpr std::array<std::string_view, 7> weekday_names = {
+    "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+constexpr std::array<std::string_view, 12> month_abbreviations = {
+    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Walks the text left to right; every step either consumes what it expects or fails.
+class Reader {
+public:
+    explicit Reader(std::string_view text)
+        : text_(text) {}
+
+    std::size_t position() const { return position_; }
+    bool at_end() const { return position_ == text_.size(); }
+
+    // Index of the name found here (case-insensitive); the names are all lower case.
+    template <std::size_t N>
+    std::optional<std::size_t> name(const std::array<std::string_view, N>& names) {
+        for (std::size_t index = 0; index < N; ++index) {
+            if (starts_with_folded(names[index])) {
+                position_ += names[index].size();
+                return index;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool literal(char expected) {
+        if (at_end() || text_[position_] != expected) {
+            return false;
+        }
+        ++position_;
+        return true;
+    }
+
+    bool blanks() {
+        const std::size_t start = position_;
+        while (!at_end() && is_blank(text_[position_])) {
+            ++position_;
+        }
+        return position_ > start;
+    }
+
+    // One or two digits with a value in [low, high].
+    std::optional<unsigned> number(unsigned low, unsigned high) {
+        unsigned value = 0;
+        std::size_t digits = 0;
+        while (digits < 2 && !at_end() && text_[position_] >= '0' && text_[position_] <= '9') {
+            value = value * 10 + static_cast<unsigned>(text_[position_] - '0');
+            ++position_;
+            ++digits;
+        }
+        if (digits == 0 || value < low || value > high) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
+private:
+    bool starts_with_folded(std::string_view lower_name) const {
+        if (text_.size() - position_ < lower_name.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < lower_name.size(); ++i) {
+            if (ascii_lower(text_[position_ + i]) != lower_name[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+WidgetDateTime mismatch(const Reader& reader) {
+    return {std::nullopt, "text does not match \"" + std::string(widget_datetime_pattern) +
+                              "\" at offset " + std::to_string(reader.position())};
+}
+
+} // namespace
+
+WidgetDateTime read_widget_datetime(std::string_view text, std::chrono::year year) {
+    using namespace std::chrono;
+    Reader reader(text);
+    std::optional<std::size_t> month_index;
+    std::optional<unsigned> day_number;
+    std::optional<unsigned> hour_number;
+    std::optional<unsigned> minute_number;
+    const bool matched = reader.name(weekday_names) && reader.literal(',') && reader.blanks() &&
+                         (month_index = reader.name(month_abbreviations)) && reader.blanks() &&
+                         (day_number = reader.number(1, 31)) && reader.blanks() &&
+                         (hour_number = reader.number(0, 23)) && reader.literal(':') &&
+                         (minute_number = reader.number(0, 59)) && reader.at_end();
+    if (!matched) {
+        return mismatch(reader);
+    }
+    const year_month_day date{year, month{static_cast<unsigned>(*month_index) + 1},
+                              day{*day_number}};
+    if (!date.ok()) {
+        return {std::nullopt, "day is out of range for month"};
+    }
+    return {local_days{date} + hours{*hour_number} + minutes{*minute_number}, {}};
+}
+
+std::string format_widget_timestamp(std::chrono::local_seconds moment) {
+    using namespace std::chrono;
+    const local_days day_start = floor<days>(moment);
+    const year_month_day date{day_start};
+    const hh_mm_ss time{moment - day_start};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d.%02u.%02u %02d:%02d:%02d",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return buffer;
+}
+
+} // namespace quillon

@@ -1,0 +1,44 @@
+#include "app/core/normalize.hpp"
+
+#include "app/core/date_parsing.hpp"
+#include "orrery/text.hpp"
+
+namespace tidewell {
+
+EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDateContext context) {
+    const auto date = _orrery_date(event.date, context.year, context.month_hint);
+    EventRow row;
+    row.date = date ? iso_text(*date) : std::string();
+    row.time = orrery::text::trim(event.time.value_or(""));
+    row.event = orrery::text::trim(event.name);
+    row.currency = orrery::text::trim(event.currency);
+    row.consensus = _format_orrery_value(event.forecast);
+    row.previous = _format_orrery_value(event.previous);
+    row.actual = _format_orrery_value(event.actual);
+    row._date = date;
+    return row;
+}
+
+EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
+    const std::string_view stamp = orrery::text::trim_view(event.date);
+    // Only the first U+0020 separates date and time; other white space stays where it is.
+    const auto blank = stamp.find(' ');
+    const std::string_view date_part = stamp.substr(0, blank);
+    const std::string_view time_part =
+        blank == std::string_view::npos ? std::string_view() : stamp.substr(blank + 1);
+    const auto date = parse_date_with_format(date_part, "%Y.%m.%d");
+
+    EventRow row;
+    row.date = date ? iso_text(*date) : std::string();
+    row.time = std::string(time_part);
+    row.event = orrery::text::trim(event.event);
+    row.country = orrery::text::trim(event.country);
+    row.currency = orrery::text::trim(event.currency);
+    row.consensus = orrery::text::trim(event.consensus);
+    row.previous = orrery::text::trim(event.previous);
+    row.actual = orrery::text::trim(event.actual);
+    row._date = date;
+    return row;
+}
+
+} // namespace tidewell

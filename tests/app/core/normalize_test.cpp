@@ -1,0 +1,119 @@
+#include "app/core/normalize.hpp"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tidewell {
+namespace {
+
+CalendarDate ymd(int y, unsigned m, unsigned d) {
+    return CalendarDate{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+TEST(NormalizeOrreryEvent, FillsEveryColumn) {
+    orrery::CalendarRecord record;
+    record.date = "Mon Jan 5";
+    record.time = " 8:30am ";
+    record.currency = "\u00A0USD ";
+    record.name = "  Non-Farm Payrolls\t";
+    record.forecast = 0LL;
+    record.previous = 0.5;
+    record.actual = 0.0;
+
+    EventRow expected;
+    expected.date = "2026-01-05";
+    expected.time = "8:30am";
+    expected.event = "Non-Farm Payrolls";
+    expected.country = "";
+    expected.currency = "USD";
+    expected.consensus = "";
+    expected.previous = "0.5";
+    expected.actual = "";
+    expected._date = ymd(2026, 1, 5);
+    EXPECT_EQ(_normalize_orrery_event(record, {.year = 2026}), expected);
+}
+
+TEST(NormalizeOrreryEvent, DatesThatCannotBeCompleted) {
+    struct Case {
+        std::string date;
+        int year;
+        std::optional<int> hint;
+        std::string expected_date;
+    };
+    const std::vector<Case> cases = {
+        {"", 2026, std::nullopt, ""},
+        {"Jan", 2026, std::nullopt, ""},
+        {"Feb 29", 2027, std::nullopt, ""},
+        {"Feb 29", 2028, std::nullopt, "2028-02-29"},
+        {"Jan 31", 2026, 2, ""},
+        {"Jan 31", 2026, 1, "2026-01-31"},
+    };
+    for (const auto& c : cases) {
+        orrery::CalendarRecord record;
+        record.date = c.date;
+        record.name = "Bank Holiday";
+        record.actual = 1.25;
+        const EventRow row =
+            _normalize_orrery_event(record, {.year = c.year, .month_hint = c.hint});
+        EXPECT_EQ(row.date, c.expected_date) << c.date;
+        EXPECT_EQ(row._date.has_value(), !c.expected_date.empty()) << c.date;
+        if (row._date) {
+            EXPECT_EQ(iso_text(*row._date), row.date);
+        }
+        // The other columns are filled whatever the date gave.
+        EXPECT_EQ(row.event, "Bank Holiday");
+        EXPECT_EQ(row.actual, "1.25");
+        EXPECT_EQ(row.time, "");
+    }
+}
+
+TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
+    struct Case {
+        std::string stamp;
+        std::string date;
+        std::string time;
+        std::optional<CalendarDate> hidden;
+    };
+    const std::vector<Case> cases = {
+        {"2026.01.06 14:30:00", "2026-01-06", "14:30:00", ymd(2026, 1, 6)},
+        {"2026.1.6", "2026-01-06", "", ymd(2026, 1, 6)},
+        {"2026.01.06  14:30:00", "2026-01-06", " 14:30:00", ymd(2026, 1, 6)},
+        {"  2026.01.06 14:30:00  ", "2026-01-06", "14:30:00", ymd(2026, 1, 6)},
+        {"2026.01.06\t14:30:00", "", "", std::nullopt},
+        {"", "", "", std::nullopt},
+        {"2026-01-06 14:30:00", "", "14:30:00", std::nullopt},
+        {"2026.02.30 09:00:00", "", "09:00:00", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        quillon::WidgetRecord record;
+        record.date = c.stamp;
+        record.event = " CPI ";
+        record.country = "United States ";
+        record.country_code = "US";
+        record.currency = " USD";
+        record.consensus = " 0.3% ";
+        record.previous = "0.2%";
+        record.actual = "\u00A0";
+
+        EventRow expected;
+        expected.date = c.date;
+        expected.time = c.time;
+        expected.event = "CPI";
+        expected.country = "United States";
+        expected.currency = "USD";
+        expected.consensus = "0.3%";
+        expected.previous = "0.2%";
+        expected.actual = "";
+        expected._date = c.hidden;
+        EXPECT_EQ(_normalize_quillon_event(record), expected) << "'" << c.stamp << "'";
+    }
+}
+
+TEST(NormalizeQuillonEvent, EmptyRecordGivesEmptyRow) {
+    EXPECT_EQ(_normalize_quillon_event(quillon::WidgetRecord{}), EventRow{});
+}
+
+} // namespace
+} // namespace tidewell

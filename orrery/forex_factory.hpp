@@ -3,6 +3,7 @@
 #include "orrery/calendar_record.hpp"
 #include "orrery/endpoints.hpp"
 #include "orrery/html.hpp"
+#include "orrery/news_records.hpp"
 #include "orrery/record_table.hpp"
 #include "orrery/scraper.hpp"
 
@@ -19,20 +20,6 @@ namespace orrery {
 struct CalendarResult {
     std::vector<CalendarRecord> records; // use_json == true
     std::optional<RecordTable> table;    // use_json == false
-};
-
-// Story of the news page: "Title", "Link".
-struct NewsStory {
-    std::string title;
-    std::string link;
-    friend bool operator==(const NewsStory&, const NewsStory&) = default;
-};
-
-// Title of a story or event page and the links of its article items.
-struct NewsEventInfo {
-    std::string title;
-    std::vector<std::string> link;
-    friend bool operator==(const NewsEventInfo&, const NewsEventInfo&) = default;
 };
 
 template <typename T>
@@ -84,6 +71,9 @@ public:
     bool use_json = true;
 
 private:
+    CalendarResult calendar_call(const std::string& address, const std::string& data_type);
+    scraper::Page fetch_page(const std::string& url) const;
+
     std::string _api_key;
     Endpoints endpoints_;
     std::string last_failure_;

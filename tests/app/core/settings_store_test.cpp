@@ -1,0 +1,425 @@
+#include "app/core/settings_store.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace tidewell {
+namespace {
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tidewell-settings-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        // Restore write access anywhere a test took it away, then remove everything.
+        for (auto it = fs::recursive_directory_iterator(path_, ignored);
+             it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+unsigned mode_of(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return 0;
+    }
+    return info.st_mode & 07777;
+}
+
+// Names in `folder` that look like leftovers of a save.
+std::vector<std::string> temporary_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".settings.json")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+struct ChildOutcome {
+    bool exited = false;
+    int status = -1;
+    std::string message;
+};
+
+// Runs `body` in a forked child, as an unprivileged user when this process is root, so that
+// permission bits apply; the text it returns comes back as `message`.
+ChildOutcome run_unprivileged(const std::function<std::string()>& body) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(77);
+        }
+        const std::string message = body();
+        const ssize_t written = ::write(pipe_fds[1], message.data(), message.size());
+        ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+    }
+    ::close(pipe_fds[1]);
+    ChildOutcome outcome;
+    char buffer[512];
+    ssize_t count = 0;
+    while ((count = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+        outcome.message.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    outcome.exited = WIFEXITED(status);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// Opens the folder so that an unprivileged child can reach what a test puts inside it.
+void open_to_others(const fs::path& folder) {
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+}
+
+TEST(SettingsPathFor, LocationRule) {
+    struct Case {
+        bool packaged;
+        fs::path executable;
+        fs::path expected;
+    };
+    const fs::path app_dir = "/opt/tidewell/lib";
+    const std::vector<Case> cases = {
+        {false, "/usr/bin/tidewell", "/opt/tidewell/lib/settings.json"},
+        {false, "/Apps/Tidewell.app/Contents/MacOS/Tidewell", "/opt/tidewell/lib/settings.json"},
+        {true, "/opt/tidewell/bin/tidewell", "/opt/tidewell/bin/settings.json"},
+        {true, "/Applications/Tidewell.app/Contents/MacOS/Tidewell", "/Applications/settings.json"},
+        {true, "/Users/me/Tidewell.app/Contents/MacOS/Tidewell", "/Users/me/settings.json"},
+        {true, "/srv/MacOS/tidewell", "/srv/MacOS/settings.json"},
+        {true, "/srv/Contents/bin/tidewell", "/srv/Contents/bin/settings.json"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(settings_path_for(c.packaged, c.executable, app_dir), c.expected)
+            << c.executable << (c.packaged ? " packaged" : " development");
+    }
+}
+
+TEST(SettingsPath, DevelopmentBuildUsesTheLibraryFolder) {
+    // The test links libapp from the build's bin folder, which also holds this program.
+    const fs::path program = fs::canonical("/proc/self/exe");
+    EXPECT_EQ(APP_DIR(), program.parent_path());
+    EXPECT_TRUE(fs::exists(APP_DIR() / "libapp.so"));
+    EXPECT_EQ(_settings_path(), APP_DIR() / "settings.json");
+}
+
+TEST(LoadApiKey, ContentsAndErrors) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    const std::string shown = file.string();
+    struct Case {
+        std::string content;
+        std::string key;         // when no error is expected
+        std::string value_error; // exact message; "*" means the parser's message
+    };
+    const std::vector<Case> cases = {
+        {"{\"api_key\": \"abc123\"}\n", "abc123", ""},
+        {"{\"api_key\": \" \\u00a0 abc \\t\"}", "abc", ""},
+        {"{\"api_key\": \"caf\\u00e9 \xE2\x82\xAC\"}", "café €", ""},
+        {"{}", "", ""},
+        {"{\"theme\": \"dark\"}", "", ""},
+        {"{\"api_key\": \"k\", \"theme\": 3}", "k", ""},
+        {"[\"api_key\"]", "", "Invalid settings format in " + shown + "."},
+        {"\"abc\"", "", "Invalid settings format in " + shown + "."},
+        {"null", "", "Invalid settings format in " + shown + "."},
+        {"{\"api_key\": 12345}", "", "Invalid API key value in " + shown + "."},
+        {"{\"api_key\": null}", "", "Invalid API key value in " + shown + "."},
+        {"{\"api_key\": true}", "", "Invalid API key value in " + shown + "."},
+        {"{\"api_key\": [\"k\"]}", "", "Invalid API key value in " + shown + "."},
+        {"{\"api_key\": {}}", "", "Invalid API key value in " + shown + "."},
+        {"", "", "*"},
+        {"{\"api_key\": ", "", "*"},
+        {"api_key=abc", "", "*"},
+        {"\xEF\xBB\xBF{\"api_key\": \"abc\"}", "", "*"},
+        {"{\"api_key\": \"ab\xFF\"}", "", "*"},
+        {"{\"api_key\": \"ab\xC3\"}", "", "*"},
+    };
+    for (const auto& c : cases) {
+        write_bytes(file, c.content);
+        SCOPED_TRACE("content: " + c.content);
+        if (c.value_error.empty()) {
+            EXPECT_EQ(_load_api_key(file), c.key);
+            continue;
+        }
+        try {
+            const std::string key = _load_api_key(file);
+            ADD_FAILURE() << "no error; loaded '" << key << "'";
+        } catch (const SettingsValueError& error) {
+            if (c.value_error == "*") {
+                EXPECT_FALSE(std::string(error.what()).empty());
+                EXPECT_EQ(std::string(error.what()).find("Invalid "), std::string::npos);
+            } else {
+                EXPECT_EQ(std::string(error.what()), c.value_error);
+            }
+        }
+    }
+}
+
+TEST(LoadApiKey, MissingFileGivesEmptyKey) {
+    TempFolder folder;
+    EXPECT_EQ(_load_api_key(folder.path() / "settings.json"), "");
+    EXPECT_EQ(_load_api_key(folder.path() / "absent" / "settings.json"), "");
+}
+
+TEST(LoadApiKey, UnreadableFileRaisesIoError) {
+    TempFolder folder;
+    const fs::path as_folder = folder.path() / "settings.json";
+    fs::create_directory(as_folder);
+    try {
+        _load_api_key(as_folder);
+        ADD_FAILURE() << "a folder in place of the file loaded";
+    } catch (const SettingsIoError& error) {
+        EXPECT_EQ(std::string(error.what()), "Is a directory: " + as_folder.string());
+    }
+
+    open_to_others(folder.path());
+    const fs::path locked = folder.path() / "locked.json";
+    write_bytes(locked, "{\"api_key\": \"secret\"}");
+    fs::permissions(locked, fs::perms::none);
+    const ChildOutcome outcome = run_unprivileged([&locked] {
+        try {
+            return "loaded " + _load_api_key(locked);
+        } catch (const SettingsIoError& error) {
+            return std::string(error.what());
+        } catch (const std::exception& error) {
+            return std::string("wrong error: ") + error.what();
+        }
+    });
+    if (outcome.status == 77) {
+        GTEST_SKIP() << "cannot drop root privileges here to test an unreadable file";
+    }
+    EXPECT_EQ(outcome.message, "Permission denied: " + locked.string());
+}
+
+TEST(SaveApiKey, WrittenFormAndRoundTrip) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    struct Case {
+        std::string key;
+        std::string bytes;
+        std::string loaded;
+    };
+    const std::vector<Case> cases = {
+        {"abc123", "{\"api_key\": \"abc123\"}\n", "abc123"},
+        {"", "{\"api_key\": \"\"}\n", ""},
+        {"  my key  ", "{\"api_key\": \"  my key  \"}\n", "my key"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "{\"api_key\": \"caf\\u00e9 \\u20ac \\ud83d\\ude00\"}\n",
+         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"q\"uote\\back/slash\ttab\x7F",
+         "{\"api_key\": \"q\\\"uote\\\\back/slash\\ttab\\u007f\"}\n",
+         "q\"uote\\back/slash\ttab\x7F"},
+    };
+    for (const auto& c : cases) {
+        _save_api_key(c.key, file);
+        EXPECT_EQ(read_bytes(file), c.bytes) << c.key;
+        EXPECT_EQ(_load_api_key(file), c.loaded) << c.key;
+        EXPECT_EQ(mode_of(file), 0600u);
+        EXPECT_TRUE(temporary_names(folder.path()).empty());
+    }
+}
+
+TEST(SaveApiKey, ExtraMembersAreDroppedAndModeBecomes600) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    write_bytes(file, "{\"theme\": \"dark\", \"api_key\": \"old\", \"size\": [1, 2]}");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    EXPECT_EQ(_load_api_key(file), "old");
+    _save_api_key("new", file);
+    EXPECT_EQ(read_bytes(file), "{\"api_key\": \"new\"}\n");
+    EXPECT_EQ(mode_of(file), 0600u);
+}
+
+TEST(SaveApiKey, CreatesMissingFoldersOwnerOnlyAndLeavesExistingOnes) {
+    TempFolder folder;
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    const fs::path file = folder.path() / "outer" / "inner" / "settings.json";
+    const mode_t previous = ::umask(0);
+    _save_api_key("k", file);
+    ::umask(previous);
+    EXPECT_EQ(mode_of(folder.path() / "outer"), 0700u);
+    EXPECT_EQ(mode_of(folder.path() / "outer" / "inner"), 0700u);
+    EXPECT_EQ(mode_of(folder.path()), 0755u);
+    EXPECT_EQ(mode_of(file), 0600u);
+    EXPECT_EQ(_load_api_key(file), "k");
+}
+
+TEST(SaveApiKey, FailedRenameLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    fs::create_directory(file);
+    write_bytes(file / "inside", "x");
+    try {
+        _save_api_key("k", file);
+        ADD_FAILURE() << "saving onto a folder succeeded";
+    } catch (const SettingsIoError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(temporary_names(folder.path()).empty());
+    EXPECT_EQ(read_bytes(file / "inside"), "x");
+}
+
+TEST(SaveApiKey, FolderThatIsAFileRaises) {
+    TempFolder folder;
+    const fs::path not_a_folder = folder.path() / "plain";
+    write_bytes(not_a_folder, "data");
+    EXPECT_THROW(_save_api_key("k", not_a_folder / "settings.json"), SettingsIoError);
+    EXPECT_THROW(_save_api_key("k", not_a_folder / "sub" / "settings.json"), SettingsIoError);
+    EXPECT_EQ(read_bytes(not_a_folder), "data");
+}
+
+TEST(SaveApiKey, FailedWriteKeepsOldFileAndRemovesTemporary) {
+    // A file-size limit of zero makes the write itself fail, for root too.
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    const std::string old_bytes = "{\"api_key\": \"old\", \"keep\": \"me\"}";
+    write_bytes(file, old_bytes);
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string message = "no error";
+        try {
+            _save_api_key("a new key", file);
+        } catch (const SettingsIoError& error) {
+            message = error.what();
+        }
+        (void)!::write(pipe_fds[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string message;
+    char buffer[256];
+    ssize_t count = 0;
+    while ((count = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+        message.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(pipe_fds[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(message.starts_with("File too large: ")) << message;
+    EXPECT_EQ(read_bytes(file), old_bytes);
+    EXPECT_TRUE(temporary_names(folder.path()).empty());
+}
+
+TEST(SaveApiKey, ReadOnlyFolderRaisesAndKeepsOldFile) {
+    TempFolder folder;
+    open_to_others(folder.path());
+    const fs::path settings_folder = folder.path() / "conf";
+    fs::create_directory(settings_folder);
+    const fs::path file = settings_folder / "settings.json";
+    const std::string old_bytes = "{\"api_key\": \"old\"}\n";
+    write_bytes(file, old_bytes);
+    // Readable and enterable by everyone, writable by nobody.
+    fs::permissions(settings_folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    const ChildOutcome outcome = run_unprivileged([&file] {
+        try {
+            _save_api_key("new", file);
+            return std::string("saved");
+        } catch (const SettingsIoError& error) {
+            return std::string(error.what());
+        }
+    });
+    if (outcome.status == 77) {
+        GTEST_SKIP() << "cannot drop root privileges here; permission bits do not stop root";
+    }
+    EXPECT_TRUE(outcome.message.starts_with("Permission denied: ")) << outcome.message;
+    EXPECT_EQ(read_bytes(file), old_bytes);
+    EXPECT_TRUE(temporary_names(settings_folder).empty());
+}
+
+TEST(SaveApiKey, KilledWriterLeavesOldOrNewContent) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    const std::string first_key(300, 'a');
+    const std::string second_key = "second \xC3\xA9" + std::string(500, 'b');
+    _save_api_key(first_key, file);
+    const std::string first_bytes = read_bytes(file);
+    _save_api_key(second_key, file);
+    const std::string second_bytes = read_bytes(file);
+    ASSERT_NE(first_bytes, second_bytes);
+
+    std::mt19937 engine(12345);
+    std::uniform_int_distribution<int> pause_us(0, 20000);
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                for (unsigned i = 0;; ++i) {
+                    _save_api_key(i % 2 == 0 ? first_key : second_key, file);
+                }
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(pause_us(engine)));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+        const std::string bytes = read_bytes(file);
+        ASSERT_TRUE(bytes == first_bytes || bytes == second_bytes)
+            << "round " << round << ": " << bytes.size() << " bytes";
+        EXPECT_EQ(mode_of(file), 0600u);
+    }
+    // Leftover temporary files of killed writers are expected; a later load ignores them.
+    EXPECT_NO_THROW(_load_api_key(file));
+}
+
+} // namespace
+} // namespace tidewell

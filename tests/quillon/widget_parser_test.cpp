@@ -1,0 +1,289 @@
+#include "orrery/clock.hpp"
+#include "quillon/quillon.hpp"
+#include "support/console_capture.hpp"
+#include "widget_page.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using namespace std::chrono;
+using test::event_row;
+using test::EventCells;
+using test::heading_row;
+using test::widget_page;
+using tidewell::test::ConsoleCapture;
+
+const Quillon& client() {
+    static const Quillon instance("key");
+    return instance;
+}
+
+EventCells with_time(std::optional<std::string> time) {
+    EventCells cells;
+    cells.time = std::move(time);
+    return cells;
+}
+
+EventCells with_currency(std::optional<std::string> currency) {
+    EventCells cells;
+    cells.currency = std::move(currency);
+    return cells;
+}
+
+TEST(WidgetParser, ReadsEveryListedEventUnderItsDateHeading) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    ConsoleCapture console;
+    EventCells claims;
+    claims.time = "8:30";
+    claims.currency = "EUR";
+    claims.country = "European Monetary Union";
+    claims.country_code = "EMU";
+    claims.event = "ECB <i>Press</i> Conference";
+    claims.actual = "&nbsp;";
+    claims.consensus = " 1.2% ";
+    claims.previous = "<span class=\"fxst-revised\">0.9%</span>";
+
+    const auto records = client().process(widget_page({
+        heading_row("Monday, Jan 05"),
+        event_row(EventCells{}),
+        heading_row("Tuesday, Jan 06"),
+        event_row(claims),
+    }));
+
+    const std::vector<WidgetRecord> expected = {
+        {"2026.01.05 14:30:00", "USD", "United States", "US", "Nonfarm Payrolls", "256K", "160K",
+         "212K"},
+        // Stripped text trims each text piece and joins them with nothing between.
+        {"2026.01.06 08:30:00", "EUR", "European Monetary Union", "EMU", "ECBPressConference", "",
+         "1.2%", "0.9%"},
+    };
+    EXPECT_EQ(records, expected);
+    EXPECT_EQ(console.lines(), std::vector<std::string>{});
+}
+
+TEST(WidgetParser, EventsBeforeAnyHeadingHaveNoDateAndNoComplaint) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    ConsoleCapture console;
+    const auto records = client().process(widget_page({
+        event_row(EventCells{}),
+        heading_row("   "),
+        event_row(with_time("n/a")),
+        heading_row("Monday, Jan 05"),
+        event_row(EventCells{}),
+    }));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].date, "");
+    EXPECT_EQ(records[0].event, "Nonfarm Payrolls");
+    EXPECT_EQ(records[1].date, "");
+    EXPECT_EQ(records[2].date, "2026.01.05 14:30:00");
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+}
+
+TEST(WidgetParser, DateCellsMoveTheDateOnEveryRowAndEmptyOnesKeepIt) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    EventCells own_date;
+    own_date.date_cell = "Wednesday, Jan 07";
+    EventCells empty_date;
+    empty_date.date_cell = "&nbsp;";
+    const auto records = client().process(widget_page({
+        heading_row("Monday, Jan 05"),
+        event_row(own_date),
+        event_row(empty_date),
+        // A date heading inside a row that is not an event row still counts.
+        "<tr class=\"fxst-other\"><td><table><tr><td class=\"fxst-td-date\">Friday, Jan 09"
+        "</td></tr></table></td></tr>",
+        event_row(EventCells{}),
+    }));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].date, "2026.01.07 14:30:00");
+    EXPECT_EQ(records[1].date, "2026.01.07 14:30:00");
+    EXPECT_EQ(records[2].date, "2026.01.09 14:30:00");
+}
+
+struct TimeCase {
+    std::string label;
+    std::optional<std::string> time_cell;
+    std::string date;
+};
+
+class WidgetParserTime : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(WidgetParserTime, WholeDayTimesGiveMidnight) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    ConsoleCapture console;
+    const auto records = client().process(
+        widget_page({heading_row("Monday, Jan 06"), event_row(with_time(GetParam().time_cell))}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].date, GetParam().date);
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, WidgetParserTime,
+    testing::Values(TimeCase{"lower_na", "n/a", "2026.01.06 00:00:00"},
+                    TimeCase{"upper_na", "N/A", "2026.01.06 00:00:00"},
+                    TimeCase{"lower_24h", "24h", "2026.01.06 00:00:00"},
+                    TimeCase{"upper_24h", "24H", "2026.01.06 00:00:00"},
+                    TimeCase{"empty_cell", "", "2026.01.06 00:00:00"},
+                    TimeCase{"no_break_space_only", "&nbsp;", "2026.01.06 00:00:00"},
+                    TimeCase{"missing_cell", std::nullopt, "2026.01.06 00:00:00"},
+                    TimeCase{"padded", " <span>9:05</span> ", "2026.01.06 09:05:00"},
+                    TimeCase{"clock_time", "23:59", "2026.01.06 23:59:00"}),
+    [](const auto& case_info) { return case_info.param.label; });
+
+struct UnreadableCase {
+    std::string label;
+    int year;
+    std::string heading;
+    std::string time;
+    std::string datetime; // as it appears in the console line
+};
+
+class WidgetParserUnreadable : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(WidgetParserUnreadable, KeepsTheRecordWithoutADate) {
+    const UnreadableCase& c = GetParam();
+    const orrery::clock::ScopedFixedTime now(std::chrono::year{c.year} / May / 2);
+    ConsoleCapture console;
+    const auto records =
+        client().process(widget_page({heading_row(c.heading), event_row(with_time(c.time))}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].date, "");
+    EXPECT_EQ(records[0].event, "Nonfarm Payrolls");
+    EXPECT_EQ(records[0].actual, "256K");
+    const auto lines = console.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string prefix = "Error parsing datetime: " + c.datetime + ", ";
+    EXPECT_EQ(lines[0].substr(0, prefix.size()), prefix);
+    EXPECT_GT(lines[0].size(), prefix.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WidgetParserUnreadable,
+    testing::Values(UnreadableCase{"word_as_time", 2026, "Monday, Jan 06", "Tentative",
+                                   "Monday, Jan 06 Tentative"},
+                    UnreadableCase{"leap_day_in_common_year", 2027, "Monday, Feb 29", "24h",
+                                   "Monday, Feb 29 00:00"},
+                    UnreadableCase{"abbreviated_weekday", 2026, "Mon, Jan 06", "10:00",
+                                   "Mon, Jan 06 10:00"},
+                    UnreadableCase{"heading_with_year", 2026, "Monday, Jan 06 2026", "10:00",
+                                   "Monday, Jan 06 2026 10:00"}),
+    [](const auto& case_info) { return case_info.param.label; });
+
+TEST(WidgetParser, DatesTakeTheCurrentLocalYear) {
+    ConsoleCapture console;
+    {
+        const orrery::clock::ScopedFixedTime now(2028y / January / 2);
+        const auto records = client().process(
+            widget_page({heading_row("Tuesday, Feb 29"), event_row(with_time("7:00")),
+                         heading_row("Thursday, Dec 31"), event_row(with_time("22:15"))}));
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].date, "2028.02.29 07:00:00");
+        // A row of the year that just ended still gets the current year.
+        EXPECT_EQ(records[1].date, "2028.12.31 22:15:00");
+    }
+    EXPECT_TRUE(console.lines().empty()) << console.joined();
+}
+
+struct CurrencyCase {
+    std::optional<std::string> cell;
+    std::optional<std::string> kept_as; // nullopt: the row gives no record
+};
+
+class WidgetParserCurrency : public testing::TestWithParam<CurrencyCase> {};
+
+TEST_P(WidgetParserCurrency, KeepsOnlyTheEightCodesExactly) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const auto records = client().process(
+        widget_page({heading_row("Monday, Jan 05"), event_row(with_currency(GetParam().cell))}));
+    if (GetParam().kept_as) {
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].currency, *GetParam().kept_as);
+    } else {
+        EXPECT_TRUE(records.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WidgetParserCurrency,
+    testing::Values(CurrencyCase{"USD", "USD"}, CurrencyCase{"EUR", "EUR"},
+                    CurrencyCase{"GBP", "GBP"}, CurrencyCase{"JPY", "JPY"},
+                    CurrencyCase{"AUD", "AUD"}, CurrencyCase{"CAD", "CAD"},
+                    CurrencyCase{"CHF", "CHF"}, CurrencyCase{"NZD", "NZD"},
+                    CurrencyCase{"&nbsp;NZD <span></span>", "NZD"},
+                    CurrencyCase{"BRL", std::nullopt}, CurrencyCase{"usd", std::nullopt},
+                    CurrencyCase{"Usd", std::nullopt}, CurrencyCase{"US D", std::nullopt},
+                    CurrencyCase{"", std::nullopt}, CurrencyCase{"&nbsp;", std::nullopt},
+                    CurrencyCase{std::nullopt, std::nullopt}));
+
+TEST(WidgetParser, EventRowsAreKnownByTheirOwnClassList) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    auto row_with_class = [](std::string row_class) {
+        EventCells cells;
+        cells.event = row_class;
+        cells.row_class = std::move(row_class);
+        return event_row(cells);
+    };
+    const auto records = client().process(widget_page({
+        heading_row("Monday, Jan 05"),
+        row_with_class("fxit-eventrow"),
+        row_with_class("first fxit-eventrow\tlast"),
+        row_with_class("fxst-eventrow"),
+        row_with_class("fxit-eventrow-odd"),
+        row_with_class("FXIT-EVENTROW"),
+        // The class of an enclosing element does not make its rows event rows.
+        "<tr class=\"fxit-eventrow\"><td><table><tr class=\"inner\"><td "
+        "class=\"fxst-td-currency\">USD</td></tr></table></td></tr>",
+    }));
+    std::vector<std::string> events;
+    for (const auto& record : records) {
+        events.push_back(record.event);
+    }
+    // The last outer row is an event row itself and reads the currency cell below it.
+    EXPECT_EQ(events, (std::vector<std::string>{"fxit-eventrow", "first fxit-eventrow\tlast", ""}));
+}
+
+TEST(WidgetParser, MissingCellsGiveEmptyText) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    EventCells no_flag;
+    no_flag.country_code = std::nullopt;
+    no_flag.event = std::nullopt;
+    EventCells untitled_flag;
+    untitled_flag.country = std::nullopt;
+    const auto records = client().process(
+        widget_page({heading_row("Monday, Jan 05"), event_row(no_flag), event_row(untitled_flag),
+                     "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-currency\">JPY</td></tr>"}));
+    const std::vector<WidgetRecord> expected = {
+        {"2026.01.05 14:30:00", "USD", "", "", "", "256K", "160K", "212K"},
+        {"2026.01.05 14:30:00", "USD", "", "US", "Nonfarm Payrolls", "256K", "160K", "212K"},
+        {"2026.01.05 00:00:00", "JPY", "", "", "", "", "", ""},
+    };
+    EXPECT_EQ(records, expected);
+}
+
+TEST(WidgetParser, PagesWithoutRowsGiveNothing) {
+    for (const std::string page :
+         {"", "<html><body><p>Service unavailable</p></body></html>", "<tr", "\xff\xfe<td>"}) {
+        EXPECT_TRUE(client().process(page).empty()) << page;
+    }
+}
+
+TEST(WidgetParser, ImperfectMarkupIsReadAsFarAsItGoes) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    // Unclosed cells and rows, as a truncated page might hold them.
+    const std::string page = "<table><tr><td class=fxst-td-date>Monday, Jan 05"
+                             "<tr class='fxit-eventrow'><td class=fxst-td-time>10:00"
+                             "<td class=fxst-td-currency>CAD<td class=fxst-td-act>1.5%"
+                             "<tr class='fxit-eventrow'><td class=fxst-td-currency>CHF";
+    const auto records = client().process(page);
+    const std::vector<WidgetRecord> expected = {
+        {"2026.01.05 10:00:00", "CAD", "", "", "", "1.5%", "", ""},
+        {"2026.01.05 00:00:00", "CHF", "", "", "", "", "", ""},
+    };
+    EXPECT_EQ(records, expected);
+}
+
+} // namespace
+} // namespace quillon

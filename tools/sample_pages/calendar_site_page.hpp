@@ -1,0 +1,16 @@
+#pragma once
+
+#include "sample_pages/sample_events.hpp"
+
+#include <chrono>
+#include <string>
+
+namespace tidewell::sample {
+
+// A calendar-site page with the sample events of `days`, marked up as the site does: a body
+// with a sidebar section and a calendar section holding the calendar table, a day-breaker row
+// before each day, the date cell on the first row of a day only, the time only where it
+// changes.
+std::string calendar_site_page(DaySpan days, std::chrono::year_month_day today);
+
+} // namespace tidewell::sample

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "sample_pages/sample_events.hpp"
+
+#include <chrono>
+#include <string>
+
+namespace tidewell::sample {
+
+// A calendar-widget page with the sample events of `days`, marked up as the widget does: a
+// date heading row before each day's event rows, a flag per event, and a volatility column
+// when asked for (the day view).
+std::string widget_page(DaySpan days, std::chrono::year_month_day today, bool with_volatility);
+
+// The date heading the widget writes: "Monday, Jan 06".
+std::string widget_date_heading(std::chrono::year_month_day day);
+
+} // namespace tidewell::sample

@@ -1,27 +1,56 @@
 #include "app/app_main.hpp"
 
+#include "app/window/tidewell_app.hpp"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace tidewell {
+namespace {
 
-int main(const std::string& startup_warnings)
-{
-    (void)startup_warnings;
-    int argc = 1;
-    char name[] = "tidewell";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Tidewell");
-    window.resize(1180, 700);
+std::unique_ptr<QApplication>& application() {
+    static std::unique_ptr<QApplication> instance;
+    return instance;
+}
+
+} // namespace
+
+void start_toolkit() {
+    if (QApplication::instance() != nullptr) {
+        return;
+    }
+    // QApplication keeps references to both for its whole life.
+    static int argc = 1;
+    static char name[] = "tidewell";
+    static char* argv[] = {name, nullptr};
+    application() = std::make_unique<QApplication>(argc, argv);
+}
+
+int run_until_closed(TidewellApp& window) {
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (window._fetch_in_progress) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
+int main(const std::string& startup_warnings) {
+    start_toolkit();
+    TidewellApp window(startup_warnings);
+    return run_until_closed(window);
 }
 
 } // namespace tidewell
 
-int tidewell_app_main(const char* startup_warnings)
-{
+void tidewell_app_init() {
+    tidewell::start_toolkit();
+}
+
+int tidewell_app_main(const char* startup_warnings) {
     return tidewell::main(startup_warnings != nullptr ? startup_warnings : "");
 }

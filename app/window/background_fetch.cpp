@@ -1,0 +1,138 @@
+// Fetching on a worker thread while the window stays responsive.
+#include "app/core/date_parsing.hpp"
+#include "app/core/fetch_events.hpp"
+#include "app/window/dark_style.hpp"
+#include "app/window/prompts.hpp"
+#include "app/window/tidewell_app.hpp"
+#include "orrery/text.hpp"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <thread>
+
+namespace tidewell {
+namespace {
+
+constexpr int POLL_INTERVAL_MS = 50;
+
+std::optional<std::string> timeframe_key(const std::string& label) {
+    if (label == "Today") {
+        return "today";
+    }
+    if (label == "This week") {
+        return "week";
+    }
+    if (label == "This month") {
+        return "month";
+    }
+    if (label == "Specific dates") {
+        return "specific";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void TidewellApp::_on_fetch() {
+    if (_fetch_in_progress) {
+        return;
+    }
+    if (_api_key.empty()) {
+        status_label->setText("An API key is required. Enter it in the Settings tab.");
+        set_text_colour(status_label, window::WARNING_COLOUR);
+        return;
+    }
+    // A label outside the menu goes through as it is, and fetch_events refuses it.
+    const std::string timeframe = timeframe_key(_timeframe.get()).value_or(_timeframe.get());
+    std::optional<CalendarDate> start;
+    std::optional<CalendarDate> end;
+    if (timeframe == "specific") {
+        const std::string start_text = orrery::text::trim(start_entry->text().toStdString());
+        const std::string end_text = orrery::text::trim(end_entry->text().toStdString());
+        start = parse_date(start_text);
+        end = parse_date(end_text);
+        if (!start || !end) {
+            window::prompts::error(this, "Invalid date range",
+                                   "Enter both dates using YYYY-MM-DD (or MM/DD/YYYY).");
+            return;
+        }
+        if (*end < *start) {
+            window::prompts::error(this, "Invalid date range",
+                                   "The end date must be on or after the start date.");
+            return;
+        }
+    }
+
+    _fetch_in_progress = true;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{fetch_button, source_menu, timeframe_menu, start_entry,
+                                         end_entry, apply_api_key_button, api_key_entry}) {
+        control->setEnabled(false);
+    }
+    progress->setRange(0, 0);
+    status_label->setText("Fetching calendar events...");
+
+    // The worker owns everything it touches, so closing the window under it is harmless.
+    std::thread worker([source = _source.get(), timeframe, start, end,
+                        context = FetchContext{_api_key, nullptr, nullptr, setup_.endpoints},
+                        orrery_client = _orrery_client, quillon_client = _quillon_client,
+                        results = _fetch_results]() mutable {
+        window::FetchOutcome outcome;
+        try {
+            context.orrery_client = orrery_client.get();
+            context.quillon_client = quillon_client.get();
+            outcome.rows = fetch_events(source, timeframe, start, end, context);
+        } catch (const std::exception& failure) {
+            outcome.rows.clear();
+            outcome.error = failure.what();
+        } catch (...) {
+            outcome.rows.clear();
+            outcome.error = "unknown failure";
+        }
+        results->put(std::move(outcome));
+    });
+    worker.detach();
+
+    QTimer::singleShot(POLL_INTERVAL_MS, this, [this] { _poll_fetch_result(); });
+}
+
+void TidewellApp::_poll_fetch_result() {
+    std::optional<window::FetchOutcome> outcome = _fetch_results->try_take();
+    if (!outcome) {
+        QTimer::singleShot(POLL_INTERVAL_MS, this, [this] { _poll_fetch_result(); });
+        return;
+    }
+    _finish_fetch(std::move(outcome->rows), std::move(outcome->error));
+}
+
+void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error) {
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    fetch_button->setEnabled(true);
+    source_menu->setEnabled(true);
+    timeframe_menu->setEnabled(true);
+    _set_date_entry_state();
+    apply_api_key_button->setEnabled(true);
+    api_key_entry->setEnabled(true);
+    _fetch_in_progress = false;
+
+    if (error && !error->empty()) {
+        _rows = std::make_shared<const std::vector<EventRow>>();
+        status_label->setText(QString::fromStdString("Fetch failed: " + *error));
+        set_text_colour(status_label, window::FAILURE_COLOUR);
+    } else {
+        const std::size_t count = rows.size();
+        _rows = std::make_shared<const std::vector<EventRow>>(std::move(rows));
+        status_label->setText(QString::fromStdString("Loaded " + std::to_string(count) +
+                                                     " events from " + _source.get() + "."));
+        set_text_colour(status_label, window::GRAY85);
+    }
+    catalog_ = window::RowCatalog(_rows);
+    _render_rows();
+}
+
+} // namespace tidewell

@@ -1,0 +1,35 @@
+#include "app/window/cut_text_tooltip.hpp"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
+
+namespace tidewell::window {
+
+bool CutTextTooltipDelegate::is_cut(const QStyleOptionViewItem& option, const QString& text) {
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    // The item view leaves this much room on each side of a cell's text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
+    return option.fontMetrics.horizontalAdvance(text) + 2 * margin > option.rect.width();
+}
+
+bool CutTextTooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                       const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) {
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty() && is_cut(cell, text)) {
+        QToolTip::showText(event->globalPos(), text, view, option.rect);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
+} // namespace tidewell::window

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QProxyStyle>
+
+namespace tidewell::window {
+
+// X11 colour names used by the window, dark member of each pair.
+inline const QColor GRAY30{0x4d, 0x4d, 0x4d};
+inline const QColor GRAY70{0xb3, 0xb3, 0xb3};
+inline const QColor GRAY85{0xd9, 0xd9, 0xd9};
+inline const QColor SUCCESS_COLOUR{"#77cc88"};
+inline const QColor WARNING_COLOUR{"#ffbb66"};
+inline const QColor FAILURE_COLOUR{"#ff7777"};
+
+// Fusion, except that masked entries show "*" for every character.
+class StarMaskStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    StarMaskStyle();
+
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+};
+
+QPalette dark_palette();
+
+// Switches the whole application to the dark appearance (idempotent).
+void apply_dark_appearance();
+
+} // namespace tidewell::window

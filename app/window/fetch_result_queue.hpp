@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/core/event_row.hpp"
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tidewell::window {
+
+// What one background fetch produced: its rows, or the failure's message (rows then empty).
+struct FetchOutcome {
+    std::vector<EventRow> rows;
+    std::optional<std::string> error;
+};
+
+// Unbounded first-in first-out hand-over from the fetch worker to the window's thread.
+class FetchResultQueue {
+public:
+    void put(FetchOutcome outcome) {
+        std::lock_guard lock(mutex_);
+        outcomes_.push_back(std::move(outcome));
+    }
+
+    // The oldest outcome, or nothing when the queue is empty; never waits.
+    std::optional<FetchOutcome> try_take() {
+        std::lock_guard lock(mutex_);
+        if (outcomes_.empty()) {
+            return std::nullopt;
+        }
+        FetchOutcome outcome = std::move(outcomes_.front());
+        outcomes_.pop_front();
+        return outcome;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<FetchOutcome> outcomes_;
+};
+
+} // namespace tidewell::window

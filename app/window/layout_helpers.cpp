@@ -1,0 +1,34 @@
+#include "app/window/layout_helpers.hpp"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace tidewell::window {
+
+void add_padded(QBoxLayout* layout, QWidget* child, QMargins space, Qt::Alignment alignment,
+                int stretch) {
+    auto* cell = new QWidget(layout->parentWidget());
+    auto* cell_layout = new QVBoxLayout(cell);
+    cell_layout->setContentsMargins(space);
+    cell_layout->setSpacing(0);
+    cell_layout->addWidget(child, 1, alignment);
+    layout->addWidget(cell, stretch);
+}
+
+QFrame* rounded_panel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setStyleSheet(QString("QFrame#%1 { background-color: #2b2b2b; border-radius: 12px; }")
+                             .arg(QString::fromLatin1(name)));
+    return panel;
+}
+
+QFont pixel_font(int pixels, bool bold) {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace tidewell::window

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+#include <QMargins>
+#include <Qt>
+
+class QBoxLayout;
+class QFrame;
+class QWidget;
+
+namespace tidewell::window {
+
+// Adds `child` to a vertical or horizontal box with empty space around it, the way a grid
+// cell with padding places it; `alignment` 0 fills the width.
+void add_padded(QBoxLayout* layout, QWidget* child, QMargins space, Qt::Alignment alignment = {},
+                int stretch = 0);
+
+// A panel with rounded corners in the dark frame colour.
+QFrame* rounded_panel(QWidget* parent, const char* name);
+
+QFont pixel_font(int pixels, bool bold = false);
+
+} // namespace tidewell::window

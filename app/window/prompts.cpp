@@ -1,0 +1,81 @@
+#include "app/window/prompts.hpp"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <deque>
+
+namespace tidewell::window::prompts {
+namespace {
+
+struct TestState {
+    bool enabled = false;
+    std::deque<std::optional<QString>> save_answers;
+    std::vector<ShownMessage> shown;
+    std::vector<SaveFileRequest> requests;
+};
+
+TestState& state() {
+    static TestState instance;
+    return instance;
+}
+
+} // namespace
+
+void information(QWidget* parent, const QString& title, const QString& text) {
+    if (state().enabled) {
+        state().shown.push_back({ShownMessage::Kind::information, title, text});
+        return;
+    }
+    QMessageBox::information(parent, title, text);
+}
+
+void error(QWidget* parent, const QString& title, const QString& text) {
+    if (state().enabled) {
+        state().shown.push_back({ShownMessage::Kind::error, title, text});
+        return;
+    }
+    QMessageBox::critical(parent, title, text);
+}
+
+std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request) {
+    if (state().enabled) {
+        state().requests.push_back(request);
+        if (state().save_answers.empty()) {
+            return std::nullopt;
+        }
+        auto answer = std::move(state().save_answers.front());
+        state().save_answers.pop_front();
+        return answer;
+    }
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.default_suffix);
+    dialog.setNameFilters(request.filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+void set_test_mode(bool enabled) {
+    state().enabled = enabled;
+}
+
+void set_next_save_answer(std::optional<QString> path) {
+    state().save_answers.push_back(std::move(path));
+}
+
+std::vector<ShownMessage> shown_messages() {
+    return state().shown;
+}
+
+std::vector<SaveFileRequest> save_requests() {
+    return state().requests;
+}
+
+void clear_record() {
+    state() = TestState{state().enabled, {}, {}, {}};
+}
+
+} // namespace tidewell::window::prompts

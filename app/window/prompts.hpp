@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace tidewell::window {
+
+// Every message box and the save dialog of the window go through here, so that tests can
+// answer them without anything blocking: in test mode nothing is shown, what would have been
+// shown is recorded, and the save dialog takes the next queued answer (cancel when none).
+struct ShownMessage {
+    enum class Kind { information, error };
+    Kind kind;
+    QString title;
+    QString text;
+};
+
+struct SaveFileRequest {
+    QString title;
+    QString default_suffix;
+    QStringList filters;
+};
+
+namespace prompts {
+
+void information(QWidget* parent, const QString& title, const QString& text);
+void error(QWidget* parent, const QString& title, const QString& text);
+// The chosen path, or nothing when the user cancelled.
+std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request);
+
+// Test mode.
+void set_test_mode(bool enabled);
+void set_next_save_answer(std::optional<QString> path);
+std::vector<ShownMessage> shown_messages();
+std::vector<SaveFileRequest> save_requests();
+void clear_record();
+
+} // namespace prompts
+} // namespace tidewell::window

@@ -1,0 +1,158 @@
+// The results panel: search, status line, the event table and the export footer.
+#include "app/core/event_filter.hpp"
+#include "app/window/cut_text_tooltip.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/layout_helpers.hpp"
+#include "app/window/table_columns.hpp"
+#include "app/window/tidewell_app.hpp"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace tidewell {
+namespace {
+
+constexpr const char* TABLE_STYLE = R"(
+QTableView {
+    background-color: #24272e;
+    color: #eeeeee;
+    border: 0px;
+    selection-background-color: #245b9e;
+    selection-color: #ffffff;
+}
+QHeaderView::section {
+    background-color: #353a45;
+    color: #ffffff;
+    border: none;
+    padding: 8px 7px;
+}
+)";
+
+} // namespace
+
+void TidewellApp::_build_results() {
+    using window::add_padded;
+    auto* slot = new QWidget(calendar_tab);
+    static_cast<QGridLayout*>(calendar_tab->layout())->addWidget(slot, 0, 1);
+    auto* slot_layout = new QVBoxLayout(slot);
+    slot_layout->setContentsMargins(8, 14, 14, 14);
+    auto* results = window::rounded_panel(slot, "results");
+    slot_layout->addWidget(results);
+
+    auto* column = new QVBoxLayout(results);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* top = new QWidget(results);
+    auto* top_row = new QHBoxLayout(top);
+    top_row->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel("Calendar events", top);
+    heading->setFont(window::pixel_font(20, true));
+    top_row->addWidget(heading, 1, Qt::AlignLeft);
+    search_entry = new QLineEdit(top);
+    search_entry->setPlaceholderText("Search events, country, currency...");
+    search_entry->setFixedWidth(300);
+    top_row->addWidget(search_entry, 0, Qt::AlignRight);
+    add_padded(column, top, {14, 14, 14, 8});
+    connect(search_entry, &QLineEdit::textChanged, this, [this](const QString& text) {
+        std::string value = text.toStdString();
+        if (value != _search.get()) {
+            _search.set(std::move(value));
+        }
+    });
+    _search.trace_write([this] {
+        const QString value = QString::fromStdString(_search.get());
+        if (search_entry->text() != value) {
+            search_entry->setText(value);
+        }
+    });
+
+    status_label = new QLabel("Set your API key in Settings to enable event fetching.", results);
+    status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    add_padded(column, status_label, {16, 0, 16, 6});
+
+    tree = new QTableView(results);
+    table_model_ = new window::EventTableModel(tree);
+    tree->setModel(table_model_);
+    tree->setItemDelegate(new window::CutTextTooltipDelegate(tree));
+    tree->setStyleSheet(TABLE_STYLE);
+    tree->setShowGrid(false);
+    tree->setWordWrap(false);
+    tree->setTextElideMode(Qt::ElideRight);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tree->verticalHeader()->hide();
+    tree->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tree->verticalHeader()->setDefaultSectionSize(28);
+    QHeaderView* header = tree->horizontalHeader();
+    header->setMinimumSectionSize(window::COLUMN_MIN_WIDTH);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setHighlightSections(false);
+    for (std::size_t i = 0; i < window::COLUMN_WIDTHS.size(); ++i) {
+        header->resizeSection(static_cast<int>(i), window::COLUMN_WIDTHS[i]);
+    }
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        _sort_by(DISPLAY_COLUMNS.at(static_cast<std::size_t>(section)));
+    });
+    tree->viewport()->installEventFilter(this);
+    show_sort_indicator();
+    add_padded(column, tree, {12, 0, 12, 12}, {}, 1);
+
+    auto* footer = new QWidget(results);
+    auto* footer_row = new QHBoxLayout(footer);
+    footer_row->setContentsMargins(0, 0, 0, 0);
+    count_label = new QLabel("0 events", footer);
+    footer_row->addWidget(count_label, 1, Qt::AlignLeft);
+    export_button = new QPushButton("Export CSV", footer);
+    export_button->setFixedWidth(130);
+    connect(export_button, &QPushButton::clicked, this, [this] { _export_csv(); });
+    footer_row->addWidget(export_button, 0, Qt::AlignRight);
+    add_padded(column, footer, {14, 0, 14, 12});
+}
+
+void TidewellApp::_render_rows() {
+    const std::string query = fold_search_text(_search.get());
+    std::vector<window::RowIndex> order = catalog_.matching(query);
+    catalog_.sort(order, _sort_key, _sort_reverse);
+    const std::size_t visible = order.size();
+    table_model_->show_rows(catalog_.shared_rows(), std::move(order));
+    count_label->setText(QString::fromStdString(window::count_text(visible, catalog_.size())));
+}
+
+void TidewellApp::_sort_by(std::string_view column) {
+    const std::string key = window::sort_key_for_column(column);
+    if (key == _sort_key) {
+        _sort_reverse = !_sort_reverse;
+    } else {
+        _sort_key = key;
+        _sort_reverse = false;
+    }
+    show_sort_indicator();
+    _render_rows();
+}
+
+void TidewellApp::show_sort_indicator() {
+    const std::string title = _sort_key == "_date" ? std::string("Date") : _sort_key;
+    const auto found = std::find(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end(), title);
+    const int section = found == DISPLAY_COLUMNS.end()
+                            ? -1
+                            : static_cast<int>(std::distance(DISPLAY_COLUMNS.begin(), found));
+    tree->horizontalHeader()->setSortIndicator(section, _sort_reverse ? Qt::DescendingOrder
+                                                                      : Qt::AscendingOrder);
+}
+
+} // namespace tidewell

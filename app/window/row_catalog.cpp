@@ -1,0 +1,112 @@
+#include "app/window/row_catalog.hpp"
+
+#include "orrery/text.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tidewell::window {
+namespace {
+
+// The key pair of one row for text keys: never null, compared as UTF-8 bytes, which is
+// code-point order.
+std::string_view text_key(const EventRow& row, std::string_view sort_key) {
+    const std::string* value = row.field(sort_key);
+    return value == nullptr ? std::string_view() : std::string_view(*value);
+}
+
+template <typename Less>
+std::vector<RowIndex> dense_ranks(std::size_t count, Less less) {
+    std::vector<RowIndex> order(count);
+    std::iota(order.begin(), order.end(), RowIndex{0});
+    std::stable_sort(order.begin(), order.end(), less);
+    std::vector<RowIndex> ranks(count);
+    RowIndex rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && less(order[i - 1], order[i])) {
+            ++rank;
+        }
+        ranks[order[i]] = rank;
+    }
+    return ranks;
+}
+
+} // namespace
+
+std::string sort_key_for_column(std::string_view column) {
+    return column == "Date" ? std::string("_date") : std::string(column);
+}
+
+std::string count_text(std::size_t visible, std::size_t total) {
+    return "Showing " + std::to_string(visible) + " of " + std::to_string(total) + " events";
+}
+
+RowCatalog::RowCatalog()
+    : RowCatalog(std::make_shared<const std::vector<EventRow>>()) {}
+
+RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows)
+    : rows_(std::move(rows)) {
+    folded_.reserve(rows_->size());
+    for (const EventRow& row : *rows_) {
+        auto& folded = folded_.emplace_back();
+        for (std::size_t column = 0; column < DISPLAY_COLUMNS.size(); ++column) {
+            const std::string* value = row.field(DISPLAY_COLUMNS[column]);
+            if (value != nullptr) {
+                folded[column] = orrery::text::case_fold(*value);
+            }
+        }
+    }
+}
+
+std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query) const {
+    std::vector<RowIndex> indices;
+    indices.reserve(folded_.size());
+    for (std::size_t i = 0; i < folded_.size(); ++i) {
+        const bool visible =
+            folded_query.empty() ||
+            std::any_of(folded_[i].begin(), folded_[i].end(), [&](const std::string& value) {
+                return value.find(folded_query) != std::string::npos;
+            });
+        if (visible) {
+            indices.push_back(static_cast<RowIndex>(i));
+        }
+    }
+    return indices;
+}
+
+void RowCatalog::sort(std::vector<RowIndex>& indices, std::string_view sort_key,
+                      bool reverse) const {
+    const std::vector<RowIndex>& ranks = ranks_for(sort_key);
+    if (reverse) {
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](RowIndex a, RowIndex b) { return ranks[a] > ranks[b]; });
+    } else {
+        std::stable_sort(indices.begin(), indices.end(),
+                         [&](RowIndex a, RowIndex b) { return ranks[a] < ranks[b]; });
+    }
+}
+
+const std::vector<RowIndex>& RowCatalog::ranks_for(std::string_view sort_key) const {
+    if (auto found = ranks_.find(sort_key); found != ranks_.end()) {
+        return found->second;
+    }
+    const auto& rows = *rows_;
+    std::vector<RowIndex> ranks;
+    if (sort_key == "_date") {
+        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
+            const auto& left = rows[a]._date;
+            const auto& right = rows[b]._date;
+            if (left.has_value() != right.has_value()) {
+                return left.has_value();
+            }
+            return left.has_value() && *left < *right;
+        });
+    } else {
+        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
+            return text_key(rows[a], sort_key) < text_key(rows[b], sort_key);
+        });
+    }
+    return ranks_.emplace(std::string(sort_key), std::move(ranks)).first->second;
+}
+
+} // namespace tidewell::window

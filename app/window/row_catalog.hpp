@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/core/event_row.hpp"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tidewell::window {
+
+using RowIndex = std::uint32_t;
+
+// The event-row key that a column heading sorts by: "_date" for "Date", the title otherwise.
+std::string sort_key_for_column(std::string_view column);
+
+// "Showing n of m events"
+std::string count_text(std::size_t visible, std::size_t total);
+
+// The rows of one fetch together with what searching and ordering them needs: the case-folded
+// display values, made when the rows arrive, and per sort key a rank of every row (equal keys,
+// equal rank), made the first time that key is used. Answers are those of the plain rule:
+// filter in stored order, then stable sort by the key pair.
+class RowCatalog {
+public:
+    RowCatalog();
+    explicit RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows);
+
+    const std::vector<EventRow>& rows() const { return *rows_; }
+    const std::shared_ptr<const std::vector<EventRow>>& shared_rows() const { return rows_; }
+    std::size_t size() const { return rows_->size(); }
+
+    // Indices of the rows that contain `folded_query` in a folded display value, in stored
+    // order; every row for an empty query.
+    std::vector<RowIndex> matching(std::string_view folded_query) const;
+
+    // Stable sort of `indices` (given in stored order) by the key pair of `sort_key`: rows
+    // with a value before rows without, then the value (text by code point, dates by time).
+    // Descending compares the other way round, so equal keys keep their stored order.
+    void sort(std::vector<RowIndex>& indices, std::string_view sort_key, bool reverse) const;
+
+private:
+    const std::vector<RowIndex>& ranks_for(std::string_view sort_key) const;
+
+    std::shared_ptr<const std::vector<EventRow>> rows_;
+    std::vector<std::array<std::string, DISPLAY_COLUMNS.size()>> folded_;
+    mutable std::map<std::string, std::vector<RowIndex>, std::less<>> ranks_;
+};
+
+} // namespace tidewell::window

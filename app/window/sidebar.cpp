@@ -1,0 +1,135 @@
+// The sidebar of the "Calendar" page: source, time frame, date range and the fetch button.
+#include "app/window/dark_style.hpp"
+#include "app/window/layout_helpers.hpp"
+#include "app/window/tidewell_app.hpp"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tidewell {
+namespace {
+
+// A menu that shows and writes an observable value; `command` runs only when the user picks
+// an entry, after the value has been written.
+QComboBox* bound_menu(QWidget* parent, window::ObservableText& value, const QStringList& entries,
+                      std::function<void(const std::string&)> command) {
+    auto* menu = new QComboBox(parent);
+    menu->addItems(entries);
+    menu->setCurrentText(QString::fromStdString(value.get()));
+    QObject::connect(menu, &QComboBox::activated, menu,
+                     [menu, &value, command = std::move(command)](int index) {
+                         const std::string picked = menu->itemText(index).toStdString();
+                         value.set(picked);
+                         command(picked);
+                     });
+    value.trace_write([menu, &value] {
+        const int index = menu->findText(QString::fromStdString(value.get()));
+        if (index >= 0 && index != menu->currentIndex()) {
+            menu->setCurrentIndex(index);
+        }
+    });
+    return menu;
+}
+
+} // namespace
+
+void TidewellApp::_build_sidebar() {
+    using window::add_padded;
+    // The grid slot holds the sidebar with the space around it; the sidebar keeps its width.
+    auto* slot = new QWidget(calendar_tab);
+    static_cast<QGridLayout*>(calendar_tab->layout())->addWidget(slot, 0, 0);
+    auto* slot_layout = new QVBoxLayout(slot);
+    slot_layout->setContentsMargins(14, 14, 8, 14);
+    auto* sidebar = window::rounded_panel(slot, "sidebar");
+    sidebar->setFixedWidth(245);
+    slot_layout->addWidget(sidebar);
+
+    auto* column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* title = new QLabel("Economic Calendar", sidebar);
+    title->setFont(window::pixel_font(20, true));
+    add_padded(column, title, {18, 22, 18, 24}, Qt::AlignLeft);
+
+    add_padded(column, new QLabel("Event source", sidebar), {18, 0, 18, 6});
+    source_menu = bound_menu(sidebar, _source, {"FX Street", "Forex Factory"},
+                             [this](const std::string& value) { _on_selection_changed(value); });
+    add_padded(column, source_menu, {18, 0, 18, 18});
+
+    add_padded(column, new QLabel("Time frame", sidebar), {18, 0, 18, 6});
+    timeframe_menu =
+        bound_menu(sidebar, _timeframe, {"Today", "This week", "This month", "Specific dates"},
+                   [this](const std::string& value) { _on_timeframe_changed(value); });
+    add_padded(column, timeframe_menu, {18, 0, 18, 16});
+
+    auto* date_frame = new QWidget(sidebar);
+    auto* date_column = new QVBoxLayout(date_frame);
+    date_column->setContentsMargins(0, 0, 0, 0);
+    date_column->setSpacing(0);
+    add_padded(date_column, new QLabel("Date range", date_frame), {0, 0, 0, 6});
+    start_entry = new QLineEdit(date_frame);
+    start_entry->setPlaceholderText("Start: YYYY-MM-DD");
+    add_padded(date_column, start_entry, {0, 0, 0, 8});
+    end_entry = new QLineEdit(date_frame);
+    end_entry->setPlaceholderText("End: YYYY-MM-DD");
+    add_padded(date_column, end_entry, {0, 0, 0, 0});
+    add_padded(column, date_frame, {18, 0, 18, 16});
+    for (QLineEdit* entry : {start_entry, end_entry}) {
+        connect(entry, &QLineEdit::returnPressed, this, [this] {
+            if (fetch_button->isEnabled()) {
+                _on_fetch();
+            }
+        });
+    }
+
+    _set_date_entry_state();
+
+    fetch_button = new QPushButton("Fetch events", sidebar);
+    fetch_button->setFont(window::pixel_font(14, true));
+    fetch_button->setFixedHeight(40);
+    fetch_button->setEnabled(false);
+    connect(fetch_button, &QPushButton::clicked, this, [this] { _on_fetch(); });
+    add_padded(column, fetch_button, {18, 0, 18, 10});
+
+    progress = new QProgressBar(sidebar);
+    progress->setFixedHeight(8);
+    progress->setTextVisible(false);
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    add_padded(column, progress, {18, 0, 18, 8});
+
+    auto* note = new QLabel("Dates are interpreted in the source's calendar timezone.", sidebar);
+    note->setWordWrap(true);
+    note->setMaximumWidth(205);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setFont(window::pixel_font(11));
+    set_text_colour(note, window::GRAY70);
+    add_padded(column, note, {18, 4, 18, 12});
+    column->addStretch(1);
+}
+
+void TidewellApp::_on_selection_changed(const std::string& /*value*/) {
+    _on_fetch();
+}
+
+void TidewellApp::_on_timeframe_changed(const std::string& /*value*/) {
+    _set_date_entry_state();
+    if (_timeframe.get() != "Specific dates") {
+        _on_fetch();
+    }
+}
+
+void TidewellApp::_set_date_entry_state() {
+    const bool specific = _timeframe.get() == "Specific dates";
+    start_entry->setEnabled(specific);
+    end_entry->setEnabled(specific);
+}
+
+} // namespace tidewell

@@ -1,0 +1,152 @@
+#include "app/window/tidewell_app.hpp"
+
+#include "app/core/settings_store.hpp"
+#include "app/window/dark_style.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/startup_message.hpp"
+#include "app/window/table_columns.hpp"
+#include "orrery/forex_factory.hpp"
+#include "orrery/text.hpp"
+#include "quillon/quillon.hpp"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tidewell {
+
+QColor text_colour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+void set_text_colour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
+    : setup_(std::move(setup)) {
+    window::apply_dark_appearance();
+    setWindowTitle("Tidewell");
+    resize(1180, 700);
+    setMinimumSize(850, 520);
+
+    _rows = std::make_shared<const std::vector<EventRow>>();
+    catalog_ = window::RowCatalog(_rows);
+
+    std::vector<std::string> startup_messages;
+    if (std::string warnings = orrery::text::trim(startup_warnings); !warnings.empty()) {
+        startup_messages.push_back(std::move(warnings));
+    }
+
+    try {
+        _api_key = _load_api_key(setup_.settings_path);
+    } catch (const SettingsIoError& error) {
+        _api_key.clear();
+        startup_messages.push_back(std::string("Saved API key could not be loaded: ") +
+                                   error.what());
+    } catch (const SettingsValueError& error) {
+        _api_key.clear();
+        startup_messages.push_back(std::string("Saved API key could not be loaded: ") +
+                                   error.what());
+    }
+
+    _orrery_client = std::make_shared<orrery::ForexFactory>("", 0, true, setup_.endpoints);
+    _quillon_client =
+        std::make_shared<quillon::Quillon>("", "Eastern%20Standard%20Time", setup_.endpoints);
+
+    _fetch_in_progress = false;
+    _fetch_results = std::make_shared<window::FetchResultQueue>();
+
+    _sort_key = "_date";
+    _sort_reverse = false;
+
+    _source.set("FX Street");
+    _timeframe.set("Today");
+    _search.set("");
+    _search.trace_write([this] { _render_rows(); });
+
+    auto* central = new QWidget(this);
+    auto* central_layout = new QVBoxLayout(central);
+    central_layout->setContentsMargins(12, 12, 12, 12);
+    tabs = new QTabWidget(central);
+    central_layout->addWidget(tabs);
+    setCentralWidget(central);
+    calendar_tab = new QWidget(tabs);
+    settings_tab = new QWidget(tabs);
+    tabs->addTab(calendar_tab, "Calendar");
+    tabs->addTab(settings_tab, "Settings");
+    auto* calendar_grid = new QGridLayout(calendar_tab);
+    calendar_grid->setContentsMargins(0, 0, 0, 0);
+    calendar_grid->setSpacing(0);
+    calendar_grid->setColumnStretch(1, 1);
+    calendar_grid->setRowStretch(0, 1);
+
+    _build_sidebar();
+    _build_results();
+    _build_settings();
+    install_shortcuts();
+
+    if (!_api_key.empty()) {
+        api_key_entry->insert(QString::fromStdString(_api_key));
+        _activate_api_key(_api_key);
+        api_key_status->setText("Saved API key loaded from the app folder.");
+        set_text_colour(api_key_status, window::SUCCESS_COLOUR);
+        status_label->setText("Saved API key loaded from the app folder.");
+    }
+
+    if (auto text = window::startup_status_text(startup_messages)) {
+        status_label->setText(QString::fromStdString(*text));
+        set_text_colour(status_label, window::WARNING_COLOUR);
+    }
+}
+
+TidewellApp::~TidewellApp() = default;
+
+void TidewellApp::install_shortcuts() {
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        search_entry->setFocus(Qt::ShortcutFocusReason);
+        search_entry->selectAll();
+    });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        auto* fetch = new QShortcut(keys, this);
+        connect(fetch, &QShortcut::activated, this, [this] {
+            if (fetch_button->isEnabled()) {
+                _on_fetch();
+            }
+        });
+    }
+    auto* export_csv = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    connect(export_csv, &QShortcut::activated, this, [this] {
+        if (export_button->isEnabled()) {
+            _export_csv();
+        }
+    });
+}
+
+bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {
+    if (tree != nullptr && watched == tree->viewport() && event->type() == QEvent::Resize) {
+        fit_columns();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TidewellApp::fit_columns() {
+    const auto widths = window::column_widths(tree->viewport()->width());
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        tree->horizontalHeader()->resizeSection(static_cast<int>(column), widths[column]);
+    }
+}
+
+} // namespace tidewell

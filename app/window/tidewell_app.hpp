@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/core/event_row.hpp"
+#include "app/window/fetch_result_queue.hpp"
+#include "app/window/observable_text.hpp"
+#include "app/window/row_catalog.hpp"
+#include "orrery/endpoints.hpp"
+
+#include <QMainWindow>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace orrery {
+class ForexFactory;
+}
+namespace quillon {
+class Quillon;
+}
+
+namespace tidewell {
+
+namespace window {
+class EventTableModel;
+}
+
+// Where the window's clients send their requests and where the key is kept. Tests point both
+// at their own server and folder.
+struct WindowSetup {
+    orrery::Endpoints endpoints = orrery::Endpoints::configured();
+    std::optional<std::filesystem::path> settings_path; // nothing: the default location
+};
+
+// The main window: a source and time-frame sidebar, the searchable and sortable table of
+// events with its CSV export, and the Settings page for the API key. Its state and handlers
+// are public so that tests drive exactly what the widgets drive.
+class TidewellApp : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TidewellApp(const std::string& startup_warnings = {}, WindowSetup setup = {});
+    ~TidewellApp() override;
+
+    void _build_sidebar();
+    void _build_results();
+    void _build_settings();
+    void _toggle_api_key_visibility();
+    void _activate_api_key(const std::string& api_key);
+    void _apply_api_key();
+    void _on_selection_changed(const std::string& value);
+    void _on_timeframe_changed(const std::string& value);
+    void _set_date_entry_state();
+    void _on_fetch();
+    void _poll_fetch_result();
+    void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error);
+    void _render_rows();
+    void _sort_by(std::string_view column);
+    void _export_csv();
+
+    // State.
+    std::shared_ptr<const std::vector<EventRow>> _rows;
+    std::string _api_key;
+    // Shared with the fetch worker, which may outlive the window when it is closed mid-fetch.
+    std::shared_ptr<orrery::ForexFactory> _orrery_client;
+    std::shared_ptr<quillon::Quillon> _quillon_client;
+    bool _fetch_in_progress = false;
+    std::shared_ptr<window::FetchResultQueue> _fetch_results;
+    std::string _sort_key;
+    bool _sort_reverse = false;
+    window::ObservableText _source;
+    window::ObservableText _timeframe;
+    window::ObservableText _search;
+    bool _api_key_visible = false;
+
+    // Widgets.
+    QTabWidget* tabs = nullptr;
+    QWidget* calendar_tab = nullptr;
+    QWidget* settings_tab = nullptr;
+    QComboBox* source_menu = nullptr;
+    QComboBox* timeframe_menu = nullptr;
+    QLineEdit* start_entry = nullptr;
+    QLineEdit* end_entry = nullptr;
+    QPushButton* fetch_button = nullptr;
+    QProgressBar* progress = nullptr;
+    QLineEdit* search_entry = nullptr;
+    QLabel* status_label = nullptr;
+    QTableView* tree = nullptr;
+    QLabel* count_label = nullptr;
+    QPushButton* export_button = nullptr;
+    QLineEdit* api_key_entry = nullptr;
+    QLabel* api_key_status = nullptr;
+    QPushButton* show_api_key_button = nullptr;
+    QPushButton* apply_api_key_button = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fit_columns();
+    void install_shortcuts();
+    void show_sort_indicator();
+
+    WindowSetup setup_;
+    window::RowCatalog catalog_;
+    window::EventTableModel* table_model_ = nullptr;
+};
+
+// The colour a label's text is drawn in.
+QColor text_colour(const QLabel* label);
+void set_text_colour(QLabel* label, const QColor& colour);
+
+} // namespace tidewell

@@ -1,5 +1,7 @@
 #include "scraper_substitute/substitute_options.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 
@@ -55,6 +57,11 @@ SubstituteArguments parse_substitute_arguments(const std::vector<std::string>& a
         if (name == "--help" || name == "-h") {
             return HelpRequested{};
         }
+        constexpr std::array known = {"--port",  "--key",    "--calendar-url", "--widget-url",
+                                      "--today", "--replay", "--delay-ms",     "--status"};
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            return UsageError{"unknown option " + name};
+        }
         if (!value) {
             if (index + 1 >= arguments.size()) {
                 return UsageError{"missing value for " + name};
@@ -95,8 +102,6 @@ SubstituteArguments parse_substitute_arguments(const std::vector<std::string>& a
                 return UsageError{"--status needs an HTTP status from 100 to 599, not " + *value};
             }
             options.config.forced_status = static_cast<int>(*status);
-        } else {
-            return UsageError{"unknown option " + name};
         }
     }
     return options;

@@ -1,0 +1,320 @@
+#include "child_process.hpp"
+#include "orrery/clock.hpp"
+#include "sample_pages/sample_events.hpp"
+#include "scraper_substitute/substitute_server.hpp"
+#include "support/fixtures.hpp"
+#include "support/local_server.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono;
+using tidewell::sample::DaySpan;
+
+constexpr const char* key = "cli-test-key";
+const std::set<std::string_view> widget_currencies = {"USD", "EUR", "GBP", "JPY",
+                                                      "AUD", "CAD", "CHF", "NZD"};
+
+std::string iso(year_month_day day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return text;
+}
+
+// A substitute generating pages around the machine's real date, which is also the date the
+// CLI reads (it runs as its own process, so its clock cannot be pinned).
+class CliAgainstSubstitute : public ::testing::Test {
+protected:
+    CliAgainstSubstitute()
+        : server(config(), [this](std::string_view line) {
+            std::lock_guard lock(mutex);
+            log.emplace_back(line);
+        }) {
+        server.bind(0);
+        server.start();
+        folder = std::filesystem::temp_directory_path() /
+                 ("tidewell-cli-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        write_settings("settings.json", key);
+    }
+    ~CliAgainstSubstitute() override { std::filesystem::remove_all(folder); }
+
+    static tidewell::substitute::SubstituteConfig config() {
+        tidewell::substitute::SubstituteConfig settings;
+        settings.api_key = key;
+        return settings;
+    }
+
+    std::filesystem::path write_settings(const std::string& name, const std::string& api_key) {
+        const auto path = folder / name;
+        std::ofstream(path) << nlohmann::json{{"api_key", api_key}}.dump() << "\n";
+        return path;
+    }
+
+    tidewell::test::ProgramResult run_cli(std::vector<std::string> arguments,
+                                          std::optional<std::filesystem::path> settings = {},
+                                          std::optional<std::string> scraper = {}) {
+        std::vector<std::string> command{TIDEWELL_CLI_PROGRAM, "--settings",
+                                         (settings ? *settings : folder / "settings.json"),
+                                         "--scraper-url", scraper.value_or(server.base_url())};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return tidewell::test::run_program(command);
+    }
+
+    std::vector<std::string> logged() {
+        std::lock_guard lock(mutex);
+        return log;
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> log;
+    tidewell::substitute::SubstituteServer server;
+    std::filesystem::path folder;
+};
+
+struct CsvTable {
+    std::string header;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The CLI's CSV: byte-order mark, CRLF after every line. The sample data holds no commas or
+// quotes, so fields split at commas.
+CsvTable read_csv(const std::string& text) {
+    CsvTable table;
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF")) << text.substr(0, 40);
+    std::string_view rest(text);
+    rest.remove_prefix(std::min<std::size_t>(3, rest.size()));
+    while (!rest.empty()) {
+        const auto end = rest.find("\r\n");
+        EXPECT_NE(end, std::string_view::npos) << "a line without CRLF";
+        if (end == std::string_view::npos) {
+            break;
+        }
+        const std::string line(rest.substr(0, end));
+        rest.remove_prefix(end + 2);
+        if (table.header.empty()) {
+            table.header = line;
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::stringstream stream(line);
+        for (std::string field; std::getline(stream, field, ',');) {
+            fields.push_back(field);
+        }
+        if (!line.empty() && line.back() == ',') {
+            fields.emplace_back();
+        }
+        table.rows.push_back(fields);
+    }
+    return table;
+}
+
+struct TimeframeCase {
+    const char* source;
+    const char* timeframe;
+    bool widget;
+    DaySpan days; // the sample events expected
+    std::vector<std::string> extra;
+};
+
+TEST_F(CliAgainstSubstitute, FetchesBothSourcesForEveryTimeFrame) {
+    const year_month_day today = orrery::clock::local_today();
+    const sys_days today_days{today};
+    const sys_days sunday = today_days - (weekday{today_days} - Sunday);
+    const sys_days monday = today_days - (weekday{today_days} - Monday);
+    const year_month this_month = today.year() / today.month();
+    const DaySpan month_days{this_month / 1, year_month_day{this_month / last}};
+    // A specific window inside the current year: the widget's dates carry no year.
+    const DaySpan window{today.year() / February / 25, today.year() / March / 3};
+    const std::vector<std::string> window_arguments{"--start", iso(window.first), "--end",
+                                                    iso(window.last)};
+
+    const TimeframeCase cases[] = {
+        {"FX Street", "today", true, {today, today}, {}},
+        {"FX Street", "week", true, {year_month_day{monday}, year_month_day{monday + days{6}}}, {}},
+        {"FX Street", "month", true, month_days, {}},
+        {"FX Street", "specific", true, window, window_arguments},
+        {"Forex Factory", "today", false, {today, today}, {}},
+        {"Forex Factory",
+         "week",
+         false,
+         {year_month_day{sunday}, year_month_day{sunday + days{6}}},
+         {}},
+        {"Forex Factory", "month", false, month_days, {}},
+        {"Forex Factory", "specific", false, window, window_arguments},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.timeframe);
+        std::vector<std::string> arguments{"--source", c.source, "--timeframe", c.timeframe};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const auto result = run_cli(arguments);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+
+        std::vector<std::pair<std::string, std::string>> expected; // (date, event)
+        for (const auto& event : tidewell::sample::sample_events(c.days, today)) {
+            if (!c.widget || widget_currencies.contains(event.release->currency)) {
+                expected.emplace_back(iso(event.day), std::string(event.release->title));
+            }
+        }
+        const auto table = read_csv(result.out);
+        EXPECT_EQ(table.header, "Date,Time,Event,Country,Currency,Consensus,Previous,Actual");
+        std::vector<std::pair<std::string, std::string>> seen;
+        for (const auto& row : table.rows) {
+            ASSERT_EQ(row.size(), 8u);
+            seen.emplace_back(row[0], row[2]);
+        }
+        EXPECT_EQ(seen, expected);
+        EXPECT_NE(result.err.find("Loaded " + std::to_string(expected.size()) + " events from " +
+                                  c.source),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
+TEST_F(CliAgainstSubstitute, WritesJsonWithTheEightDisplayKeysAndToAFile) {
+    const std::vector<std::string> request{"--source", "Forex Factory", "--timeframe",
+                                           "specific", "--start",       "2026-01-05",
+                                           "--end",    "2026-01-09"};
+    const auto csv = run_cli(request);
+    ASSERT_EQ(csv.exit_code, 0) << csv.err;
+    const auto rows = read_csv(csv.out).rows;
+    ASSERT_FALSE(rows.empty());
+
+    auto json_request = request;
+    json_request.insert(json_request.end(), {"--format", "json"});
+    const auto json = run_cli(json_request);
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    const auto array = nlohmann::ordered_json::parse(json.out);
+    ASSERT_EQ(array.size(), rows.size());
+    const std::vector<std::string> keys{"Date",     "Time",      "Event",    "Country",
+                                        "Currency", "Consensus", "Previous", "Actual"};
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        std::vector<std::string> object_keys;
+        std::vector<std::string> values;
+        for (const auto& [name, value] : array[index].items()) {
+            object_keys.push_back(name);
+            values.push_back(value.get<std::string>());
+        }
+        EXPECT_EQ(object_keys, keys);
+        EXPECT_EQ(values, rows[index]);
+    }
+
+    auto file_request = request;
+    const auto output = folder / "events.csv";
+    file_request.insert(file_request.end(), {"--output", output.string()});
+    const auto to_file = run_cli(file_request);
+    ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(tidewell::test::read_file(output), csv.out);
+
+    file_request.back() = (folder / "no-such-folder" / "events.csv").string();
+    const auto unwritable = run_cli(file_request);
+    EXPECT_EQ(unwritable.exit_code, 1);
+    EXPECT_NE(unwritable.err.find("Cannot write "), std::string::npos) << unwritable.err;
+}
+
+TEST_F(CliAgainstSubstitute, ASpecificWindowOverThreeMonthsCostsThreeRequests) {
+    const auto before = server.request_count();
+    const auto result = run_cli({"--source", "Forex Factory", "--timeframe", "specific", "--start",
+                                 "2026-01-31", "--end", "03/01/2026"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(server.request_count() - before, 3u);
+    const auto lines = logged();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("/calendar?month=jan.2026"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("/calendar?month=feb.2026"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("/calendar?month=mar.2026"), std::string::npos) << lines[2];
+
+    const auto rows = read_csv(result.out).rows;
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.size(),
+              tidewell::sample::sample_events({year{2026} / January / 31, year{2026} / March / 1},
+                                              orrery::clock::local_today())
+                  .size());
+    EXPECT_EQ(rows.front()[0], "2026-01-31");
+    EXPECT_EQ(rows.back()[0], "2026-03-01");
+}
+
+TEST_F(CliAgainstSubstitute, RefusedAndFailedFetchesExitWithOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::optional<std::filesystem::path> settings;
+        std::optional<std::string> scraper;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wrong key, calendar site",
+         {"--source", "Forex Factory"},
+         write_settings("wrong.json", "wrong-key"),
+         {},
+         "Fetch failed: Error fetching HTML content: 401"},
+        {"wrong key, widget",
+         {"--timeframe", "week"},
+         folder / "wrong.json",
+         {},
+         "Fetch failed: Error fetching HTML content: 401"},
+        {"no settings file",
+         {},
+         folder / "missing.json",
+         {},
+         "Fetch failed: An API key is required. Add it in the Settings tab."},
+        {"end before start",
+         {"--timeframe", "specific", "--start", "2026-03-02", "--end", "2026-03-01"},
+         {},
+         {},
+         "Fetch failed: End date must be on or after start date."},
+        {"nothing listening",
+         {"--source", "Forex Factory", "--timeframe", "month"},
+         {},
+         tidewell::test::refused_base_url(),
+         "Fetch failed: An error occurred: "},
+    };
+    for (const auto& c : cases) {
+        const auto result = run_cli(c.arguments, c.settings, c.scraper);
+        EXPECT_EQ(result.exit_code, 1) << c.what;
+        EXPECT_EQ(result.out, "") << c.what;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << ": " << result.err;
+    }
+}
+
+TEST(CliArguments, BadArgumentsExitWithTwoAndShowTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--timeframe", "Today"},
+        {"--timeframe", "weekly"},
+        {"--source", "Investing"},
+        {"--format", "xml"},
+        {"--timeframe", "specific", "--start", "2026-02-30"},
+        {"--timeframe", "specific", "--end", "31/12/2026"},
+        {"--start", "2026-01-05"},
+        {"--api-key", "secret"},
+        {"--verbose"},
+        {"--output"},
+    };
+    for (const auto& arguments : cases) {
+        std::vector<std::string> command{TIDEWELL_CLI_PROGRAM};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const auto result = tidewell::test::run_program(command);
+        EXPECT_EQ(result.exit_code, 2) << arguments.front();
+        EXPECT_EQ(result.out, "") << arguments.front();
+        EXPECT_NE(result.err.find("Usage: tidewell-cli"), std::string::npos) << result.err;
+    }
+}
+
+TEST(CliArguments, HelpDescribesEveryOption) {
+    const auto result = tidewell::test::run_program({TIDEWELL_CLI_PROGRAM, "--help"});
+    EXPECT_EQ(result.exit_code, 0);
+    for (const char* option :
+         {"--source", "--timeframe", "--start", "--end", "--format", "--output", "--settings",
+          "--scraper-url", "--calendar-url", "--widget-url", "--help"}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+}
+
+} // namespace

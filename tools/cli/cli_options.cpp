@@ -1,0 +1,134 @@
+#include "cli/cli_options.hpp"
+
+#include "app/core/date_parsing.hpp"
+#include "orrery/text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tidewell::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> source_keys = {"fx street", "forex factory", "quillon",
+                                                         "orrery"};
+constexpr std::array<std::string_view, 4> timeframe_keys = {"today", "week", "month", "specific"};
+constexpr std::array<std::string_view, 10> value_options = {
+    "--source", "--timeframe", "--start",       "--end",          "--format",
+    "--output", "--settings",  "--scraper-url", "--calendar-url", "--widget-url"};
+
+template <typename Range>
+bool contains(const Range& range, std::string_view value) {
+    return std::find(range.begin(), range.end(), value) != range.end();
+}
+
+std::string without_trailing_slash(std::string url) {
+    while (!url.empty() && url.back() == '/') {
+        url.pop_back();
+    }
+    return url;
+}
+
+} // namespace
+
+CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
+    CliOptions options;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        std::string name = arguments[index];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        if (name == "--help" || name == "-h") {
+            return HelpRequested{};
+        }
+        if (name == "--key" || name == "--api-key") {
+            return UsageError{"the API key is read from the settings file, never from the "
+                              "command line (see --settings)"};
+        }
+        if (!contains(value_options, name)) {
+            return UsageError{"unknown argument " + name};
+        }
+        if (!value) {
+            if (index + 1 >= arguments.size()) {
+                return UsageError{"missing value for " + name};
+            }
+            value = arguments[++index];
+        }
+
+        if (name == "--source") {
+            if (!contains(source_keys, orrery::text::to_lower(orrery::text::trim(*value)))) {
+                return UsageError{"unknown source \"" + *value +
+                                  "\" (use \"FX Street\" or \"Forex Factory\")"};
+            }
+            options.source = *value;
+        } else if (name == "--timeframe") {
+            if (!contains(timeframe_keys, *value)) {
+                return UsageError{"unknown time frame \"" + *value +
+                                  "\" (use today, week, month or specific)"};
+            }
+            options.timeframe = *value;
+        } else if (name == "--start" || name == "--end") {
+            const auto date = parse_date(std::string_view(*value));
+            if (!date) {
+                return UsageError{name + " is not a date: \"" + *value +
+                                  "\" (write YYYY-MM-DD or MM/DD/YYYY)"};
+            }
+            (name == "--start" ? options.start_date : options.end_date) = date;
+        } else if (name == "--format") {
+            if (*value != "csv" && *value != "json") {
+                return UsageError{"unknown format \"" + *value + "\" (use csv or json)"};
+            }
+            options.format = *value == "csv" ? OutputFormat::csv : OutputFormat::json;
+        } else if (name == "--output") {
+            options.output = *value;
+        } else if (name == "--settings") {
+            options.settings = *value;
+        } else if (name == "--scraper-url") {
+            options.scraper_url = without_trailing_slash(*value);
+        } else if (name == "--calendar-url") {
+            options.calendar_url = without_trailing_slash(*value);
+        } else {
+            options.widget_url = without_trailing_slash(*value);
+        }
+    }
+    if ((options.start_date || options.end_date) && options.timeframe != "specific") {
+        return UsageError{"--start and --end go with --timeframe specific"};
+    }
+    return options;
+}
+
+std::string cli_usage() {
+    return R"(Usage: tidewell-cli [options]
+
+Fetches economic-calendar events as the Tidewell window does, and writes them as CSV or JSON.
+Standard output holds only the data; messages and the clients' diagnostics go to standard error.
+
+Options (also written --name=value):
+  --source NAME       "FX Street" (the default) or "Forex Factory"
+  --timeframe KEY     today (the default), week, month or specific
+  --start DATE        first day of a specific window (needs --timeframe specific)
+  --end DATE          last day of a specific window; the start day when left out.
+                      Without --start the window starts today.
+                      Dates are written YYYY-MM-DD or MM/DD/YYYY.
+  --format FORMAT     csv (the default): the window's export format (UTF-8 with byte-order
+                      mark, header Date,Time,Event,Country,Currency,Consensus,Previous,Actual,
+                      CRLF line ends); json: an array of objects with those eight keys
+  --output FILE       write to FILE instead of standard output
+  --settings FILE     read the API key from FILE, a settings file {"api_key": "..."};
+                      by default the app's own settings.json. The key is never given on the
+                      command line.
+  --scraper-url URL   base address of the scraping service (default: the one built in)
+  --calendar-url URL  base address of the Forex Factory calendar (default: the one built in)
+  --widget-url URL    base address of the FX Street widget (default: the one built in)
+  --help              show this text
+
+Exit status: 0 when the events were written (possibly none), 1 when the fetch was refused or
+failed ("Fetch failed: " and the reason on standard error) or the output could not be written,
+2 for bad arguments.
+)";
+}
+
+} // namespace tidewell::cli

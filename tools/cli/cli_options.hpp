@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/core/calendar_date.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tidewell::cli {
+
+enum class OutputFormat { csv, json };
+
+// What one run of tidewell-cli fetches and where it writes it.
+struct CliOptions {
+    std::string source = "FX Street";
+    std::string timeframe = "today";
+    std::optional<CalendarDate> start_date;
+    std::optional<CalendarDate> end_date;
+    OutputFormat format = OutputFormat::csv;
+    std::optional<std::filesystem::path> output;   // standard output when none
+    std::optional<std::filesystem::path> settings; // the app's settings file when none
+    std::optional<std::string> scraper_url;
+    std::optional<std::string> calendar_url;
+    std::optional<std::string> widget_url;
+};
+
+struct HelpRequested {};
+
+struct UsageError {
+    std::string message;
+};
+
+using CliArguments = std::variant<CliOptions, HelpRequested, UsageError>;
+
+// Reads the program's arguments (without the program name).
+CliArguments parse_cli_arguments(const std::vector<std::string>& arguments);
+
+std::string cli_usage();
+
+} // namespace tidewell::cli

@@ -1,0 +1,78 @@
+#include "cli/cli_run.hpp"
+
+#include "app/core/csv_export.hpp"
+#include "app/core/fetch_error.hpp"
+#include "app/core/fetch_events.hpp"
+#include "app/core/settings_store.hpp"
+#include "cli/events_json.hpp"
+#include "orrery/console.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace tidewell::cli {
+
+namespace {
+
+orrery::Endpoints endpoints_for(const CliOptions& options) {
+    auto endpoints = orrery::Endpoints::configured();
+    endpoints.scraper = options.scraper_url.value_or(endpoints.scraper);
+    endpoints.calendar_site = options.calendar_url.value_or(endpoints.calendar_site);
+    endpoints.calendar_widget = options.widget_url.value_or(endpoints.calendar_widget);
+    return endpoints;
+}
+
+// Writes the whole text, or returns the system's description of the failure.
+std::optional<std::string> write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) {
+        file << text;
+        file.close();
+    }
+    if (!file) {
+        return std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
+    const orrery::console::ScopedSink console_to_err([&err](std::string_view line) {
+        err << line << '\n' << std::flush;
+    });
+
+    std::string api_key;
+    try {
+        api_key = _load_api_key(options.settings);
+    } catch (const std::exception& error) {
+        err << "Fetch failed: " << error.what() << '\n';
+        return exit_failed;
+    }
+
+    std::vector<EventRow> rows;
+    try {
+        const FetchContext context{api_key, nullptr, nullptr, endpoints_for(options)};
+        rows = fetch_events(options.source, options.timeframe, options.start_date, options.end_date,
+                            context);
+    } catch (const std::exception& error) {
+        err << "Fetch failed: " << error.what() << '\n';
+        return exit_failed;
+    }
+
+    const std::string text =
+        options.format == OutputFormat::csv ? events_csv(rows) : events_json(rows);
+    if (options.output) {
+        if (const auto failure = write_file(*options.output, text)) {
+            err << "Cannot write " << options.output->string() << ": " << *failure << '\n';
+            return exit_failed;
+        }
+    } else {
+        out << text << std::flush;
+    }
+    err << "Loaded " << rows.size() << " events from " << options.source << ".\n";
+    return exit_ok;
+}
+
+} // namespace tidewell::cli

@@ -1,0 +1,19 @@
+#include "cli/events_json.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace tidewell::cli {
+
+std::string events_json(const std::vector<EventRow>& rows) {
+    auto array = nlohmann::ordered_json::array();
+    for (const auto& row : rows) {
+        nlohmann::ordered_json object;
+        for (const auto column : DISPLAY_COLUMNS) {
+            object[std::string(column)] = *row.field(column);
+        }
+        array.push_back(std::move(object));
+    }
+    return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+} // namespace tidewell::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/core/event_row.hpp"
+
+#include <string>
+#include <vector>
+
+namespace tidewell::cli {
+
+// The rows as a JSON array of objects with the eight display keys, in display order, and a
+// final newline. The hidden date is not written.
+std::string events_json(const std::vector<EventRow>& rows);
+
+} // namespace tidewell::cli

@@ -1,0 +1,19 @@
+// tidewell-cli: the headless companion of the Tidewell window, for scripts and scheduled jobs.
+#include "cli/cli_options.hpp"
+#include "cli/cli_run.hpp"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace tidewell::cli;
+    const auto arguments = parse_cli_arguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::holds_alternative<HelpRequested>(arguments)) {
+        std::cout << cli_usage();
+        return exit_ok;
+    }
+    if (const auto* error = std::get_if<UsageError>(&arguments)) {
+        std::cerr << "tidewell-cli: " << error->message << "\n\n" << cli_usage();
+        return exit_usage;
+    }
+    return run_cli(std::get<CliOptions>(arguments), std::cout, std::cerr);
+}

@@ -1,10 +1,104 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds Tidewell and starts it.
+#
+# Without TIDEWELL_SCRAPER_URL the app is built against tidewell-scraper-substitute, a local
+# stand-in for the scraping service that serves sample calendar pages: the script starts it on
+# 127.0.0.1, writes its sample key into the app's settings file when there is none, and stops
+# it when the app closes. With TIDEWELL_SCRAPER_URL the app is built against that address and
+# nothing else is started.
+#
+#   bash scripts/run.sh           build and start the app
+#   bash scripts/run.sh --check   the same first run, but instead of showing the window, open
+#                                 it off screen, fetch today's events from both sources and
+#                                 print the status lines (exit 0 when both loaded events)
+#
+# Environment: TIDEWELL_SCRAPER_URL (the real service), TIDEWELL_BUILD_DIR (default build),
+# TIDEWELL_SUBSTITUTE_PORT (default 47615).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+check=false
+case "${1:-}" in
+    "") ;;
+    --check) check=true ;;
+    *)
+        echo "usage: bash scripts/run.sh [--check]" >&2
+        exit 2
+        ;;
+esac
+
 bash scripts/setup.sh
+
 build_dir=${TIDEWELL_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" --parallel "$(nproc)" --target tidewell
-exec "$build_dir/bin/tidewell"
+sample_key=tidewell-sample-key
+substitute_port=${TIDEWELL_SUBSTITUTE_PORT:-47615}
+use_substitute=true
+scraper_url=${TIDEWELL_SCRAPER_URL:-}
+if [ -n "$scraper_url" ]; then
+    use_substitute=false
+else
+    scraper_url="http://127.0.0.1:$substitute_port"
+fi
+
+targets=(tidewell)
+if $use_substitute; then
+    targets+=(tidewell-scraper-substitute)
+fi
+if $check; then
+    targets+=(tidewell-first-run-check)
+fi
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTIDEWELL_SCRAPER_URL="$scraper_url"
+cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
+
+app=("$build_dir/bin/tidewell")
+if $check; then
+    app=(env QT_QPA_PLATFORM=offscreen "$build_dir/bin/tidewell-first-run-check")
+fi
+
+if ! $use_substitute; then
+    exec "${app[@]}"
+fi
+
+settings="$build_dir/bin/settings.json"
+if [ ! -e "$settings" ]; then
+    (umask 077 && printf '{"api_key": "%s"}\n' "$sample_key" > "$settings")
+    chmod 600 "$settings"
+    echo "run: wrote the sample key into $settings"
+elif ! grep -q "\"$sample_key\"" "$settings"; then
+    echo "run: $settings holds another key; the local substitute accepts only" \
+        "\"$sample_key\" (enter it in the Settings tab, or set TIDEWELL_SCRAPER_URL)" >&2
+fi
+
+port_file=$(mktemp)
+substitute_log="$build_dir/scraper-substitute.log"
+"$build_dir/bin/tidewell-scraper-substitute" --port "$substitute_port" --key "$sample_key" \
+    > "$port_file" 2> "$substitute_log" &
+substitute_pid=$!
+stop_substitute() {
+    kill "$substitute_pid" 2> /dev/null || true
+    wait "$substitute_pid" 2> /dev/null || true
+    rm -f "$port_file"
+}
+trap stop_substitute EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# The substitute prints its port once it listens.
+for _ in $(seq 100); do
+    if [ -s "$port_file" ]; then
+        break
+    fi
+    if ! kill -0 "$substitute_pid" 2> /dev/null; then
+        echo "run: the scraping-service substitute did not start; see $substitute_log" \
+            "(is port $substitute_port taken? set TIDEWELL_SUBSTITUTE_PORT)" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+echo "run: sample scraping service on $scraper_url (log: $substitute_log)"
+
+status=0
+"${app[@]}" || status=$?
+exit "$status"

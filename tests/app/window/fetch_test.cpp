@@ -1,0 +1,300 @@
+// The sidebar's handlers and the background fetch, through the real clients to a local
+// stand-in for the scraping service.
+#include "app/window/prompts.hpp"
+#include "orrery/clock.hpp"
+#include "window_fixture.hpp"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tidewell::test {
+namespace {
+
+using std::chrono::day;
+using std::chrono::month;
+using std::chrono::year;
+
+// Fetches read "today" from the clock: the widget rows are dated in its year.
+const std::chrono::year_month_day TODAY{year{2026}, month{3}, day{10}};
+
+std::string three_events() {
+    return widget_page({
+        {"Tuesday, Mar 10", "14:30", "United States", "USD", "Nonfarm Payrolls", "151K", "160K",
+         "143K"},
+        {"", "15:00", "Euro Zone", "EUR", "ECB Rate", "", "4.5%", "4.5%"},
+        {"Wednesday, Mar 11", "09:00", "Japan", "JPY", "Trade Balance", "", "", ""},
+    });
+}
+
+// Chooses a menu entry the way a user does: the menu shows it and reports the activation.
+void pick(QComboBox* menu, const QString& entry) {
+    const int index = menu->findText(entry);
+    ASSERT_GE(index, 0);
+    menu->setCurrentIndex(index);
+    emit menu->activated(index);
+}
+
+class WindowFetch : public ::testing::Test {
+protected:
+    orrery::clock::ScopedFixedTime pinned{TODAY};
+    WindowUnderTest under_test{"key-1"};
+    TidewellApp& window = *under_test.window;
+};
+
+TEST_F(WindowFetch, SuccessShowsRowsCountAndGreyStatus) {
+    under_test.service.set_widget_page(three_events());
+    under_test.fetch_and_wait();
+    EXPECT_EQ(status_text(window), "Loaded 3 events from FX Street.");
+    EXPECT_EQ(colour_name(text_colour(window.status_label)), "#d9d9d9");
+    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 3 of 3 events");
+    const auto table = under_test.table();
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0], (std::vector<std::string>{"2026-03-10", "14:30:00", "Nonfarm Payrolls",
+                                                  "United States", "USD", "160K", "143K", "151K"}));
+    const auto pages = under_test.service.requested_pages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("view=day"), std::string::npos) << pages[0];
+}
+
+TEST_F(WindowFetch, FailureEmptiesTheTableInRed) {
+    under_test.service.set_widget_page(three_events());
+    under_test.fetch_and_wait();
+    ASSERT_EQ(window._rows->size(), 3u);
+
+    window._source.set("Investing"); // not a menu entry: fetch_events refuses it
+    under_test.fetch_and_wait();
+    EXPECT_EQ(status_text(window), "Fetch failed: Unknown event source: Investing");
+    EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ff7777");
+    EXPECT_TRUE(window._rows->empty());
+    EXPECT_EQ(window.tree->model()->rowCount(), 0);
+    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 0 of 0 events");
+    EXPECT_TRUE(window.fetch_button->isEnabled());
+}
+
+TEST_F(WindowFetch, EmptyAnswerLoadsZeroEventsFromTheCalendarSite) {
+    under_test.service.set_site_page("<table class=\"calendar__table\"><tbody><tr "
+                                     "class=\"calendar__row\"></tr></tbody></table>");
+    pick(window.source_menu, "Forex Factory");
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_EQ(status_text(window), "Loaded 0 events from Forex Factory.");
+    const auto pages = under_test.service.requested_pages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].rfind(std::string(SITE_BASE) + "/calendar?day=", 0), 0u) << pages[0];
+}
+
+TEST_F(WindowFetch, SevenControlsLockedWhileRunningAndUnlockedAfter) {
+    for (const char* timeframe : {"Today", "Specific dates"}) {
+        SCOPED_TRACE(timeframe);
+        pick(window.timeframe_menu, timeframe);
+        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        window.start_entry->setText("2026-03-09");
+        window.end_entry->setText("2026-03-12");
+        under_test.service.set_widget_page(three_events());
+        under_test.service.hold();
+
+        window._on_fetch();
+        ASSERT_TRUE(window._fetch_in_progress);
+        for (QWidget* control :
+             {static_cast<QWidget*>(window.fetch_button), static_cast<QWidget*>(window.source_menu),
+              static_cast<QWidget*>(window.timeframe_menu),
+              static_cast<QWidget*>(window.start_entry), static_cast<QWidget*>(window.end_entry),
+              static_cast<QWidget*>(window.apply_api_key_button),
+              static_cast<QWidget*>(window.api_key_entry)}) {
+            EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+        }
+        EXPECT_TRUE(window.show_api_key_button->isEnabled());
+        EXPECT_EQ(window.progress->maximum(), 0) << "indeterminate while running";
+        EXPECT_EQ(status_text(window), "Fetching calendar events...");
+        // Held open by the server: the window keeps polling and stays responsive.
+        QTest::qWait(300);
+        EXPECT_TRUE(window._fetch_in_progress);
+
+        under_test.service.release();
+        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        for (QWidget* control :
+             {static_cast<QWidget*>(window.fetch_button), static_cast<QWidget*>(window.source_menu),
+              static_cast<QWidget*>(window.timeframe_menu),
+              static_cast<QWidget*>(window.apply_api_key_button),
+              static_cast<QWidget*>(window.api_key_entry)}) {
+            EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+        }
+        const bool specific = std::string(timeframe) == "Specific dates";
+        EXPECT_EQ(window.start_entry->isEnabled(), specific);
+        EXPECT_EQ(window.end_entry->isEnabled(), specific);
+        EXPECT_GT(window.progress->maximum(), 0);
+        EXPECT_EQ(window.progress->value(), 0);
+        EXPECT_EQ(status_text(window), "Loaded 3 events from FX Street.");
+    }
+}
+
+TEST_F(WindowFetch, SecondStartWhileRunningIsIgnored) {
+    under_test.service.hold();
+    window._on_fetch();
+    window._on_fetch();
+    pick(window.source_menu, "Forex Factory");
+    QTest::qWait(200);
+    under_test.service.release();
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    QTest::qWait(200);
+    EXPECT_EQ(under_test.service.requested_pages().size(), 1u);
+}
+
+// A fetch request that is refused before anything starts.
+struct RefusalCase {
+    const char* name;
+    const char* start;
+    const char* end;
+    const char* box_text; // nullptr: the fetch starts
+};
+
+class WindowFetchDates : public WindowFetch, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WindowFetchDates, SpecificDatesAreCheckedBeforeAnythingStarts) {
+    const RefusalCase& c = GetParam();
+    pick(window.timeframe_menu, "Specific dates");
+    window.start_entry->setText(c.start);
+    window.end_entry->setText(c.end);
+    window.fetch_button->click();
+    const auto shown = window::prompts::shown_messages();
+    if (c.box_text == nullptr) {
+        EXPECT_TRUE(shown.empty());
+        EXPECT_TRUE(window._fetch_in_progress);
+        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        EXPECT_EQ(under_test.service.requested_pages().size(), 1u);
+        return;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, window::ShownMessage::Kind::error);
+    EXPECT_EQ(shown[0].title.toStdString(), "Invalid date range");
+    EXPECT_EQ(shown[0].text.toStdString(), c.box_text);
+    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_TRUE(window.fetch_button->isEnabled());
+    EXPECT_TRUE(window.start_entry->isEnabled());
+    QTest::qWait(100);
+    EXPECT_TRUE(under_test.service.requested_pages().empty());
+}
+
+const char* const BOTH_DATES = "Enter both dates using YYYY-MM-DD (or MM/DD/YYYY).";
+const char* const END_AFTER_START = "The end date must be on or after the start date.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowFetchDates,
+    ::testing::Values(RefusalCase{"EmptyEnd", "2026-03-10", "", BOTH_DATES},
+                      RefusalCase{"UnreadableStart", "2026-13-01", "2026-03-10", BOTH_DATES},
+                      RefusalCase{"EndBeforeStart", "2026-03-10", "2026-03-09", END_AFTER_START},
+                      RefusalCase{"EqualDatesStart", "2026-03-10", "2026-03-10", nullptr},
+                      RefusalCase{"SlashFormAndBlanks", " 03/09/2026 ", "2026-03-10 ", nullptr}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(WindowFetch, FixedTimeFramesNeverReadTheDateEntries) {
+    window.start_entry->setText("not a date");
+    window.end_entry->setText("neither");
+    pick(window.timeframe_menu, "This week");
+    EXPECT_TRUE(window::prompts::shown_messages().empty());
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    const auto pages = under_test.service.requested_pages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("view=week"), std::string::npos);
+}
+
+TEST(WindowFetchWithoutKey, PickingStartsNothingAndAsksForTheKey) {
+    WindowUnderTest under_test;
+    TidewellApp& window = *under_test.window;
+    pick(window.timeframe_menu, "This month");
+    EXPECT_EQ(status_text(window), "An API key is required. Enter it in the Settings tab.");
+    EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ffbb66");
+    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_FALSE(window.fetch_button->isEnabled());
+    EXPECT_TRUE(window.source_menu->isEnabled());
+    QTest::qWait(100);
+    EXPECT_TRUE(under_test.service.requested_pages().empty());
+}
+
+// The sidebar's handlers: what picking an entry does to the date entries and to fetching.
+struct SidebarCase {
+    const char* name;
+    const char* menu; // "source" or "timeframe"
+    const char* entry;
+    bool entries_enabled;
+    bool fetch_started;
+};
+
+class WindowSidebar : public WindowFetch, public ::testing::WithParamInterface<SidebarCase> {};
+
+TEST_P(WindowSidebar, PickingAnEntry) {
+    const SidebarCase& c = GetParam();
+    // Start from "Specific dates" with typed dates, which later picks must keep.
+    pick(window.timeframe_menu, "Specific dates");
+    window.start_entry->setText("2026-03-09");
+    window.end_entry->setText("2026-03-10");
+    ASSERT_FALSE(window._fetch_in_progress);
+
+    pick(std::string(c.menu) == "source" ? window.source_menu : window.timeframe_menu, c.entry);
+    EXPECT_EQ(window._fetch_in_progress, c.fetch_started);
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_EQ(window.start_entry->isEnabled(), c.entries_enabled);
+    EXPECT_EQ(window.end_entry->isEnabled(), c.entries_enabled);
+    EXPECT_EQ(window.start_entry->text().toStdString(), "2026-03-09");
+    EXPECT_EQ(under_test.service.requested_pages().size(), c.fetch_started ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowSidebar,
+    ::testing::Values(SidebarCase{"SpecificAgain", "timeframe", "Specific dates", true, false},
+                      SidebarCase{"ThisWeek", "timeframe", "This week", false, true},
+                      SidebarCase{"Today", "timeframe", "Today", false, true},
+                      SidebarCase{"SourceKeepsSpecificDates", "source", "Forex Factory", true,
+                                  true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(WindowFetch, ProgrammaticMenuChangesRunNoCommand) {
+    window.timeframe_menu->setCurrentIndex(window.timeframe_menu->findText("This week"));
+    window.source_menu->setCurrentIndex(window.source_menu->findText("Forex Factory"));
+    EXPECT_FALSE(window._fetch_in_progress);
+    QTest::qWait(100);
+    EXPECT_TRUE(under_test.service.requested_pages().empty());
+}
+
+TEST_F(WindowFetch, KeyboardStartsFetchOnlyWhenTheButtonIsEnabled) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_TRUE(window._fetch_in_progress);
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(window._fetch_in_progress);
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+
+    pick(window.timeframe_menu, "Specific dates");
+    window.start_entry->setText("2026-03-10");
+    window.end_entry->setText("2026-03-10");
+    QTest::keyClick(window.end_entry, Qt::Key_Return);
+    EXPECT_TRUE(window._fetch_in_progress);
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_EQ(under_test.service.requested_pages().size(), 3u);
+
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(window.search_entry->hasFocus());
+}
+
+TEST(WindowFetchWithoutKey, KeyboardDoesNothingWhileTheButtonIsDisabled) {
+    WindowUnderTest under_test;
+    TidewellApp& window = *under_test.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(status_text(window), "Set your API key in Settings to enable event fetching.");
+}
+
+} // namespace
+} // namespace tidewell::test

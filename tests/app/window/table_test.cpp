@@ -1,0 +1,188 @@
+// The results table: search, sort order, the count label and the heading arrow.
+#include "orrery/clock.hpp"
+#include "window_fixture.hpp"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tidewell::test {
+namespace {
+
+using Column = std::vector<std::string>;
+
+// Rows in fetch order; the first has no date (it comes before any date heading).
+std::string search_and_sort_page() {
+    return widget_page({
+        {"", "10:00", "Japan", "JPY", "Machine Orders", "", "9.1%", ""},
+        {"Tuesday, Mar 10", "14:30", "United States", "USD", "Nonfarm Payrolls", "", "10.5%", ""},
+        {"", "15:00", "Euro Zone", "EUR", "ECB Rate", "", "", ""},
+        {"Thursday, Feb 12", "08:00", "Germany", "EUR", "Stra\u00dfe Bauindex", "", "2.0%", ""},
+        {"Friday, Mar 13", "16:00", "Canada", "CAD", "Loonie vs usd outlook", "", "", ""},
+    });
+}
+
+class WindowTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        under_test.service.set_widget_page(search_and_sort_page());
+        under_test.fetch_and_wait();
+        ASSERT_EQ(window._rows->size(), 5u);
+    }
+
+    orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+        std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
+    WindowUnderTest under_test{"key-1"};
+    TidewellApp& window = *under_test.window;
+};
+
+TEST_F(WindowTable, FirstFetchIsInDateOrderWithUndatedRowsLast) {
+    EXPECT_EQ(under_test.column("Event"), (Column{"Straße Bauindex", "Nonfarm Payrolls", "ECB Rate",
+                                                  "Loonie vs usd outlook", "Machine Orders"}));
+    EXPECT_EQ(under_test.column("Date").back(), "");
+}
+
+// A search text and the events it shows, in the initial date order.
+struct SearchCase {
+    const char* name;
+    const char* search;
+    Column events;
+};
+
+class WindowSearch : public WindowTable, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(WindowSearch, ShowsTheMatchingRowsAndCountsThem) {
+    const SearchCase& c = GetParam();
+    window.search_entry->setText(QString::fromUtf8(c.search));
+    EXPECT_EQ(window._search.get(), c.search);
+    EXPECT_EQ(under_test.column("Event"), c.events);
+    EXPECT_EQ(window.count_label->text().toStdString(),
+              "Showing " + std::to_string(c.events.size()) + " of 5 events");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowSearch,
+    ::testing::Values(
+        SearchCase{"UsdWithBlanks", "  usd \t", {"Nonfarm Payrolls", "Loonie vs usd outlook"}},
+        SearchCase{"SharpSByFolding", "STRASSE", {"Straße Bauindex"}},
+        SearchCase{"YearAndMonth", "2026-02", {"Straße Bauindex"}},
+        SearchCase{"CountryText", "euro", {"ECB Rate"}}, SearchCase{"NothingMatches", "zzz", {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(WindowTable, ClearingTheSearchShowsAllRowsInTheCurrentOrder) {
+    window._sort_by("Event");
+    window.search_entry->setText("usd");
+    window.search_entry->setText("");
+    EXPECT_EQ(under_test.column("Event"),
+              (Column{"ECB Rate", "Loonie vs usd outlook", "Machine Orders", "Nonfarm Payrolls",
+                      "Straße Bauindex"}));
+    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 5 of 5 events");
+}
+
+// Heading clicks from the initial order, and the column they are judged by.
+struct SortCase {
+    const char* name;
+    std::vector<const char*> clicks;
+    const char* column;
+    Column expected;
+};
+
+class WindowSort : public WindowTable, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(WindowSort, HeadingClicks) {
+    const SortCase& c = GetParam();
+    QHeaderView* header = window.tree->horizontalHeader();
+    for (const char* title : c.clicks) {
+        int section = 0;
+        while (header->model()->headerData(section, Qt::Horizontal).toString() != title) {
+            ++section;
+        }
+        emit header->sectionClicked(section);
+    }
+    EXPECT_EQ(under_test.column(c.column), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowSort,
+    ::testing::Values(SortCase{"FirstDateClickNewestFirstUndatedOnTop",
+                               {"Date"},
+                               "Date",
+                               {"", "2026-03-13", "2026-03-10", "2026-03-10", "2026-02-12"}},
+                      SortCase{"EqualDatesKeepFetchOrderDescending",
+                               {"Date"},
+                               "Event",
+                               {"Machine Orders", "Loonie vs usd outlook", "Nonfarm Payrolls",
+                                "ECB Rate", "Straße Bauindex"}},
+                      SortCase{"ConsensusAsTextEmptyFirst",
+                               {"Consensus"},
+                               "Consensus",
+                               {"", "", "10.5%", "2.0%", "9.1%"}},
+                      SortCase{"EqualCurrenciesKeepFetchOrderAscending",
+                               {"Currency"},
+                               "Event",
+                               {"Loonie vs usd outlook", "ECB Rate", "Straße Bauindex",
+                                "Machine Orders", "Nonfarm Payrolls"}},
+                      SortCase{"EqualCurrenciesKeepFetchOrderDescending",
+                               {"Currency", "Currency"},
+                               "Event",
+                               {"Nonfarm Payrolls", "Machine Orders", "ECB Rate", "Straße Bauindex",
+                                "Loonie vs usd outlook"}},
+                      SortCase{"EventTwiceThenDateStartsAscending",
+                               {"Event", "Event", "Date"},
+                               "Date",
+                               {"2026-02-12", "2026-03-10", "2026-03-10", "2026-03-13", ""}},
+                      SortCase{"EventTwiceIsDescending",
+                               {"Event", "Event"},
+                               "Event",
+                               {"Straße Bauindex", "Nonfarm Payrolls", "Machine Orders",
+                                "Loonie vs usd outlook", "ECB Rate"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(WindowTable, SortOrderOutlivesSearchesAndFetches) {
+    window._sort_by("Event");
+    window._sort_by("Event");
+    window.search_entry->setText("e");
+    under_test.fetch_and_wait();
+    EXPECT_EQ(window._sort_key, "Event");
+    EXPECT_TRUE(window._sort_reverse);
+    EXPECT_EQ(under_test.column("Event"),
+              (Column{"Straße Bauindex", "Nonfarm Payrolls", "Machine Orders",
+                      "Loonie vs usd outlook", "ECB Rate"}));
+}
+
+TEST_F(WindowTable, HeadingShowsTheSortDirection) {
+    QHeaderView* header = window.tree->horizontalHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    window._sort_by("Date");
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    window._sort_by("Actual");
+    EXPECT_EQ(header->sortIndicatorSection(), 7);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+TEST_F(WindowTable, ExtraWidthGoesToEventAndCountryOnly) {
+    window.show();
+    QHeaderView* header = window.tree->horizontalHeader();
+    window.resize(1400, 700);
+    ASSERT_TRUE(wait_until([&] { return header->sectionSize(0) > 0; }));
+    QTest::qWait(50);
+    std::vector<int> before;
+    for (int i = 0; i < 8; ++i) {
+        before.push_back(header->sectionSize(i));
+    }
+    window.resize(1800, 700);
+    ASSERT_TRUE(wait_until([&] { return header->sectionSize(2) != before[2]; }));
+    for (int i : {0, 1, 4, 5, 6, 7}) {
+        EXPECT_EQ(header->sectionSize(i), before[static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_EQ(header->sectionSize(2) - before[2] + header->sectionSize(3) - before[3], 400);
+    EXPECT_LE(std::abs((header->sectionSize(2) - before[2]) - (header->sectionSize(3) - before[3])),
+              1);
+}
+
+} // namespace
+} // namespace tidewell::test

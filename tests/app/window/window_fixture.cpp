@@ -1,0 +1,186 @@
+#include "window_fixture.hpp"
+
+#include "app/core/settings_store.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/prompts.hpp"
+
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace tidewell::test {
+
+QApplication& qt_application() {
+    static int argc = 1;
+    static char name[] = "tidewell-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        window::prompts::set_test_mode(true);
+        return new QApplication(argc, argv); // lives until the process ends
+    }();
+    return *application;
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tidewell-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("could not make a temporary folder");
+    }
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string widget_page(const std::vector<WidgetEvent>& events) {
+    std::string page = "<div class=\"fxst-widget\"><table>";
+    for (const auto& event : events) {
+        if (!event.date_heading.empty()) {
+            page += "<tr class=\"fxst-dateRow\"><td class=\"fxst-td-date\" colspan=\"8\">" +
+                    event.date_heading + "</td></tr>";
+        }
+        page += "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-time\">" + event.time +
+                "</td><td class=\"fxst-td-country\"><b class=\"fxst-flag\" title=\"" +
+                event.country + "\">XX</b></td><td class=\"fxst-td-currency\">" + event.currency +
+                "</td><td class=\"fxst-td-event\"><a class=\"fxst-eventurl\" href=\"#\">" +
+                event.event + "</a></td><td class=\"fxst-td-cons\">" + event.consensus +
+                "</td><td class=\"fxst-td-prev\">" + event.previous +
+                "</td><td class=\"fxst-td-act\">" + event.actual + "</td></tr>";
+    }
+    return page + "</table></div>";
+}
+
+ScrapingStandIn::ScrapingStandIn() {
+    server_.on_post("/api/scraper/get/",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        const auto body = nlohmann::json::parse(request.body);
+                        const std::string page_url = body.at("url").get<std::string>();
+                        std::unique_lock lock(mutex_);
+                        released_.wait(lock, [this] { return !held_ || closing_; });
+                        if (page_url.rfind(WIDGET_BASE, 0) == 0) {
+                            const nlohmann::json inner = {{"content", widget_page_}};
+                            const nlohmann::json outer = {{"content", inner.dump()}};
+                            response.set_content(outer.dump(), "application/json");
+                        } else {
+                            response.set_content(site_page_, "text/html");
+                        }
+                    });
+}
+
+ScrapingStandIn::~ScrapingStandIn() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    released_.notify_all();
+}
+
+void ScrapingStandIn::set_widget_page(std::string page) {
+    std::lock_guard lock(mutex_);
+    widget_page_ = std::move(page);
+}
+
+void ScrapingStandIn::set_site_page(std::string page) {
+    std::lock_guard lock(mutex_);
+    site_page_ = std::move(page);
+}
+
+void ScrapingStandIn::hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void ScrapingStandIn::release() {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    released_.notify_all();
+}
+
+orrery::Endpoints ScrapingStandIn::endpoints() const {
+    return orrery::Endpoints{server_.base_url(), SITE_BASE, WIDGET_BASE};
+}
+
+std::vector<std::string> ScrapingStandIn::requested_pages() const {
+    std::vector<std::string> pages;
+    for (const auto& request : server_.requests()) {
+        pages.push_back(nlohmann::json::parse(request.body).at("url").get<std::string>());
+    }
+    return pages;
+}
+
+std::vector<std::string> ScrapingStandIn::authorizations() const {
+    std::vector<std::string> values;
+    for (const auto& request : server_.requests()) {
+        values.push_back(request.header("Authorization"));
+    }
+    return values;
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return QTest::qWaitFor(done, static_cast<int>(limit.count()));
+}
+
+WindowUnderTest::WindowUnderTest(const std::string& saved_key,
+                                 const std::string& startup_warnings) {
+    qt_application();
+    window::prompts::clear_record();
+    settings_path = folder.path() / "settings.json";
+    if (!saved_key.empty()) {
+        _save_api_key(saved_key, settings_path);
+    }
+    window = std::make_unique<TidewellApp>(startup_warnings,
+                                           WindowSetup{service.endpoints(), settings_path});
+}
+
+void WindowUnderTest::fetch_and_wait() {
+    window->_on_fetch();
+    if (!wait_until([this] { return !window->_fetch_in_progress; })) {
+        throw std::runtime_error("the fetch did not finish in time");
+    }
+}
+
+std::vector<std::vector<std::string>> WindowUnderTest::table() const {
+    const auto* model = window->tree->model();
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        auto& texts = rows.emplace_back();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            texts.push_back(model->index(row, column).data().toString().toStdString());
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string> WindowUnderTest::column(const std::string& title) const {
+    const auto* model = window->tree->model();
+    int index = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString().toStdString() == title) {
+            index = c;
+        }
+    }
+    std::vector<std::string> values;
+    for (const auto& row : table()) {
+        values.push_back(index >= 0 ? row[static_cast<std::size_t>(index)] : "?");
+    }
+    return values;
+}
+
+std::string status_text(const TidewellApp& window) {
+    return window.status_label->text().toStdString();
+}
+
+std::string colour_name(const QColor& colour) {
+    return colour.name().toStdString();
+}
+
+} // namespace tidewell::test

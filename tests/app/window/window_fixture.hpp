@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/window/tidewell_app.hpp"
+#include "support/local_server.hpp"
+
+#include <QApplication>
+#include <QColor>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tidewell::test {
+
+// The application object shared by every test of the program, on the offscreen platform.
+QApplication& qt_application();
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// One event row of a calendar-widget page.
+struct WidgetEvent {
+    std::string date_heading; // "Tuesday, Mar 10"; empty: no heading row before it
+    std::string time;         // "14:30"
+    std::string country;
+    std::string currency;
+    std::string event;
+    std::string actual;
+    std::string consensus;
+    std::string previous;
+};
+
+// Calendar-widget markup holding the events in order.
+std::string widget_page(const std::vector<WidgetEvent>& events);
+
+// A scraping-service stand-in on 127.0.0.1: answers widget addresses with the JSON-wrapped
+// widget page and every other address with the calendar-site markup. While held, answers
+// wait until released (or until the stand-in goes).
+class ScrapingStandIn {
+public:
+    ScrapingStandIn();
+    ~ScrapingStandIn();
+
+    void set_widget_page(std::string page);
+    void set_site_page(std::string page);
+    void hold();
+    void release();
+
+    // Base addresses that send every request here; the site and widget addresses are only
+    // names inside the requests and are never contacted.
+    orrery::Endpoints endpoints() const;
+    std::vector<std::string> requested_pages() const;
+    std::vector<std::string> authorizations() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    bool closing_ = false;
+    std::string widget_page_;
+    std::string site_page_;
+    LocalServer server_; // last: stops (and lets held answers go) before the rest is gone
+};
+
+inline constexpr const char* WIDGET_BASE = "http://127.0.0.1:9/widget";
+inline constexpr const char* SITE_BASE = "http://127.0.0.1:9/site";
+
+// Processes events until `done` holds or the time runs out; the result of `done`.
+bool wait_until(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// A window with its own settings folder, pointed at a stand-in; optionally with a saved key.
+struct WindowUnderTest {
+    explicit WindowUnderTest(const std::string& saved_key = {},
+                             const std::string& startup_warnings = {});
+
+    TempFolder folder;
+    ScrapingStandIn service;
+    std::filesystem::path settings_path;
+    std::unique_ptr<TidewellApp> window;
+
+    // Starts a fetch with the current choices and waits until its outcome is shown.
+    void fetch_and_wait();
+    // The table's texts, row by row.
+    std::vector<std::vector<std::string>> table() const;
+    std::vector<std::string> column(const std::string& title) const;
+};
+
+std::string status_text(const TidewellApp& window);
+std::string colour_name(const QColor& colour);
+
+} // namespace tidewell::test

@@ -1,0 +1,132 @@
+// Filtering, ordering, column widths and start-up text, without a window.
+#include "app/core/event_filter.hpp"
+#include "app/window/row_catalog.hpp"
+#include "app/window/startup_message.hpp"
+#include "app/window/table_columns.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <random>
+
+namespace tidewell::window {
+namespace {
+
+using std::chrono::day;
+using std::chrono::month;
+using std::chrono::year;
+
+EventRow row(std::string event, std::string currency, std::string consensus,
+             std::optional<CalendarDate> date) {
+    EventRow r;
+    r.date = date ? iso_text(*date) : "";
+    r._date = date;
+    r.event = std::move(event);
+    r.currency = std::move(currency);
+    r.consensus = std::move(consensus);
+    return r;
+}
+
+// The plain rule, written the slow way: filter in order, then one stable sort by the key
+// pair under a comparison that is flipped (not the result reversed) for descending order.
+std::vector<EventRow> reference_order(const std::vector<EventRow>& rows, const std::string& search,
+                                      const std::string& key, bool reverse) {
+    std::vector<EventRow> visible = rows_matching(rows, search);
+    auto key_pair = [&](const EventRow& r) {
+        if (key == "_date") {
+            return std::pair<bool, std::string>(!r._date.has_value(), r.date);
+        }
+        return std::pair<bool, std::string>(false, *r.field(key));
+    };
+    std::stable_sort(visible.begin(), visible.end(), [&](const EventRow& a, const EventRow& b) {
+        return reverse ? key_pair(b) < key_pair(a) : key_pair(a) < key_pair(b);
+    });
+    return visible;
+}
+
+TEST(RowCatalog, MatchesTheFromScratchRuleOnRandomRows) {
+    std::mt19937 random(7);
+    const std::vector<std::string> words = {"usd",    "USD",    "Straße", "STRASSE",
+                                            "éclair", "Éclair", "10.5%",  "9.1%",
+                                            "",       "a b",    "Ab",     "ab"};
+    auto pick = [&] { return words[random() % words.size()]; };
+    std::vector<EventRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        std::optional<CalendarDate> date;
+        if (random() % 4 != 0) {
+            date = CalendarDate{year{2026}, month{1 + static_cast<unsigned>(random() % 3)},
+                                day{1 + static_cast<unsigned>(random() % 3)}};
+        }
+        EventRow r = row(pick(), pick(), pick(), date);
+        r.time = pick();
+        r.country = pick();
+        r.previous = pick();
+        r.actual = pick();
+        rows.push_back(std::move(r));
+    }
+    const RowCatalog catalog(std::make_shared<const std::vector<EventRow>>(rows));
+    for (const std::string search : {"", "usd", " strasse ", "SS", "9.", "b", "zzz", "2026-02"}) {
+        for (const std::string column :
+             {"Date", "Time", "Event", "Country", "Currency", "Consensus", "Previous", "Actual"}) {
+            for (bool reverse : {false, true}) {
+                SCOPED_TRACE(search + " / " + column + (reverse ? " desc" : " asc"));
+                const std::string key = sort_key_for_column(column);
+                std::vector<RowIndex> order = catalog.matching(fold_search_text(search));
+                catalog.sort(order, key, reverse);
+                std::vector<EventRow> shown;
+                for (RowIndex i : order) {
+                    shown.push_back(rows[i]);
+                }
+                ASSERT_EQ(shown, reference_order(rows, search, key, reverse));
+            }
+        }
+    }
+}
+
+TEST(RowCatalog, KeysAndCountText) {
+    EXPECT_EQ(sort_key_for_column("Date"), "_date");
+    EXPECT_EQ(sort_key_for_column("Time"), "Time");
+    EXPECT_EQ(count_text(0, 0), "Showing 0 of 0 events");
+    EXPECT_EQ(count_text(12, 100000), "Showing 12 of 100000 events");
+}
+
+TEST(TableColumns, OnlyEventAndCountryStretchAndShrink) {
+    const int total = std::accumulate(COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end(), 0);
+    struct Case {
+        int available;
+        int event;
+        int country;
+    };
+    for (const Case& c :
+         {Case{total, 300, 145}, Case{total + 101, 351, 195}, Case{total - 100, 250, 95},
+          Case{total - 200, 185, 60}, Case{100, 60, 60}}) {
+        SCOPED_TRACE(c.available);
+        const auto widths = column_widths(c.available);
+        EXPECT_EQ(widths[2], c.event);
+        EXPECT_EQ(widths[3], c.country);
+        for (std::size_t i : {0u, 1u, 4u, 5u, 6u, 7u}) {
+            EXPECT_EQ(widths[i], COLUMN_WIDTHS[i]);
+        }
+    }
+}
+
+TEST(StartupMessage, JoinsCollapsesAndCuts) {
+    struct Case {
+        std::vector<std::string> messages;
+        std::optional<std::string> expected;
+    };
+    const std::string forty = "0123456789012345678901234567890123456789";
+    for (const Case& c : {
+             Case{{}, std::nullopt},
+             Case{{"a\nb", "Saved API key could not be loaded: x"},
+                  "Startup warning: a b Saved API key could not be loaded: x"},
+             Case{{"  one \t\r\n two  "}, "Startup warning: one two"},
+             Case{{forty + forty + forty + forty + forty}, // 200 characters
+                  "Startup warning: " + forty + forty + forty + forty + forty.substr(0, 20)},
+         }) {
+        EXPECT_EQ(startup_status_text(c.messages), c.expected);
+    }
+}
+
+} // namespace
+} // namespace tidewell::window

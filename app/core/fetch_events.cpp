@@ -1,0 +1,178 @@
+#include "app/core/fetch_events.hpp"
+
+#include "app/core/date_parsing.hpp"
+#include "app/core/fetch_error.hpp"
+#include "app/core/normalize.hpp"
+#include "orrery/clock.hpp"
+#include "orrery/forex_factory.hpp"
+#include "orrery/text.hpp"
+#include "quillon/quillon.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace tidewell {
+namespace {
+
+constexpr std::array<std::string_view, 4> timeframes = {"today", "week", "month", "specific"};
+
+// The clients keep their own contract (console line, empty result), but a fetch that lost a
+// request must not be reported as an empty calendar: the kept failure text ends the fetch.
+template <typename Client>
+void throw_if_failed(const Client& client) {
+    if (!client.last_failure().empty()) {
+        throw FetchError(client.last_failure());
+    }
+}
+
+std::string compact_date(CalendarDate date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+bool within(const EventRow& row, CalendarDate start, CalendarDate end) {
+    return row._date && start <= *row._date && *row._date <= end;
+}
+
+// The calendar site's pages for today, this week and this month carry no year: take the
+// reading nearest to today among last year, this year and next year (the earlier on a tie).
+EventRow normalize_with_nearest_year(const orrery::CalendarRecord& record, CalendarDate today) {
+    const int this_year = static_cast<int>(today.year());
+    int resolved = this_year;
+    long long best_distance = -1;
+    for (const int year : {this_year - 1, this_year, this_year + 1}) {
+        const auto candidate = _orrery_date(record.date, year);
+        if (!candidate) {
+            continue;
+        }
+        const long long distance = std::llabs(days_between(today, *candidate));
+        if (best_distance < 0 || distance < best_distance) {
+            best_distance = distance;
+            resolved = year;
+        }
+    }
+    return _normalize_orrery_event(record, {.year = resolved});
+}
+
+std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::string_view timeframe,
+                                          CalendarDate today, CalendarDate start,
+                                          CalendarDate end) {
+    std::vector<EventRow> rows;
+    if (timeframe == "specific") {
+        for (const auto& [year, month] : _months_between(start, end)) {
+            const orrery::CalendarResult result = client.get_specific_month(month, year);
+            throw_if_failed(client);
+            for (const auto& record : result.records) {
+                EventRow row = _normalize_orrery_event(record, {.year = year, .month_hint = month});
+                if (within(row, start, end)) {
+                    rows.push_back(std::move(row));
+                }
+            }
+        }
+        return rows;
+    }
+    const orrery::CalendarResult result = timeframe == "today"  ? client.get_today()
+                                          : timeframe == "week" ? client.get_week()
+                                                                : client.get_month();
+    throw_if_failed(client);
+    for (const auto& record : result.records) {
+        rows.push_back(normalize_with_nearest_year(record, today));
+    }
+    return rows;
+}
+
+std::vector<EventRow> fetch_calendar_widget(quillon::Quillon& client, std::string_view timeframe,
+                                            CalendarDate start, CalendarDate end) {
+    const std::vector<quillon::WidgetRecord> records =
+        timeframe == "today"   ? client.today()
+        : timeframe == "week"  ? client.week()
+        : timeframe == "month" ? client.month()
+                               : client.range(compact_date(start), compact_date(end));
+    throw_if_failed(client);
+    std::vector<EventRow> rows;
+    rows.reserve(records.size());
+    for (const auto& record : records) {
+        rows.push_back(_normalize_quillon_event(record));
+    }
+    return rows;
+}
+
+} // namespace
+
+std::vector<std::pair<int, int>> _months_between(CalendarDate start, CalendarDate end) {
+    std::vector<std::pair<int, int>> months;
+    int year = static_cast<int>(start.year());
+    int month = static_cast<int>(static_cast<unsigned>(start.month()));
+    const int last_year = static_cast<int>(end.year());
+    const int last_month = static_cast<int>(static_cast<unsigned>(end.month()));
+    while (std::pair(year, month) <= std::pair(last_year, last_month)) {
+        months.emplace_back(year, month);
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    return months;
+}
+
+std::vector<EventRow> fetch_events(std::string_view source, std::string_view timeframe,
+                                   std::optional<CalendarDate> start_date,
+                                   std::optional<CalendarDate> end_date,
+                                   const FetchContext& context) {
+    if (std::find(timeframes.begin(), timeframes.end(), timeframe) == timeframes.end()) {
+        throw FetchError("Unsupported timeframe: " + std::string(timeframe));
+    }
+    const std::string api_key = orrery::text::trim(context.api_key);
+    if (api_key.empty()) {
+        throw FetchError("An API key is required. Add it in the Settings tab.");
+    }
+    const CalendarDate today = orrery::clock::local_today();
+
+    CalendarDate start = today;
+    CalendarDate end = today;
+    if (timeframe == "specific") {
+        start = start_date.value_or(today);
+        end = end_date.value_or(start);
+        if (end < start) {
+            throw FetchError("End date must be on or after start date.");
+        }
+    }
+
+    const std::string source_key = orrery::text::to_lower(orrery::text::trim_view(source));
+    std::vector<EventRow> rows;
+    if (source_key == "forex factory" || source_key == "orrery") {
+        std::unique_ptr<orrery::ForexFactory> own_client;
+        orrery::ForexFactory* client = context.orrery_client;
+        if (client == nullptr) {
+            own_client =
+                std::make_unique<orrery::ForexFactory>(api_key, 0, true, context.endpoints);
+            client = own_client.get();
+        }
+        client->api_key(api_key);
+        rows = fetch_calendar_site(*client, timeframe, today, start, end);
+    } else if (source_key == "fx street" || source_key == "quillon") {
+        std::unique_ptr<quillon::Quillon> own_client;
+        quillon::Quillon* client = context.quillon_client;
+        if (client == nullptr) {
+            own_client = std::make_unique<quillon::Quillon>(api_key, "Eastern%20Standard%20Time",
+                                                            context.endpoints);
+            client = own_client.get();
+        }
+        client->api_key(api_key);
+        rows = fetch_calendar_widget(*client, timeframe, start, end);
+    } else {
+        throw FetchError("Unknown event source: " + std::string(source));
+    }
+
+    if (timeframe == "specific") {
+        std::erase_if(rows, [&](const EventRow& row) { return !within(row, start, end); });
+    }
+    return rows;
+}
+
+} // namespace tidewell

@@ -1,0 +1,564 @@
+#include "app/core/fetch_error.hpp"
+#include "app/core/fetch_events.hpp"
+#include "orrery/clock.hpp"
+#include "orrery/forex_factory.hpp"
+#include "quillon/quillon.hpp"
+#include "support/console_capture.hpp"
+#include "support/local_server.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tidewell {
+namespace {
+
+using std::chrono::year;
+
+CalendarDate ymd(int y, unsigned m, unsigned d) {
+    return CalendarDate{year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+// Page addresses are only ever named to the stand-in service, never fetched.
+const std::string site_base = "http://127.0.0.1:9/site";
+const std::string widget_base = "http://127.0.0.1:9/widget";
+
+struct SiteEvent {
+    std::string date; // "" for a row that continues the day above
+    std::string time;
+    std::string currency;
+    std::string name;
+    std::string actual;
+    std::string forecast;
+    std::string previous;
+};
+
+// A calendar-site page shaped like the real one: a sidebar section, then the calendar section
+// with one table; a day's first row carries the date cell.
+std::string site_markup(const std::vector<SiteEvent>& events) {
+    std::string rows;
+    for (const auto& e : events) {
+        rows += "<tr class=\"calendar__row\">";
+        if (!e.date.empty()) {
+            const auto blank = e.date.find(' ');
+            rows += "<td class=\"calendar__cell calendar__date\"><span class=\"date\">" +
+                    e.date.substr(0, blank) + " <span>" + e.date.substr(blank + 1) +
+                    "</span></span></td>";
+        }
+        rows += "<td class=\"calendar__cell calendar__time\"><span>" + e.time +
+                "</span></td>"
+                "<td class=\"calendar__cell calendar__currency\"><span>" +
+                e.currency +
+                "</span></td><td class=\"calendar__cell calendar__event event\"><span "
+                "class=\"calendar__event-title\">" +
+                e.name +
+                "</span></td>"
+                "<td class=\"calendar__cell calendar__actual\"><span>" +
+                e.actual +
+                "</span></td>"
+                "<td class=\"calendar__cell calendar__forecast\"><span>" +
+                e.forecast + "</span></td><td class=\"calendar__cell calendar__previous\"><span>" +
+                e.previous + "</span></td></tr>\n";
+    }
+    return "<html><body><section class=\"sidebar\"></section><section class=\"content "
+           "calendar\"><table class=\"calendar__table\"><tbody>\n" +
+           rows + "</tbody></table></section></body></html>";
+}
+
+struct WidgetEvent {
+    std::string heading; // "" when the row shares the heading above
+    std::string time;
+    std::string currency;
+    std::string name;
+};
+
+std::string widget_markup(const std::vector<WidgetEvent>& events) {
+    std::string rows;
+    for (const auto& e : events) {
+        if (!e.heading.empty()) {
+            rows += "<tr class=\"fxst-dateRow\"><td class=\"fxst-td-date\" colspan=\"7\">" +
+                    e.heading + "</td></tr>\n";
+        }
+        rows += "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-time\">" + e.time +
+                "</td><td class=\"fxst-td-country\"><b class=\"fxst-flag\" title=\"Country\">"
+                "XX</b></td><td class=\"fxst-td-currency\">" +
+                e.currency +
+                "</td><td class=\"fxst-td-event\"><a class=\"fxst-eventurl\" href=\"/e\">" +
+                e.name +
+                "</a></td><td class=\"fxst-td-act\">1%</td><td "
+                "class=\"fxst-td-cons\">2%</td><td class=\"fxst-td-prev\">3%</td></tr>\n";
+    }
+    return "<div><table class=\"fxst-table\"><tbody>\n" + rows + "</tbody></table></div>";
+}
+
+// The widget answer of the service: {"content": "<JSON of {\"content\": page}>"}.
+std::string widget_answer(const std::string& page) {
+    return nlohmann::json{{"content", nlohmann::json{{"content", page}}.dump()}}.dump();
+}
+
+struct Answer {
+    int status = 200;
+    std::string body;
+};
+
+// Stands in for the scraping service: answers by the page address named in the request body.
+class FakeService {
+public:
+    FakeService() {
+        server_.on_post("/api/scraper/get/",
+                        [this](const httplib::Request& request, httplib::Response& response) {
+                            const std::string url = nlohmann::json::parse(request.body).at("url");
+                            std::lock_guard lock(mutex_);
+                            urls_.push_back(url);
+                            Answer answer{404, "unknown page"};
+                            for (const auto& [prefix, prepared] : answers_) {
+                                if (url.starts_with(prefix)) {
+                                    answer = prepared;
+                                }
+                            }
+                            response.status = answer.status;
+                            response.set_content(answer.body, "text/html");
+                        });
+        // A server stopped before its thread reaches accept() would never return from it.
+        while (!server_.server().is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Answers every page whose address starts with `prefix` (the longest prefix wins).
+    void answer(const std::string& prefix, Answer answer) {
+        std::lock_guard lock(mutex_);
+        answers_[prefix] = std::move(answer);
+    }
+    void site_page(const std::string& query, const std::vector<SiteEvent>& events) {
+        answer(site_base + "/calendar?" + query, {200, site_markup(events)});
+    }
+    void widget_page(const std::vector<WidgetEvent>& events) {
+        answer(widget_base, {200, widget_answer(widget_markup(events))});
+    }
+
+    std::vector<std::string> urls() const {
+        std::lock_guard lock(mutex_);
+        return urls_;
+    }
+
+    orrery::Endpoints endpoints() const {
+        return orrery::Endpoints{server_.base_url(), site_base, widget_base};
+    }
+    FetchContext context(std::string key = "key-123") const {
+        FetchContext context;
+        context.api_key = std::move(key);
+        context.endpoints = endpoints();
+        return context;
+    }
+    const tidewell::test::LocalServer& server() const { return server_; }
+
+private:
+    tidewell::test::LocalServer server_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Answer> answers_;
+    std::vector<std::string> urls_;
+};
+
+struct Call {
+    std::string source;
+    std::string timeframe;
+    std::optional<CalendarDate> start;
+    std::optional<CalendarDate> end;
+    std::string key;
+};
+
+std::vector<EventRow> fetch(const FakeService& service, const Call& call,
+                            orrery::ForexFactory* orrery_client = nullptr,
+                            quillon::Quillon* quillon_client = nullptr) {
+    FetchContext context = service.context(call.key);
+    context.orrery_client = orrery_client;
+    context.quillon_client = quillon_client;
+    return fetch_events(call.source, call.timeframe, call.start, call.end, context);
+}
+
+std::string failure_of(const FakeService& service, const Call& call) {
+    try {
+        fetch(service, call);
+    } catch (const FetchError& error) {
+        return error.what();
+    }
+    return "<no failure>";
+}
+
+std::vector<std::string> dates_and_names(const std::vector<EventRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+        out.push_back(row.date + " " + row.event);
+    }
+    return out;
+}
+
+TEST(FetchEvents, ChecksArgumentsInOrderBeforeAnyRequest) {
+    FakeService service;
+    struct Case {
+        Call call;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"Investing", "Today", {}, {}, "   "}, "Unsupported timeframe: Today"},
+        {{"Forex Factory", " today", {}, {}, "k"}, "Unsupported timeframe:  today"},
+        {{"Investing", "today", {}, {}, "   "},
+         "An API key is required. Add it in the Settings tab."},
+        {{"Investing", "specific", ymd(2026, 1, 10), ymd(2026, 1, 5), "\t\u00A0"},
+         "An API key is required. Add it in the Settings tab."},
+        {{"Investing", "specific", ymd(2026, 1, 10), ymd(2026, 1, 5), "k"},
+         "End date must be on or after start date."},
+        {{"Forex Factory", "specific", ymd(2026, 1, 10), ymd(2026, 1, 9), "k"},
+         "End date must be on or after start date."},
+        {{" Investing ", "today", {}, {}, "k"}, "Unknown event source:  Investing "},
+        {{"FXStreet", "specific", ymd(2026, 1, 5), ymd(2026, 1, 5), "k"},
+         "Unknown event source: FXStreet"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failure_of(service, c.call), c.message)
+            << c.call.source << " / " << c.call.timeframe;
+    }
+    EXPECT_EQ(service.server().request_count(), 0u);
+}
+
+TEST(FetchEvents, SourceKeysChooseTheClient) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    FakeService service;
+    service.site_page("day=today", {{"Wed Mar 4", "8:30am", "USD", "Site Event", "", "", ""}});
+    service.widget_page({{"Wednesday, Mar 04", "14:30", "USD", "Widget Event"}});
+    struct Case {
+        std::string source;
+        std::string event;
+    };
+    const std::vector<Case> cases = {
+        {"Forex Factory", "Site Event"},   {"orrery", "Site Event"},
+        {"  FX Street\t", "Widget Event"}, {"FX STREET", "Widget Event"},
+        {"Quillon", "Widget Event"},
+    };
+    for (const auto& c : cases) {
+        const auto rows = fetch(service, {c.source, "today", {}, {}, "k"});
+        ASSERT_EQ(rows.size(), 1u) << c.source;
+        EXPECT_EQ(rows[0].event, c.event) << c.source;
+        EXPECT_EQ(rows[0].date, "2026-03-04") << c.source;
+    }
+}
+
+TEST(FetchEvents, KeyIsTrimmedAndWrittenIntoReusedClients) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    FakeService service;
+    service.site_page("day=today", {});
+    service.widget_page({});
+    orrery::ForexFactory site("old key", 0, true, service.endpoints());
+    quillon::Quillon widget("old key", "Eastern%20Standard%20Time", service.endpoints());
+    fetch(service, {"Forex Factory", "today", {}, {}, "  new-key\t"}, &site, &widget);
+    fetch(service, {"FX Street", "today", {}, {}, "\u00A0new-key"}, &site, &widget);
+    EXPECT_EQ(site.api_key(), "new-key");
+    EXPECT_EQ(widget.api_key(), "new-key");
+    const auto seen = service.server().requests();
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& request : seen) {
+        EXPECT_EQ(request.header("Authorization"), "Bearer new-key");
+    }
+}
+
+TEST(FetchEvents, SpecificWindowOnTheSiteRequestsEachMonthAndFilters) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 6, 1));
+    FakeService service;
+    service.site_page("month=dec.2026",
+                      {{"Mon Dec 14", "8:30am", "USD", "Before Window", "", "", ""},
+                       {"Tue Dec 15", "9:00am", "EUR", "First Day", "1.5%", "", ""},
+                       {"", "10:00am", "EUR", "First Day Later", "", "", ""},
+                       {"Thu Dec 31", "All Day", "JPY", "Year End", "", "", ""},
+                       {"Fri Jan 1", "All Day", "JPY", "Next Month On This Page", "", "", ""}});
+    service.site_page("month=jan.2027",
+                      {{"Thu Dec 31", "All Day", "JPY", "Previous Month On This Page", "", "", ""},
+                       {"Sun Jan 10", "4:00pm", "GBP", "Last Day", "", "", ""},
+                       {"Mon Jan 11", "4:00pm", "GBP", "After Window", "", "", ""}});
+    const auto rows =
+        fetch(service, {"Forex Factory", "specific", ymd(2026, 12, 15), ymd(2027, 1, 10), "k"});
+    EXPECT_EQ(service.urls(), (std::vector<std::string>{site_base + "/calendar?month=dec.2026",
+                                                        site_base + "/calendar?month=jan.2027"}));
+    EXPECT_EQ(dates_and_names(rows),
+              (std::vector<std::string>{"2026-12-15 First Day", "2026-12-15 First Day Later",
+                                        "2026-12-31 Year End", "2027-01-10 Last Day"}));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].actual, "1.5");
+    EXPECT_EQ(rows[0]._date, ymd(2026, 12, 15));
+}
+
+TEST(FetchEvents, RowsOutsideTheRequestedMonthOfAPageAreDropped) {
+    // A month page also lists days of the neighbouring months; each day is kept only from
+    // its own month's page, so a window over both months has no duplicates.
+    FakeService service;
+    service.site_page("month=jan.2027",
+                      {{"Sun Jan 31", "1:00am", "USD", "January Page, January Day", "", "", ""},
+                       {"Mon Feb 1", "1:00am", "USD", "January Page, February Day", "", "", ""}});
+    service.site_page("month=feb.2027",
+                      {{"Sun Jan 31", "1:00am", "USD", "February Page, January Day", "", "", ""},
+                       {"Mon Feb 1", "1:00am", "USD", "February Page, February Day", "", "", ""}});
+    const auto rows =
+        fetch(service, {"Forex Factory", "specific", ymd(2027, 1, 20), ymd(2027, 2, 10), "k"});
+    EXPECT_EQ(dates_and_names(rows),
+              (std::vector<std::string>{"2027-01-31 January Page, January Day",
+                                        "2027-02-01 February Page, February Day"}));
+}
+
+TEST(FetchEvents, EveryMonthTouchedCostsOneRequest) {
+    FakeService service;
+    service.answer(site_base, {200, site_markup({})});
+    struct Case {
+        CalendarDate start;
+        std::optional<CalendarDate> end;
+        std::vector<std::string> months;
+    };
+    const std::vector<Case> cases = {
+        {ymd(2027, 1, 31), ymd(2027, 3, 1), {"jan.2027", "feb.2027", "mar.2027"}},
+        {ymd(2027, 2, 10), std::nullopt, {"feb.2027"}},
+        {ymd(2027, 2, 1), ymd(2027, 2, 28), {"feb.2027"}},
+        {ymd(2026, 11, 30), ymd(2027, 1, 1), {"nov.2026", "dec.2026", "jan.2027"}},
+    };
+    std::size_t before = 0;
+    for (const auto& c : cases) {
+        EXPECT_TRUE(fetch(service, {"Forex Factory", "specific", c.start, c.end, "k"}).empty());
+        const auto urls = service.urls();
+        std::vector<std::string> months;
+        for (std::size_t i = before; i < urls.size(); ++i) {
+            months.push_back(urls[i].substr(urls[i].find("month=") + 6));
+        }
+        EXPECT_EQ(months, c.months) << iso_text(c.start);
+        EXPECT_EQ(service.server().request_count(), urls.size());
+        before = urls.size();
+    }
+}
+
+TEST(FetchEvents, SpecificWithoutDatesUsesToday) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2027, 5, 20));
+    FakeService service;
+    service.site_page("month=may.2027", {{"Wed May 19", "1:00am", "USD", "Yesterday", "", "", ""},
+                                         {"Thu May 20", "1:00am", "USD", "Today", "", "", ""},
+                                         {"Fri May 21", "1:00am", "USD", "Tomorrow", "", "", ""}});
+    const auto rows = fetch(service, {"Forex Factory", "specific", {}, {}, "k"});
+    EXPECT_EQ(dates_and_names(rows), std::vector<std::string>{"2027-05-20 Today"});
+    const auto from_start =
+        fetch(service, {"Forex Factory", "specific", ymd(2027, 5, 21), std::nullopt, "k"});
+    EXPECT_EQ(dates_and_names(from_start), std::vector<std::string>{"2027-05-21 Tomorrow"});
+}
+
+TEST(FetchEvents, YearOfUndatedPagesIsTheNearestToToday) {
+    struct Case {
+        CalendarDate today;
+        std::string timeframe;
+        std::string query;
+        std::vector<SiteEvent> events;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {ymd(2026, 12, 30),
+         "week",
+         "week=this",
+         {{"Mon Dec 28", "8:30am", "USD", "Monday", "", "", ""},
+          {"Sat Jan 2", "8:30am", "USD", "Saturday", "", "", ""},
+          {"Sun Feb 29", "8:30am", "USD", "No Leap Day Near", "", "", ""},
+          {"Soon", "8:30am", "USD", "Unreadable", "", "", ""}},
+         {"2026-12-28 Monday", "2027-01-02 Saturday", " No Leap Day Near", " Unreadable"}},
+        {ymd(2027, 1, 2),
+         "week",
+         "week=this",
+         {{"Wed Dec 30", "8:30am", "USD", "Last Year", "", "", ""},
+          {"Sat Jan 2", "8:30am", "USD", "This Year", "", "", ""}},
+         {"2026-12-30 Last Year", "2027-01-02 This Year"}},
+        {ymd(2024, 8, 2),
+         "month",
+         "month=this",
+         {{"Thu Feb 1", "8:30am", "USD", "Tie Goes Earlier", "", "", ""},
+          {"Fri Feb 2", "8:30am", "USD", "Nearer In This Year", "", "", ""},
+          {"Fri Jan 31", "8:30am", "USD", "Nearer In Next Year", "", "", ""}},
+         {"2024-02-01 Tie Goes Earlier", "2024-02-02 Nearer In This Year",
+          "2025-01-31 Nearer In Next Year"}},
+        {ymd(2028, 3, 1),
+         "today",
+         "day=today",
+         {{"Tue Feb 29", "8:30am", "USD", "Leap Day", "", "", ""}},
+         {"2028-02-29 Leap Day"}},
+    };
+    for (const auto& c : cases) {
+        orrery::clock::ScopedFixedTime pinned(c.today);
+        FakeService service;
+        service.site_page(c.query, c.events);
+        const auto rows = fetch(service, {"Forex Factory", c.timeframe, {}, {}, "k"});
+        EXPECT_EQ(dates_and_names(rows), c.expected) << iso_text(c.today);
+        EXPECT_EQ(service.urls(), std::vector<std::string>{site_base + "/calendar?" + c.query});
+        for (const auto& row : rows) {
+            EXPECT_EQ(row._date.has_value(), !row.date.empty());
+        }
+    }
+}
+
+TEST(FetchEvents, WidgetRangeIsOneCallAndIsFiltered) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 1, 3));
+    FakeService service;
+    service.widget_page({{"", "09:00", "USD", "Before Any Heading"},
+                         {"Sunday, Jan 04", "23:00", "USD", "Day Before"},
+                         {"Monday, Jan 05", "00:00", "EUR", "First Day"},
+                         {"Saturday, Jan 10", "23:59", "GBP", "Last Day"},
+                         {"", "10:00", "XAU", "Not A Listed Currency"},
+                         {"Sunday, Jan 11", "08:00", "USD", "Day After"}});
+    const auto rows =
+        fetch(service, {"FX Street", "specific", ymd(2026, 1, 5), ymd(2026, 1, 10), "k"});
+    EXPECT_EQ(dates_and_names(rows),
+              (std::vector<std::string>{"2026-01-05 First Day", "2026-01-10 Last Day"}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].time, "23:59:00");
+    EXPECT_EQ(rows[1].country, "Country");
+    const auto urls = service.urls();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_TRUE(urls[0].starts_with(widget_base + "/EventDateWidget/GetMini?culture=en-US&view="
+                                                  "range&start=20260105&end=20260110&"))
+        << urls[0];
+}
+
+TEST(FetchEvents, EmptyCalendarsGiveNoRowsWithoutFailure) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    FakeService service;
+    service.answer(site_base, {200, site_markup({})});
+    service.widget_page({});
+    for (const std::string timeframe : {"today", "week", "month"}) {
+        EXPECT_TRUE(fetch(service, {"Forex Factory", timeframe, {}, {}, "k"}).empty());
+        EXPECT_TRUE(fetch(service, {"FX Street", timeframe, {}, {}, "k"}).empty());
+    }
+    EXPECT_TRUE(
+        fetch(service, {"FX Street", "specific", ymd(2026, 3, 1), ymd(2026, 3, 9), "k"}).empty());
+    EXPECT_TRUE(fetch(service, {"Forex Factory", "specific", ymd(2026, 3, 1), ymd(2026, 4, 9), "k"})
+                    .empty());
+    // A widget answer without the inner page is an empty calendar too.
+    service.answer(widget_base, {200, "{\"content\": \"{}\"}"});
+    EXPECT_TRUE(fetch(service, {"FX Street", "week", {}, {}, "k"}).empty());
+}
+
+TEST(FetchEvents, FailedRequestsFailTheFetchWithTheClientsText) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    struct Case {
+        std::string name;
+        std::string source;
+        Answer answer;
+        std::string message_prefix; // the message starts with this; the rest is the detail
+        bool exact;
+    };
+    const std::vector<Case> cases = {
+        {"site 401", "Forex Factory", {401, "no"}, "Error fetching HTML content: 401", true},
+        {"site 500", "Forex Factory", {500, "down"}, "Error fetching HTML content: 500", true},
+        {"site without table",
+         "Forex Factory",
+         {200, "<html><body><p>Checking your browser</p></body></html>"},
+         "No tables found in document",
+         true},
+        {"site calendar section without table",
+         "Forex Factory",
+         {200, "<html><body><section></section><section>Busy</section></body></html>"},
+         "No tables found in calendar section",
+         true},
+        {"widget 401", "FX Street", {401, "no"}, "Error fetching HTML content: 401", true},
+        {"widget 500", "FX Street", {500, "down"}, "Error fetching HTML content: 500", true},
+        {"widget unreadable answer",
+         "FX Street",
+         {200, "<html>not json</html>"},
+         "An error occurred: ",
+         false},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        service.answer(c.source == "FX Street" ? widget_base : site_base, c.answer);
+        test::ConsoleCapture console;
+        const std::string message = failure_of(service, {c.source, "week", {}, {}, "k"});
+        if (c.exact) {
+            EXPECT_EQ(message, c.message_prefix) << c.name;
+        } else {
+            EXPECT_TRUE(message.starts_with(c.message_prefix)) << c.name << ": " << message;
+        }
+        // The client still wrote its console line; the fetch carries the same text.
+        const auto lines = console.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), message), lines.end())
+            << c.name << ": " << console.joined();
+    }
+}
+
+TEST(FetchEvents, RefusedConnectionFailsTheFetch) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    FetchContext context;
+    context.api_key = "k";
+    context.endpoints = orrery::Endpoints{test::refused_base_url(), site_base, widget_base};
+    for (const std::string source : {"Forex Factory", "FX Street"}) {
+        test::ConsoleCapture console;
+        try {
+            fetch_events(source, "today", std::nullopt, std::nullopt, context);
+            ADD_FAILURE() << source << ": no failure";
+        } catch (const FetchError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("An error occurred: ")) << source << ": " << message;
+            EXPECT_NE(message.find("127.0.0.1"), std::string::npos) << message;
+            // The client's own console line comes first; parser warnings may follow it.
+            const auto lines = console.lines();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.front(), message);
+        }
+    }
+}
+
+TEST(FetchEvents, OneFailedMonthFailsTheWholeWindow) {
+    FakeService service;
+    service.site_page("month=jan.2027", {{"Fri Jan 29", "1:00am", "USD", "Kept", "", "", ""}});
+    service.answer(site_base + "/calendar?month=feb.2027", {500, "down"});
+    service.site_page("month=mar.2027", {{"Mon Mar 1", "1:00am", "USD", "Kept", "", "", ""}});
+    test::ConsoleCapture console;
+    EXPECT_EQ(
+        failure_of(service, {"Forex Factory", "specific", ymd(2027, 1, 1), ymd(2027, 3, 31), "k"}),
+        "Error fetching HTML content: 500");
+    // The fetch stops at the failed month.
+    EXPECT_EQ(service.server().request_count(), 2u);
+}
+
+TEST(MonthsBetween, Examples) {
+    struct Case {
+        CalendarDate start;
+        CalendarDate end;
+        std::vector<std::pair<int, int>> months;
+    };
+    const std::vector<Case> cases = {
+        {ymd(2026, 12, 15), ymd(2027, 1, 10), {{2026, 12}, {2027, 1}}},
+        {ymd(2027, 1, 31), ymd(2027, 3, 1), {{2027, 1}, {2027, 2}, {2027, 3}}},
+        {ymd(2027, 1, 31), ymd(2027, 1, 1), {{2027, 1}}},
+        {ymd(2027, 2, 1), ymd(2027, 1, 31), {}},
+        {ymd(2027, 1, 1), ymd(2026, 12, 31), {}},
+        {ymd(2025, 11, 5),
+         ymd(2027, 2, 5),
+         {{2025, 11},
+          {2025, 12},
+          {2026, 1},
+          {2026, 2},
+          {2026, 3},
+          {2026, 4},
+          {2026, 5},
+          {2026, 6},
+          {2026, 7},
+          {2026, 8},
+          {2026, 9},
+          {2026, 10},
+          {2026, 11},
+          {2026, 12},
+          {2027, 1},
+          {2027, 2}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(_months_between(c.start, c.end), c.months)
+            << iso_text(c.start) << " to " << iso_text(c.end);
+    }
+}
+
+} // namespace
+} // namespace tidewell

@@ -4,6 +4,7 @@
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 #include "support/console_capture.hpp"
+#include "support/fixtures.hpp"
 #include "support/local_server.hpp"
 
 #include <gtest/gtest.h>
@@ -521,6 +522,36 @@ TEST(FetchEvents, OneFailedMonthFailsTheWholeWindow) {
         "Error fetching HTML content: 500");
     // The fetch stops at the failed month.
     EXPECT_EQ(service.server().request_count(), 2u);
+}
+
+TEST(FetchEvents, ReferenceDayPageOfTheSite) {
+    const auto fixtures = test::shared_fixtures_dir();
+    if (!fixtures) {
+        GTEST_SKIP() << "the shared reference pages are not beside the project";
+    }
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 9, 2));
+    FakeService service;
+    service.answer(site_base, {200, test::read_file(*fixtures / "calendar-site-day-page.html")});
+    test::ConsoleCapture console;
+    const auto rows = fetch(service, {"Forex Factory", "today", {}, {}, "k"});
+    ASSERT_EQ(rows.size(), 16u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.date, "2026-09-02") << row.event;
+        EXPECT_EQ(row._date, ymd(2026, 9, 2)) << row.event;
+        EXPECT_EQ(row.country, "") << row.event;
+    }
+    EventRow gdp;
+    gdp.date = "2026-09-02";
+    gdp.time = "9:30am";
+    gdp.event = "GDP q/q";
+    gdp.currency = "AUD";
+    gdp.consensus = "0.3";
+    gdp.previous = "0.3";
+    gdp.actual = "0.4";
+    gdp._date = ymd(2026, 9, 2);
+    EXPECT_EQ(rows[3], gdp);
+    EXPECT_EQ(rows.front().event, "API Weekly Statistical Bulletin");
+    EXPECT_EQ(rows.back().event, "Crude Oil Inventories");
 }
 
 TEST(MonthsBetween, Examples) {

@@ -1,0 +1,50 @@
+// Closing the window while a fetch waits for the network ends the process at once and cleanly.
+#include "app/core/settings_store.hpp"
+#include "launcher/child_process.hpp"
+#include "support/local_server.hpp"
+#include "window_fixture.hpp"
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace tidewell::test {
+namespace {
+
+TEST(CloseDuringFetch, ProcessEndsAtOnceWithoutCrashing) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool test_done = false;
+    LocalServer service;
+    // Holds every answer until the test is over: the fetch is still running when the
+    // window closes.
+    service.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& answer) {
+        std::unique_lock lock(mutex);
+        finished.wait_for(lock, std::chrono::seconds(20), [&] { return test_done; });
+        answer.set_content(R"({"content": "{\"content\": \"\"}"})", "application/json");
+    });
+    TempFolder folder;
+    const auto settings = folder.path() / "settings.json";
+    _save_api_key("key-1", settings);
+
+    const ChildResult result =
+        run_child({CLOSE_DRIVER, service.base_url(), settings.string()}, true,
+                  {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(15));
+    {
+        std::lock_guard lock(mutex);
+        test_done = true;
+    }
+    finished.notify_all();
+
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(result.output.find("fetch started: yes"), std::string::npos) << result.output;
+    // Ended inside run_until_closed, without returning into teardown under the worker.
+    EXPECT_EQ(result.output.find("returned normally"), std::string::npos) << result.output;
+    EXPECT_EQ(service.request_count(), 1u);
+    EXPECT_LT(result.elapsed, std::chrono::seconds(10));
+}
+
+} // namespace
+} // namespace tidewell::test

@@ -236,7 +236,9 @@ void _save_api_key(const std::string& api_key, const std::optional<fs::path>& pa
             nlohmann::json(api_key).dump(-1, ' ', true, nlohmann::json::error_handler_t::strict) +
             "}\n";
     } catch (const nlohmann::json::exception&) {
-        throw SettingsValueError("The API key is not valid UTF-8 text.");
+        // Saving has one error type for its callers: nothing was written.
+        throw SettingsIoError("The API key is not valid UTF-8 text; nothing was written to " +
+                              file.string() + ".");
     }
 
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");

@@ -266,6 +266,22 @@ TEST(SaveApiKey, WrittenFormAndRoundTrip) {
     }
 }
 
+TEST(SaveApiKey, KeyThatIsNotUtf8IsRefusedAndNothingIsWritten) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    _save_api_key("old", file);
+    try {
+        _save_api_key("bad\xFF", file);
+        ADD_FAILURE() << "saved a key that is not UTF-8";
+    } catch (const SettingsIoError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The API key is not valid UTF-8 text; nothing was written to " + file.string() +
+                      ".");
+    }
+    EXPECT_EQ(read_bytes(file), "{\"api_key\": \"old\"}\n");
+    EXPECT_TRUE(temporary_names(folder.path()).empty());
+}
+
 TEST(SaveApiKey, ExtraMembersAreDroppedAndModeBecomes600) {
     TempFolder folder;
     const fs::path file = folder.path() / "settings.json";

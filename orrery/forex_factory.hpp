@@ -54,11 +54,19 @@ public:
     // A time of day on the time reader's default date (1900-01-01), or no value.
     static std::optional<std::chrono::sys_seconds> convert_to_datetime(const std::string& time_str);
 
+    // With `use_json`: the records, after filling empty dates and times in place when asked.
+    // Otherwise their table, saved as "<first Date> - <data_type> Orrery Data.csv" in the
+    // working directory when asked: std::out_of_range for an empty list (no file is written),
+    // std::runtime_error when the file cannot be written.
     CalendarResult save_and_return(std::vector<CalendarRecord>& event_data,
                                    const std::string& data_type, bool update_empty_date = false,
                                    bool save_to_csv = false) const;
 
+    // The news page's stories; the table form is also saved as "Orrery News Stories.csv".
+    // Both news calls throw std::runtime_error for an item without the element or attribute
+    // they read.
     RecordsOrTable<std::vector<NewsStory>> get_news_stories();
+    // The title and article links of a story or event page; never saves a file.
     RecordsOrTable<NewsEventInfo> news_event_info(const std::string& url);
 
     // The console line of the last calendar call's failure (a failed request, or a page

@@ -28,6 +28,10 @@ void start_toolkit() {
     application() = std::make_unique<QApplication>(argc, argv);
 }
 
+void stop_toolkit() {
+    application().reset();
+}
+
 int run_until_closed(TidewellApp& window) {
     window.show();
     const int status = QApplication::exec();
@@ -41,8 +45,13 @@ int run_until_closed(TidewellApp& window) {
 
 int main(const std::string& startup_warnings) {
     start_toolkit();
-    TidewellApp window(startup_warnings);
-    return run_until_closed(window);
+    int status = 0;
+    {
+        TidewellApp window(startup_warnings);
+        status = run_until_closed(window);
+    }
+    stop_toolkit();
+    return status;
 }
 
 } // namespace tidewell

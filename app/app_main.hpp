@@ -16,6 +16,9 @@ int run_until_closed(TidewellApp& window);
 
 // Creates the application object once (argument list "tidewell"); later calls do nothing.
 void start_toolkit();
+// Destroys the application object made by start_toolkit. It must go before the process's own
+// exit handlers run: Qt's global objects are gone by then.
+void stop_toolkit();
 
 } // namespace tidewell
 

@@ -76,14 +76,21 @@ std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query) const 
 
 void RowCatalog::sort(std::vector<RowIndex>& indices, std::string_view sort_key,
                       bool reverse) const {
+    // Ranks are dense, so a counting sort orders by them in linear time; placing the indices
+    // in their given order keeps equal keys in that order, ascending and descending alike.
     const std::vector<RowIndex>& ranks = ranks_for(sort_key);
-    if (reverse) {
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](RowIndex a, RowIndex b) { return ranks[a] > ranks[b]; });
-    } else {
-        std::stable_sort(indices.begin(), indices.end(),
-                         [&](RowIndex a, RowIndex b) { return ranks[a] < ranks[b]; });
+    const RowIndex top = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+    auto slot = [&](RowIndex index) { return reverse ? top - ranks[index] : ranks[index]; };
+    std::vector<std::size_t> starts(static_cast<std::size_t>(top) + 2, 0);
+    for (RowIndex index : indices) {
+        ++starts[slot(index) + 1];
     }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<RowIndex> sorted(indices.size());
+    for (RowIndex index : indices) {
+        sorted[starts[slot(index)]++] = index;
+    }
+    indices = std::move(sorted);
 }
 
 const std::vector<RowIndex>& RowCatalog::ranks_for(std::string_view sort_key) const {

@@ -1,27 +1,36 @@
 // Runs the window the way the program does, starts a fetch, and closes the window while the
-// fetch is still waiting for its answer. Arguments: scraping-service address, settings file.
+// fetch is still waiting for its answer. Arguments: scraping-service address, settings file,
+// and "fetch" or "idle" (close without fetching).
 #include "app/app_main.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QTimer>
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    if (argc != 4) {
         return 2;
     }
+    const bool fetch = std::string(argv[3]) == "fetch";
     tidewell::start_toolkit();
-    tidewell::TidewellApp window(
-        "", tidewell::WindowSetup{
-                orrery::Endpoints{argv[1], "http://127.0.0.1:9/site", "http://127.0.0.1:9/widget"},
-                std::filesystem::path(argv[2])});
-    QTimer::singleShot(0, &window, [&window] {
-        window._on_fetch();
-        std::printf("fetch started: %s\n", window._fetch_in_progress ? "yes" : "no");
-        std::fflush(stdout);
-    });
-    QTimer::singleShot(400, &window, [&window] { window.close(); });
-    const int status = tidewell::run_until_closed(window);
-    std::printf("returned normally\n");
+    int status = 0;
+    {
+        tidewell::TidewellApp window(
+            "", tidewell::WindowSetup{orrery::Endpoints{argv[1], "http://127.0.0.1:9/site",
+                                                        "http://127.0.0.1:9/widget"},
+                                      std::filesystem::path(argv[2])});
+        QTimer::singleShot(0, &window, [&window, fetch] {
+            if (fetch) {
+                window._on_fetch();
+            }
+            std::printf("fetch started: %s\n", window._fetch_in_progress ? "yes" : "no");
+            std::fflush(stdout);
+        });
+        QTimer::singleShot(400, &window, [&window] { window.close(); });
+        status = tidewell::run_until_closed(window);
+        std::printf("returned normally\n");
+    }
+    tidewell::stop_toolkit();
     return status;
 }

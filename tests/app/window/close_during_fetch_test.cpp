@@ -28,7 +28,7 @@ TEST(CloseDuringFetch, ProcessEndsAtOnceWithoutCrashing) {
     _save_api_key("key-1", settings);
 
     const ChildResult result =
-        run_child({CLOSE_DRIVER, service.base_url(), settings.string()}, true,
+        run_child({CLOSE_DRIVER, service.base_url(), settings.string(), "fetch"}, true,
                   {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(15));
     {
         std::lock_guard lock(mutex);
@@ -44,6 +44,17 @@ TEST(CloseDuringFetch, ProcessEndsAtOnceWithoutCrashing) {
     EXPECT_EQ(result.output.find("returned normally"), std::string::npos) << result.output;
     EXPECT_EQ(service.request_count(), 1u);
     EXPECT_LT(result.elapsed, std::chrono::seconds(10));
+}
+
+TEST(CloseDuringFetch, ClosingWhenIdleReturnsAndTearsDownCleanly) {
+    TempFolder folder;
+    const ChildResult result = run_child(
+        {CLOSE_DRIVER, refused_base_url(), (folder.path() / "settings.json").string(), "idle"},
+        true, {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(15));
+    EXPECT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(result.output.find("fetch started: no"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("returned normally"), std::string::npos) << result.output;
 }
 
 } // namespace

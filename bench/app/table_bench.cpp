@@ -1,0 +1,96 @@
+// One search keystroke (filter, sort, table refresh) and one heading click on the main window
+// with 10,000 and 100,000 loaded rows. Targets: median <= 16 ms at 10,000 rows and <= 150 ms
+// at 100,000 rows. Run with --benchmark_repetitions=N to see the median.
+#include "app/window/tidewell_app.hpp"
+
+#include <QApplication>
+#include <QTableView>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+using namespace tidewell;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "tidewell-bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+std::vector<EventRow> synthetic_rows(std::size_t count) {
+    static const char* const currencies[] = {"USD", "EUR", "GBP", "JPY",
+                                             "AUD", "CAD", "CHF", "NZD"};
+    static const char* const countries[] = {"United States", "Euro Zone",  "United Kingdom",
+                                            "Japan",         "Australia",  "Canada",
+                                            "Switzerland",   "New Zealand"};
+    static const char* const names[] = {"Nonfarm Payrolls", "CPI m/m",           "Retail Sales",
+                                        "Trade Balance",    "Unemployment Rate", "GDP q/q",
+                                        "Straße Bauindex",  "Manufacturing PMI"};
+    std::mt19937 random(42);
+    std::vector<EventRow> rows;
+    rows.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        EventRow row;
+        const auto pick = random() % 8;
+        if (random() % 20 != 0) {
+            const std::chrono::year_month_day date{
+                std::chrono::sys_days{std::chrono::year{2026} / 1 / 1} +
+                std::chrono::days{random() % 365}};
+            row._date = date;
+            row.date = iso_text(date);
+            row.time = std::to_string(random() % 24) + ":30:00";
+        }
+        row.event = std::string(names[pick]) + " " + std::to_string(i % 97);
+        row.country = countries[(pick + i) % 8];
+        row.currency = currencies[(pick + i) % 8];
+        row.consensus = std::to_string(random() % 200 / 10.0).substr(0, 4) + "%";
+        row.previous = std::to_string(random() % 200 / 10.0).substr(0, 4) + "%";
+        row.actual = i % 3 == 0 ? "" : std::to_string(random() % 500) + "K";
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::unique_ptr<TidewellApp> loaded_window(std::size_t count) {
+    application();
+    auto window = std::make_unique<TidewellApp>(
+        "", WindowSetup{orrery::Endpoints{}, std::filesystem::temp_directory_path() /
+                                                 "tidewell-bench-none" / "settings.json"});
+    window->_finish_fetch(synthetic_rows(count), std::nullopt);
+    return window;
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    auto window = loaded_window(static_cast<std::size_t>(state.range(0)));
+    // Typing "us", then "usd", then back: each write filters, sorts and refreshes the table.
+    const std::string texts[] = {"us", "usd"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        window->_search.set(texts[next++ % 2]);
+    }
+    state.counters["visible"] = window->tree->model()->rowCount();
+}
+
+void BM_HeadingClick(benchmark::State& state) {
+    auto window = loaded_window(static_cast<std::size_t>(state.range(0)));
+    const std::string_view columns[] = {"Event", "Date", "Consensus", "Country"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        window->_sort_by(columns[next++ % 4]);
+    }
+}
+
+BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadingClick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

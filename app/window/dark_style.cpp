@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace tidewell::window {
 
@@ -21,7 +22,7 @@ QPalette dark_palette() {
     const QColor window("#242424");
     const QColor base("#343638");
     const QColor text("#dce4ee");
-    const QColor button("#1f6aa5");
+    const QColor button("#3a3d42");
     palette.setColor(QPalette::Window, window);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Base, base);
@@ -42,6 +43,13 @@ QPalette dark_palette() {
     palette.setColor(QPalette::Disabled, QPalette::Button, QColor("#3a4a5a"));
     palette.setColor(QPalette::Disabled, QPalette::Base, QColor("#2b2b2b"));
     return palette;
+}
+
+void set_accent(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, QPalette::Button, ACCENT_COLOUR);
+    palette.setColor(QPalette::Inactive, QPalette::Button, ACCENT_COLOUR);
+    widget->setPalette(palette);
 }
 
 void apply_dark_appearance() {

@@ -13,6 +13,8 @@ inline const QColor GRAY85{0xd9, 0xd9, 0xd9};
 inline const QColor SUCCESS_COLOUR{"#77cc88"};
 inline const QColor WARNING_COLOUR{"#ffbb66"};
 inline const QColor FAILURE_COLOUR{"#ff7777"};
+// Fill of buttons and menus.
+inline const QColor ACCENT_COLOUR{"#1f6aa5"};
 
 // Fusion, except that masked entries show "*" for every character.
 class StarMaskStyle : public QProxyStyle {
@@ -27,6 +29,9 @@ public:
 };
 
 QPalette dark_palette();
+
+// Gives a button or menu the accent fill (its disabled look stays grey).
+void set_accent(QWidget* widget);
 
 // Switches the whole application to the dark appearance (idempotent).
 void apply_dark_appearance();

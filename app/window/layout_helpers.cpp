@@ -28,6 +28,8 @@ QFont pixel_font(int pixels, bool bold) {
     QFont font;
     font.setPixelSize(pixels);
     font.setBold(bold);
+    // Condensed faces where the system has them: the sidebar title must fit its fixed width.
+    font.setStretch(QFont::SemiCondensed);
     return font;
 }
 

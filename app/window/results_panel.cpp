@@ -1,6 +1,7 @@
 // The results panel: search, status line, the event table and the export footer.
 #include "app/core/event_filter.hpp"
 #include "app/window/cut_text_tooltip.hpp"
+#include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/table_columns.hpp"
@@ -119,6 +120,7 @@ void TidewellApp::_build_results() {
     footer_row->addWidget(count_label, 1, Qt::AlignLeft);
     export_button = new QPushButton("Export CSV", footer);
     export_button->setFixedWidth(130);
+    window::set_accent(export_button);
     connect(export_button, &QPushButton::clicked, this, [this] { _export_csv(); });
     footer_row->addWidget(export_button, 0, Qt::AlignRight);
     add_padded(column, footer, {14, 0, 14, 12});

@@ -56,6 +56,7 @@ void TidewellApp::_build_settings() {
     actions_row->setContentsMargins(0, 0, 0, 0);
     apply_api_key_button = new QPushButton("Apply API key", actions);
     apply_api_key_button->setFixedWidth(150);
+    window::set_accent(apply_api_key_button);
     connect(apply_api_key_button, &QPushButton::clicked, this, [this] { _apply_api_key(); });
     actions_row->addWidget(apply_api_key_button, 1, Qt::AlignLeft);
     show_api_key_button = new QPushButton("Show", actions);

@@ -61,12 +61,14 @@ void TidewellApp::_build_sidebar() {
     add_padded(column, new QLabel("Event source", sidebar), {18, 0, 18, 6});
     source_menu = bound_menu(sidebar, _source, {"FX Street", "Forex Factory"},
                              [this](const std::string& value) { _on_selection_changed(value); });
+    window::set_accent(source_menu);
     add_padded(column, source_menu, {18, 0, 18, 18});
 
     add_padded(column, new QLabel("Time frame", sidebar), {18, 0, 18, 6});
     timeframe_menu =
         bound_menu(sidebar, _timeframe, {"Today", "This week", "This month", "Specific dates"},
                    [this](const std::string& value) { _on_timeframe_changed(value); });
+    window::set_accent(timeframe_menu);
     add_padded(column, timeframe_menu, {18, 0, 18, 16});
 
     auto* date_frame = new QWidget(sidebar);
@@ -95,6 +97,7 @@ void TidewellApp::_build_sidebar() {
     fetch_button->setFont(window::pixel_font(14, true));
     fetch_button->setFixedHeight(40);
     fetch_button->setEnabled(false);
+    window::set_accent(fetch_button);
     connect(fetch_button, &QPushButton::clicked, this, [this] { _on_fetch(); });
     add_padded(column, fetch_button, {18, 0, 18, 10});
 

@@ -12,8 +12,7 @@ using CalendarDate = std::chrono::year_month_day;
 std::string iso_text(CalendarDate date);
 
 // Whole days from `from` to `to` (negative when `to` is earlier).
-inline long long days_between(CalendarDate from, CalendarDate to)
-{
+inline long long days_between(CalendarDate from, CalendarDate to) {
     return (std::chrono::sys_days{to} - std::chrono::sys_days{from}).count();
 }
 

@@ -9,8 +9,8 @@
 namespace tidewell {
 
 struct OrreryDateContext {
-    int year;                             // required
-    std::optional<int> month_hint = {};   // the month the date must fall in
+    int year;                           // required
+    std::optional<int> month_hint = {}; // the month the date must fall in
 };
 
 EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDateContext context);

@@ -192,7 +192,11 @@ fs::path _settings_path() {
     const bool packaged = TIDEWELL_PACKAGED != 0;
     fs::path executable;
     if (packaged) {
-        executable = fs::canonical("/proc/self/exe");
+        std::error_code error;
+        executable = fs::canonical("/proc/self/exe", error);
+        if (error) {
+            throw SettingsIoError("Cannot locate the running executable: " + error.message());
+        }
     }
     return settings_path_for(packaged, executable, APP_DIR());
 }

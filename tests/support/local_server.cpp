@@ -18,6 +18,12 @@ LocalServer::LocalServer()
     }
     // The socket already listens, so requests queue until the thread starts serving.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only interrupts a server that is already running; one destroyed before its thread
+    // got that far would block in accept() for ever.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server_.is_running() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 LocalServer::~LocalServer()

@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tidewell {
@@ -125,10 +124,6 @@ public:
                             response.status = answer.status;
                             response.set_content(answer.body, "text/html");
                         });
-        // A server stopped before its thread reaches accept() would never return from it.
-        while (!server_.server().is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
 
     // Answers every page whose address starts with `prefix` (the longest prefix wins).

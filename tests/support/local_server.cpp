@@ -18,11 +18,6 @@ LocalServer::LocalServer()
     }
     // The socket already listens, so requests queue until the thread starts serving.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() only reaches a server that is already running, so wait for that before handing
-    // the server out: a server destroyed earlier would never stop.
-    while (!server_.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     // stop() only interrupts a server that is already running; one destroyed before its thread
     // got that far would block in accept() for ever.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git ccache
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libssl-dev ca-certificates
     libgumbo-dev nlohmann-json3-dev libicu-dev

@@ -1,5 +1,6 @@
 #include "orrery/html.hpp"
 
+#include "orrery/nesting_limit.hpp"
 #include "orrery/text.hpp"
 
 #include <gumbo.h>
@@ -327,6 +328,10 @@ Document::Document(std::string_view markup)
 {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // parse errors are not needed; recording them costs time and memory
+    if (auto limited = limit_nesting(markup)) {
+        limited_markup_ = std::make_unique<const std::string>(std::move(*limited));
+        markup = *limited_markup_;
+    }
     output_.reset(gumbo_parse_with_options(&options, markup.data(), markup.size()));
 }
 

@@ -70,6 +70,8 @@ private:
         void operator()(GumboInternalOutput* output) const;
     };
     Element root() const;
+    // The flattened markup when the given one nested too deeply; the tree points into it.
+    std::unique_ptr<const std::string> limited_markup_;
     std::unique_ptr<GumboInternalOutput, OutputDeleter> output_;
 };
 

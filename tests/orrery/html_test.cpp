@@ -115,8 +115,9 @@ TEST(HtmlDocument, AcceptsAnyBytes)
         deep += "<div>";
     }
     deep += "<td>x</td>";
+    // Nesting past 512 levels is flattened before parsing; the content stays.
     const Document document(deep);
-    EXPECT_EQ(document.descendants("div").size(), 50000u);
+    EXPECT_EQ(document.descendants("div").size(), 512u);
 }
 
 } // namespace

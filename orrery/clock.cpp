@@ -9,8 +9,7 @@ namespace {
 std::mutex clock_mutex;
 std::optional<std::chrono::local_seconds> fixed_time;
 
-std::chrono::local_seconds read_machine_clock()
-{
+std::chrono::local_seconds read_machine_clock() {
     using namespace std::chrono;
     const std::time_t now = system_clock::to_time_t(system_clock::now());
     std::tm local{};
@@ -22,8 +21,7 @@ std::chrono::local_seconds read_machine_clock()
 
 } // namespace
 
-std::chrono::local_seconds local_now()
-{
+std::chrono::local_seconds local_now() {
     {
         std::lock_guard lock(clock_mutex);
         if (fixed_time) {
@@ -33,13 +31,11 @@ std::chrono::local_seconds local_now()
     return read_machine_clock();
 }
 
-std::chrono::year_month_day local_today()
-{
+std::chrono::year_month_day local_today() {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(local_now())};
 }
 
-void set_fixed_time(std::optional<std::chrono::local_seconds> moment)
-{
+void set_fixed_time(std::optional<std::chrono::local_seconds> moment) {
     std::lock_guard lock(clock_mutex);
     fixed_time = moment;
 }

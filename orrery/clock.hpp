@@ -20,9 +20,7 @@ class ScopedFixedTime {
 public:
     explicit ScopedFixedTime(std::chrono::local_seconds moment) { set_fixed_time(moment); }
     explicit ScopedFixedTime(std::chrono::year_month_day day)
-        : ScopedFixedTime(std::chrono::local_days{day} + std::chrono::hours{12})
-    {
-    }
+        : ScopedFixedTime(std::chrono::local_days{day} + std::chrono::hours{12}) {}
     ~ScopedFixedTime() { set_fixed_time(std::nullopt); }
     ScopedFixedTime(const ScopedFixedTime&) = delete;
     ScopedFixedTime& operator=(const ScopedFixedTime&) = delete;

@@ -11,8 +11,7 @@ Sink current_sink;
 
 } // namespace
 
-void write_line(std::string_view line)
-{
+void write_line(std::string_view line) {
     std::lock_guard lock(sink_mutex);
     if (current_sink) {
         current_sink(line);
@@ -23,8 +22,7 @@ void write_line(std::string_view line)
     std::fflush(stdout);
 }
 
-Sink set_sink(Sink sink)
-{
+Sink set_sink(Sink sink) {
     std::lock_guard lock(sink_mutex);
     Sink previous = std::move(current_sink);
     current_sink = std::move(sink);

@@ -17,7 +17,8 @@ Sink set_sink(Sink sink);
 // Installs a sink for the lifetime of the guard.
 class ScopedSink {
 public:
-    explicit ScopedSink(Sink sink) : previous_(set_sink(std::move(sink))) {}
+    explicit ScopedSink(Sink sink)
+        : previous_(set_sink(std::move(sink))) {}
     ~ScopedSink() { set_sink(std::move(previous_)); }
     ScopedSink(const ScopedSink&) = delete;
     ScopedSink& operator=(const ScopedSink&) = delete;

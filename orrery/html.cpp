@@ -4,30 +4,24 @@
 #include "orrery/text.hpp"
 
 #include <gumbo.h>
-
 #include <utility>
 
 namespace orrery::html {
 namespace {
 
-bool is_element(const GumboNode* node)
-{
+bool is_element(const GumboNode* node) {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
 }
 
-const GumboVector& children_of(const GumboNode* node)
-{
-    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
-                                             : node->v.element.children;
+const GumboVector& children_of(const GumboNode* node) {
+    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
 }
 
-const GumboNode* child_at(const GumboVector& children, unsigned int index)
-{
+const GumboNode* child_at(const GumboVector& children, unsigned int index) {
     return static_cast<const GumboNode*>(children.data[index]);
 }
 
-std::string tag_name_of(const GumboNode* node)
-{
+std::string tag_name_of(const GumboNode* node) {
     const GumboElement& element = node->v.element;
     if (element.tag != GUMBO_TAG_UNKNOWN) {
         return gumbo_normalized_tagname(element.tag);
@@ -42,11 +36,8 @@ class TagMatcher {
 public:
     explicit TagMatcher(std::string_view name)
         : name_(text::ascii_lower(name))
-        , tag_(gumbo_tagn_enum(name_.data(), static_cast<unsigned int>(name_.size())))
-    {
-    }
-    bool matches(const GumboNode* node) const
-    {
+        , tag_(gumbo_tagn_enum(name_.data(), static_cast<unsigned int>(name_.size()))) {}
+    bool matches(const GumboNode* node) const {
         if (node->v.element.tag != tag_) {
             return false;
         }
@@ -61,8 +52,7 @@ private:
 // Visits the descendants of `root` in document order without recursion (pages can nest
 // deeper than the stack allows). The visitor returns false to stop.
 template <typename Visitor>
-void walk_descendants(const GumboNode* root, Visitor&& visit)
-{
+void walk_descendants(const GumboNode* root, Visitor&& visit) {
     std::vector<std::pair<const GumboNode*, unsigned int>> stack;
     stack.emplace_back(root, 0);
     while (!stack.empty()) {
@@ -82,8 +72,7 @@ void walk_descendants(const GumboNode* root, Visitor&& visit)
     }
 }
 
-std::vector<Element> find_all(const GumboNode* root, std::string_view tag_name)
-{
+std::vector<Element> find_all(const GumboNode* root, std::string_view tag_name) {
     std::vector<Element> found;
     const TagMatcher matcher(tag_name);
     walk_descendants(root, [&](const GumboNode* node) {
@@ -96,8 +85,7 @@ std::vector<Element> find_all(const GumboNode* root, std::string_view tag_name)
 }
 
 std::optional<Element> find_first(const GumboNode* root, std::string_view tag_name,
-                                   std::optional<std::string_view> class_name)
-{
+                                  std::optional<std::string_view> class_name) {
     std::optional<Element> found;
     const TagMatcher matcher(tag_name);
     walk_descendants(root, [&](const GumboNode* node) {
@@ -111,14 +99,12 @@ std::optional<Element> find_first(const GumboNode* root, std::string_view tag_na
     return found;
 }
 
-bool is_text(const GumboNode* node)
-{
+bool is_text(const GumboNode* node) {
     return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
            node->type == GUMBO_NODE_CDATA;
 }
 
-bool is_void_element(GumboTag tag)
-{
+bool is_void_element(GumboTag tag) {
     switch (tag) {
     case GUMBO_TAG_AREA:
     case GUMBO_TAG_BASE:
@@ -140,13 +126,11 @@ bool is_void_element(GumboTag tag)
     }
 }
 
-bool is_raw_text_element(GumboTag tag)
-{
+bool is_raw_text_element(GumboTag tag) {
     return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE;
 }
 
-void append_escaped(std::string& out, std::string_view value, bool in_attribute)
-{
+void append_escaped(std::string& out, std::string_view value, bool in_attribute) {
     for (char c : value) {
         switch (c) {
         case '&':
@@ -167,8 +151,7 @@ void append_escaped(std::string& out, std::string_view value, bool in_attribute)
     }
 }
 
-void append_start_tag(std::string& out, const GumboNode* node)
-{
+void append_start_tag(std::string& out, const GumboNode* node) {
     out += '<';
     out += tag_name_of(node);
     const GumboVector& attributes = node->v.element.attributes;
@@ -185,18 +168,15 @@ void append_start_tag(std::string& out, const GumboNode* node)
 
 } // namespace
 
-std::string Element::tag() const
-{
+std::string Element::tag() const {
     return tag_name_of(node_);
 }
 
-bool Element::is(std::string_view tag_name) const
-{
+bool Element::is(std::string_view tag_name) const {
     return TagMatcher(tag_name).matches(node_);
 }
 
-bool Element::has_class(std::string_view class_name) const
-{
+bool Element::has_class(std::string_view class_name) const {
     const auto classes = attribute("class");
     if (!classes || class_name.empty()) {
         return false;
@@ -221,8 +201,7 @@ bool Element::has_class(std::string_view class_name) const
     return false;
 }
 
-std::optional<std::string_view> Element::attribute(std::string_view name) const
-{
+std::optional<std::string_view> Element::attribute(std::string_view name) const {
     const std::string key = text::ascii_lower(name);
     const GumboAttribute* found = gumbo_get_attribute(&node_->v.element.attributes, key.c_str());
     if (found == nullptr) {
@@ -231,29 +210,24 @@ std::optional<std::string_view> Element::attribute(std::string_view name) const
     return std::string_view(found->value);
 }
 
-std::string Element::attribute_or(std::string_view name, std::string_view fallback) const
-{
+std::string Element::attribute_or(std::string_view name, std::string_view fallback) const {
     return std::string(attribute(name).value_or(fallback));
 }
 
-std::vector<Element> Element::descendants(std::string_view tag_name) const
-{
+std::vector<Element> Element::descendants(std::string_view tag_name) const {
     return find_all(node_, tag_name);
 }
 
-std::optional<Element> Element::first_descendant(std::string_view tag_name) const
-{
+std::optional<Element> Element::first_descendant(std::string_view tag_name) const {
     return find_first(node_, tag_name, std::nullopt);
 }
 
 std::optional<Element> Element::first_descendant(std::string_view tag_name,
-                                                 std::string_view class_name) const
-{
+                                                 std::string_view class_name) const {
     return find_first(node_, tag_name, class_name);
 }
 
-std::string Element::stripped_text() const
-{
+std::string Element::stripped_text() const {
     std::string out;
     walk_descendants(node_, [&](const GumboNode* node) {
         if (is_text(node)) {
@@ -264,8 +238,7 @@ std::string Element::stripped_text() const
     return out;
 }
 
-std::string Element::full_text() const
-{
+std::string Element::full_text() const {
     std::string out;
     walk_descendants(node_, [&](const GumboNode* node) {
         if (is_text(node)) {
@@ -276,8 +249,7 @@ std::string Element::full_text() const
     return out;
 }
 
-std::string Element::markup() const
-{
+std::string Element::markup() const {
     std::string out;
     append_start_tag(out, node_);
     // Each stack entry is an open element and the index of its next child.
@@ -324,8 +296,7 @@ std::string Element::markup() const
     return out;
 }
 
-Document::Document(std::string_view markup)
-{
+Document::Document(std::string_view markup) {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // parse errors are not needed; recording them costs time and memory
     if (auto limited = limit_nesting(markup)) {
@@ -339,18 +310,15 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-void Document::OutputDeleter::operator()(GumboInternalOutput* output) const
-{
+void Document::OutputDeleter::operator()(GumboInternalOutput* output) const {
     gumbo_destroy_output(&kGumboDefaultOptions, output);
 }
 
-Element Document::root() const
-{
+Element Document::root() const {
     return Element(output_->document);
 }
 
-std::optional<Element> Document::body() const
-{
+std::optional<Element> Document::body() const {
     // gumbo always builds a body; one that the parser made up has no tag in the source.
     std::optional<Element> found;
     walk_descendants(output_->document, [&](const GumboNode* node) {
@@ -364,19 +332,16 @@ std::optional<Element> Document::body() const
     return found;
 }
 
-std::vector<Element> Document::descendants(std::string_view tag_name) const
-{
+std::vector<Element> Document::descendants(std::string_view tag_name) const {
     return find_all(output_->document, tag_name);
 }
 
-std::optional<Element> Document::first_descendant(std::string_view tag_name) const
-{
+std::optional<Element> Document::first_descendant(std::string_view tag_name) const {
     return find_first(output_->document, tag_name, std::nullopt);
 }
 
 std::optional<Element> Document::first_descendant(std::string_view tag_name,
-                                                  std::string_view class_name) const
-{
+                                                  std::string_view class_name) const {
     return find_first(output_->document, tag_name, class_name);
 }
 

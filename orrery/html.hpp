@@ -16,7 +16,8 @@ namespace orrery::html {
 // A non-owning handle to an element of a Document; valid while the Document lives.
 class Element {
 public:
-    explicit Element(const GumboInternalNode* node) : node_(node) {}
+    explicit Element(const GumboInternalNode* node)
+        : node_(node) {}
 
     // Lower-case tag name, e.g. "td".
     std::string tag() const;

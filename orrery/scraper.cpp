@@ -3,10 +3,9 @@
 #include "orrery/console.hpp"
 
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace orrery::scraper {
@@ -21,21 +20,18 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-void ensure_curl_initialised()
-{
+void ensure_curl_initialised() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target)
-{
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
 }
 
 // Never let the key reach a console line, whatever a library put into its message.
-std::string without_secrets(std::string message, const Headers& headers)
-{
+std::string without_secrets(std::string message, const Headers& headers) {
     for (const auto& [name, value] : headers) {
         const std::string::size_type space = value.find(' ');
         const std::string secret = space == std::string::npos ? value : value.substr(space + 1);
@@ -57,8 +53,7 @@ struct Response {
 };
 
 // Sends the request; throws std::runtime_error with a description on transport failure.
-Response post(const Request& request)
-{
+Response post(const Request& request) {
     if (request.service_base.empty()) {
         throw std::runtime_error("the scraping service address is not configured");
     }
@@ -112,8 +107,7 @@ Response post(const Request& request)
 }
 
 template <typename Reader>
-Page fetch_with(const Request& request, Reader&& read)
-{
+Page fetch_with(const Request& request, Reader&& read) {
     Page page;
     try {
         Response response = post(request);
@@ -134,8 +128,7 @@ Page fetch_with(const Request& request, Reader&& read)
 
 } // namespace
 
-std::string request_body(const Request& request)
-{
+std::string request_body(const Request& request) {
     // Written the way common HTTP clients write a JSON body: ", " and ": " separators and
     // non-ASCII characters as \u escapes.
     auto quoted = [](const std::string& value) {
@@ -146,8 +139,7 @@ std::string request_body(const Request& request)
            ", \"tag\": " + quoted(request.tag) + ", \"use_persistent\": true}";
 }
 
-std::string read_widget_content(const std::string& body)
-{
+std::string read_widget_content(const std::string& body) {
     const Json outer = Json::parse(body);
     if (!outer.is_object()) {
         throw std::runtime_error("the service answer is not a JSON object");
@@ -170,13 +162,11 @@ std::string read_widget_content(const std::string& body)
     return page->get<std::string>();
 }
 
-Page fetch_markup(const Request& request)
-{
+Page fetch_markup(const Request& request) {
     return fetch_with(request, [](std::string body) { return body; });
 }
 
-Page fetch_widget_content(const Request& request)
-{
+Page fetch_widget_content(const Request& request) {
     return fetch_with(request, [](std::string body) { return read_widget_content(body); });
 }
 

@@ -9,8 +9,7 @@ namespace orrery::text {
 namespace {
 
 // Decodes the code point at `pos` and advances `pos`; an invalid sequence gives -1.
-UChar32 next_code_point(std::string_view text, std::size_t& pos)
-{
+UChar32 next_code_point(std::string_view text, std::size_t& pos) {
     auto i = static_cast<int32_t>(pos);
     UChar32 c = 0;
     U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, static_cast<int32_t>(text.size()), c);
@@ -19,8 +18,7 @@ UChar32 next_code_point(std::string_view text, std::size_t& pos)
 }
 
 // Length in bytes of the white space that ends at `end`, or 0.
-std::size_t trailing_space_length(std::string_view text, std::size_t end)
-{
+std::size_t trailing_space_length(std::string_view text, std::size_t end) {
     auto i = static_cast<int32_t>(end);
     UChar32 c = 0;
     U8_PREV(reinterpret_cast<const uint8_t*>(text.data()), 0, i, c);
@@ -30,15 +28,13 @@ std::size_t trailing_space_length(std::string_view text, std::size_t end)
     return end - static_cast<std::size_t>(i);
 }
 
-std::string to_utf8(const icu::UnicodeString& text)
-{
+std::string to_utf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
 }
 
-bool is_ascii(std::string_view text)
-{
+bool is_ascii(std::string_view text) {
     for (unsigned char c : text) {
         if (c >= 0x80) {
             return false;
@@ -49,8 +45,7 @@ bool is_ascii(std::string_view text)
 
 } // namespace
 
-bool is_space(char32_t code_point)
-{
+bool is_space(char32_t code_point) {
     // Unicode White_Space, plus the four information separators that are also treated as
     // white space by common string libraries.
     if (code_point >= 0x1C && code_point <= 0x1F) {
@@ -59,8 +54,7 @@ bool is_space(char32_t code_point)
     return u_isUWhiteSpace(static_cast<UChar32>(code_point)) != 0;
 }
 
-std::string_view trim_view(std::string_view text)
-{
+std::string_view trim_view(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t next = begin;
@@ -81,13 +75,11 @@ std::string_view trim_view(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
-std::string trim(std::string_view text)
-{
+std::string trim(std::string_view text) {
     return std::string(trim_view(text));
 }
 
-std::vector<std::string> split_words(std::string_view text)
-{
+std::vector<std::string> split_words(std::string_view text) {
     std::vector<std::string> words;
     std::size_t pos = 0;
     std::size_t word_start = std::string_view::npos;
@@ -108,8 +100,7 @@ std::vector<std::string> split_words(std::string_view text)
     return words;
 }
 
-std::string to_lower(std::string_view text)
-{
+std::string to_lower(std::string_view text) {
     if (is_ascii(text)) {
         return ascii_lower(text);
     }
@@ -119,8 +110,7 @@ std::string to_lower(std::string_view text)
     return to_utf8(unicode);
 }
 
-std::string case_fold(std::string_view text)
-{
+std::string case_fold(std::string_view text) {
     if (is_ascii(text)) {
         return ascii_lower(text);
     }
@@ -130,8 +120,7 @@ std::string case_fold(std::string_view text)
     return to_utf8(unicode);
 }
 
-std::string ascii_lower(std::string_view text)
-{
+std::string ascii_lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') {
@@ -141,8 +130,7 @@ std::string ascii_lower(std::string_view text)
     return out;
 }
 
-std::size_t code_point_count(std::string_view text)
-{
+std::size_t code_point_count(std::string_view text) {
     std::size_t count = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -152,8 +140,7 @@ std::size_t code_point_count(std::string_view text)
     return count;
 }
 
-std::string_view first_code_points(std::string_view text, std::size_t count)
-{
+std::string_view first_code_points(std::string_view text, std::size_t count) {
     std::size_t pos = 0;
     while (pos < text.size() && count > 0) {
         next_code_point(text, pos);

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const orrery::console::ScopedSink quiet([](std::string_view) {});
     static orrery::ForexFactory client("fuzz");
     const orrery::html::Document document(

@@ -6,8 +6,7 @@
 #include <exception>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         (void)orrery::scraper::read_widget_content(
             std::string(reinterpret_cast<const char*>(data), size));

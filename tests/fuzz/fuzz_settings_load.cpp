@@ -8,8 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
         ("tidewell-fuzz-settings-" + std::to_string(::getpid()) + ".json");

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
@@ -23,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         break;
     case 2:
-        (void)tidewell::_format_orrery_value(orrery::RecordNumber{orrery::ForexFactory::convert_to_float(text)});
+        (void)tidewell::_format_orrery_value(
+            orrery::RecordNumber{orrery::ForexFactory::convert_to_float(text)});
         break;
     case 3:
         (void)orrery::ForexFactory::convert_to_datetime(text);

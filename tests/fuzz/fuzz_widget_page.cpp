@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const orrery::console::ScopedSink quiet([](std::string_view) {});
     static const quillon::Quillon client("fuzz");
     (void)client.process(std::string(reinterpret_cast<const char*>(data), size));

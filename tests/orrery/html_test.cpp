@@ -11,8 +11,7 @@ struct StrippedCase {
     const char* expected; // stripped text of the first <td>
 };
 
-TEST(HtmlDocument, StrippedTextOfCells)
-{
+TEST(HtmlDocument, StrippedTextOfCells) {
     const StrippedCase cases[] = {
         {"nested spans", "<table><tr><td>Mon <span>Jan 6</span></td></tr></table>", "MonJan 6"},
         {"comments are not text",
@@ -32,8 +31,7 @@ TEST(HtmlDocument, StrippedTextOfCells)
     }
 }
 
-TEST(HtmlDocument, FullTextKeepsWhiteSpace)
-{
+TEST(HtmlDocument, FullTextKeepsWhiteSpace) {
     const Document document("<li><a href='/x'>  Fed <b>holds</b>\n rates </a></li>");
     const auto link = document.first_descendant("a");
     ASSERT_TRUE(link);
@@ -43,16 +41,14 @@ TEST(HtmlDocument, FullTextKeepsWhiteSpace)
     EXPECT_FALSE(link->attribute("title"));
 }
 
-TEST(HtmlDocument, BodyCountsOnlyWhenWritten)
-{
+TEST(HtmlDocument, BodyCountsOnlyWhenWritten) {
     EXPECT_TRUE(Document("<html><body><section></section></body></html>").body());
     EXPECT_TRUE(Document("<body class='x'><p>hi</p></body>").body());
     EXPECT_FALSE(Document("<table><tr><td>x</td></tr></table>").body());
     EXPECT_FALSE(Document("").body());
 }
 
-TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested)
-{
+TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested) {
     const Document document(
         "<body><section id='a'><section id='b'></section></section><section id='c'>"
         "<table id='t1'><tr><td><table id='t2'></table></td></tr></table></section></body>");
@@ -67,8 +63,7 @@ TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested)
     EXPECT_TRUE(document.descendants("SECTION").size() == 3u);
 }
 
-TEST(HtmlDocument, FirstDescendantByClassWord)
-{
+TEST(HtmlDocument, FirstDescendantByClassWord) {
     const Document document("<table><tr class='fxit-eventrow x'>"
                             "<td class='fxst-td-date-x'>no</td>"
                             "<td class='a fxst-td-date'>yes</td></tr></table>");
@@ -82,8 +77,7 @@ TEST(HtmlDocument, FirstDescendantByClassWord)
     EXPECT_FALSE(row->first_descendant("td", "missing"));
 }
 
-TEST(HtmlDocument, MarkupOfAnElement)
-{
+TEST(HtmlDocument, MarkupOfAnElement) {
     const Document document("<table><tr><td class=\"calendar__cell calendar__date\" rowspan=3>"
                             "<span class=date>Mon <span>Jan 6</span></span><!-- c --><br>"
                             "a&amp;b</td></tr></table>");
@@ -94,8 +88,7 @@ TEST(HtmlDocument, MarkupOfAnElement)
               "<span class=\"date\">Mon <span>Jan 6</span></span><!-- c --><br>a&amp;b</td>");
 }
 
-TEST(HtmlDocument, AcceptsAnyBytes)
-{
+TEST(HtmlDocument, AcceptsAnyBytes) {
     const std::string inputs[] = {
         std::string("\0<td>\xff\xfe</td>\0", 14),
         std::string(100000, '<'),

@@ -1,12 +1,10 @@
 #include "orrery/scraper.hpp"
-
 #include "support/console_capture.hpp"
 #include "support/local_server.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <chrono>
 #include <thread>
 
 namespace orrery::scraper {
@@ -17,8 +15,7 @@ using tidewell::test::LocalServer;
 
 constexpr const char* secret_key = "sk-test-7f3a9c";
 
-Request request_to(const std::string& base, int timeout = default_timeout_seconds)
-{
+Request request_to(const std::string& base, int timeout = default_timeout_seconds) {
     Request request;
     request.service_base = base;
     request.page_url = "https://www.forexfactory.com/calendar?day=today";
@@ -27,13 +24,11 @@ Request request_to(const std::string& base, int timeout = default_timeout_second
     return request;
 }
 
-std::string widget_answer(const nlohmann::json& inner)
-{
+std::string widget_answer(const nlohmann::json& inner) {
     return nlohmann::json{{"content", inner.dump()}}.dump();
 }
 
-TEST(ScraperRequest, SendsTheDocumentedRequest)
-{
+TEST(ScraperRequest, SendsTheDocumentedRequest) {
     LocalServer server;
     server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
         response.set_content("<html>ok</html>", "text/html");
@@ -56,8 +51,7 @@ TEST(ScraperRequest, SendsTheDocumentedRequest)
                             "\"timeout\": 30, \"tag\": \"body\", \"use_persistent\": true}");
 }
 
-TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine)
-{
+TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine) {
     for (int status : {401, 500, 201, 404}) {
         LocalServer server;
         server.on_post("/api/scraper/get/", [status](const auto&, auto& response) {
@@ -70,14 +64,12 @@ TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine)
             EXPECT_EQ(page.text, "");
             EXPECT_EQ(page.failure, "Error fetching HTML content: " + std::to_string(status));
         }
-        EXPECT_EQ(console.lines(),
-                  std::vector<std::string>(2, "Error fetching HTML content: " +
-                                                  std::to_string(status)));
+        EXPECT_EQ(console.lines(), std::vector<std::string>(2, "Error fetching HTML content: " +
+                                                                   std::to_string(status)));
     }
 }
 
-TEST(ScraperRequest, TimeLimitIsHonoured)
-{
+TEST(ScraperRequest, TimeLimitIsHonoured) {
     LocalServer server;
     server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
@@ -95,8 +87,7 @@ TEST(ScraperRequest, TimeLimitIsHonoured)
     EXPECT_EQ(server.requests()[0].body.find("\"timeout\": 1,") != std::string::npos, true);
 }
 
-TEST(ScraperRequest, TransportFailuresGiveTheErrorLine)
-{
+TEST(ScraperRequest, TransportFailuresGiveTheErrorLine) {
     ConsoleCapture console;
     const Page refused = fetch_markup(request_to(tidewell::test::refused_base_url()));
     const Page unconfigured = fetch_widget_content(request_to(""));
@@ -115,8 +106,7 @@ struct WidgetCase {
     bool fails;
 };
 
-TEST(ScraperRequest, WidgetReadingOfTheAnswer)
-{
+TEST(ScraperRequest, WidgetReadingOfTheAnswer) {
     const WidgetCase cases[] = {
         {"nested content", widget_answer({{"content", "<table>€ ü</table>"}}), "<table>€ ü</table>",
          false},
@@ -147,8 +137,7 @@ TEST(ScraperRequest, WidgetReadingOfTheAnswer)
     }
 }
 
-TEST(ScraperRequest, NonAsciiPageArrivesIntact)
-{
+TEST(ScraperRequest, NonAsciiPageArrivesIntact) {
     const std::string page = "<td>Straße – 東京 – 😀 – \u00a0</td>";
     LocalServer server;
     server.on_post("/api/scraper/get/", [&](const auto&, auto& response) {
@@ -157,8 +146,7 @@ TEST(ScraperRequest, NonAsciiPageArrivesIntact)
     EXPECT_EQ(fetch_markup(request_to(server.base_url())).text, page);
 }
 
-TEST(ScraperRequest, KeyNeverAppearsInConsoleLines)
-{
+TEST(ScraperRequest, KeyNeverAppearsInConsoleLines) {
     // The service echoes the key back in an error body, and the base address holds it too.
     LocalServer server;
     server.on_post("/api/scraper/get/", [](const httplib::Request& request, auto& response) {

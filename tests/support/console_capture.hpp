@@ -15,18 +15,14 @@ public:
         : guard_([this](std::string_view line) {
             std::lock_guard lock(mutex_);
             lines_.emplace_back(line);
-        })
-    {
-    }
+        }) {}
 
-    std::vector<std::string> lines() const
-    {
+    std::vector<std::string> lines() const {
         std::lock_guard lock(mutex_);
         return lines_;
     }
 
-    std::string joined() const
-    {
+    std::string joined() const {
         std::string all;
         for (const auto& line : lines()) {
             all += line;

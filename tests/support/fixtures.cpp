@@ -6,18 +6,16 @@
 
 namespace tidewell::test {
 
-std::optional<std::filesystem::path> shared_fixtures_dir()
-{
-    const std::filesystem::path dir = std::filesystem::path(TIDEWELL_SOURCE_DIR).parent_path() /
-                                      "shared" / "fixtures";
+std::optional<std::filesystem::path> shared_fixtures_dir() {
+    const std::filesystem::path dir =
+        std::filesystem::path(TIDEWELL_SOURCE_DIR).parent_path() / "shared" / "fixtures";
     if (std::filesystem::is_directory(dir)) {
         return dir;
     }
     return std::nullopt;
 }
 
-std::string read_file(const std::filesystem::path& path)
-{
+std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot read " + path.string());

@@ -2,15 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
-
 namespace tidewell::test {
 
-LocalServer::LocalServer()
-{
+LocalServer::LocalServer() {
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {
@@ -26,48 +24,41 @@ LocalServer::LocalServer()
     }
 }
 
-LocalServer::~LocalServer()
-{
+LocalServer::~LocalServer() {
     server_.stop();
     if (thread_.joinable()) {
         thread_.join();
     }
 }
 
-void LocalServer::on_post(const std::string& path, Handler handler)
-{
+void LocalServer::on_post(const std::string& path, Handler handler) {
     server_.Post(path, [this, handler = std::move(handler)](const httplib::Request& request,
-                                                             httplib::Response& response) {
+                                                            httplib::Response& response) {
         record(request);
         handler(request, response);
     });
 }
 
-std::string LocalServer::base_url() const
-{
+std::string LocalServer::base_url() const {
     return "http://127.0.0.1:" + std::to_string(port_);
 }
 
-std::vector<SeenRequest> LocalServer::requests() const
-{
+std::vector<SeenRequest> LocalServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
 }
 
-std::size_t LocalServer::request_count() const
-{
+std::size_t LocalServer::request_count() const {
     std::lock_guard lock(mutex_);
     return requests_.size();
 }
 
-void LocalServer::record(const httplib::Request& request)
-{
+void LocalServer::record(const httplib::Request& request) {
     std::lock_guard lock(mutex_);
     requests_.push_back(SeenRequest{request.method, request.path, request.body, request.headers});
 }
 
-std::string refused_base_url()
-{
+std::string refused_base_url() {
     // Bind an ephemeral port without listening, note it, and close it: connections to it are
     // refused at once.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

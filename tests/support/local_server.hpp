@@ -1,9 +1,8 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <chrono>
 #include <functional>
+#include <httplib.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,8 +17,7 @@ struct SeenRequest {
     std::string body;
     httplib::Headers headers;
 
-    std::string header(const std::string& name) const
-    {
+    std::string header(const std::string& name) const {
         auto it = headers.find(name);
         return it == headers.end() ? std::string() : it->second;
     }

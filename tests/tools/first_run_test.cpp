@@ -11,7 +11,8 @@ namespace {
 
 // The README's first command on a fresh clone: `bash scripts/run.sh --check` sets up, builds
 // against the substitute, writes the sample key, opens the window off screen and fetches from
-// both sources. A full build from nothing takes minutes, so the test runs only when asked.
+// both sources. A full build from nothing takes minutes, so the test runs only when asked;
+// scripts/test.sh asks, after its own build has filled the compiler cache.
 TEST(FirstRun, AFreshCloneShowsTheWindowWithEventsFromBothSources) {
     if (std::getenv("TIDEWELL_FIRST_RUN_TEST") == nullptr) {
         GTEST_SKIP() << "set TIDEWELL_FIRST_RUN_TEST=1 to build a fresh clone and check its "

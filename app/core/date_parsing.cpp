@@ -2,7 +2,7 @@
 
 #include "orrery/text.hpp"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 namespace tidewell {
@@ -155,9 +155,12 @@ std::string _format_orrery_value(const RawValue& value) {
     if (number == 0.0) {
         return {};
     }
+    // The %g notation, always with a decimal point: the process's numeric locale (which the
+    // window's toolkit sets from the user's environment) must not turn it into a comma.
     char text[32];
-    std::snprintf(text, sizeof text, "%g", number);
-    return text;
+    const auto written =
+        std::to_chars(text, text + sizeof text, number, std::chars_format::general, 6);
+    return std::string(text, written.ptr);
 }
 
 std::string _format_orrery_value(const orrery::RecordNumber& value) {

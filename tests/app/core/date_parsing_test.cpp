@@ -1,5 +1,6 @@
 #include "app/core/date_parsing.hpp"
 
+#include <clocale>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -160,6 +161,35 @@ TEST(FormatOrreryValue, RecordNumbers) {
     EXPECT_EQ(_format_orrery_value(orrery::RecordNumber{4.11}), "4.11");
     EXPECT_EQ(_format_orrery_value(orrery::RecordNumber{215000.0}), "215000");
     EXPECT_EQ(_format_orrery_value(orrery::RecordNumber{7LL}), "7");
+}
+
+// The window's toolkit adopts the user's locale for the whole process, so the numeric
+// locale may write a decimal comma by the time values are formatted.
+TEST(FormatOrreryValue, WritesAPointUnderADecimalCommaLocale) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* chosen = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                             "ru_RU.UTF-8", "ru_RU.utf8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr &&
+            std::string(std::localeconv()->decimal_point) == ",") {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    const std::vector<std::pair<RawValue, std::string>> cases = {
+        {1.5, "1.5"}, {-0.25, "-0.25"}, {1234567.0, "1.23457e+06"}, {0.00001, "1e-05"}};
+    std::vector<std::string> got;
+    for (const auto& [value, expected] : cases) {
+        got.push_back(_format_orrery_value(value));
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(got[i], cases[i].second) << "under " << chosen;
+    }
 }
 
 } // namespace

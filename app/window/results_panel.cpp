@@ -77,6 +77,8 @@ void TidewellApp::_build_results() {
     });
 
     status_label = new QLabel("Set your API key in Settings to enable event fetching.", results);
+    // Messages quote outside text (launcher output, error messages): never read it as markup.
+    status_label->setTextFormat(Qt::PlainText);
     status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     add_padded(column, status_label, {16, 0, 16, 6});
 

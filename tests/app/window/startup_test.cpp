@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,31 @@ TEST(WindowStartup, WarningsAndLoadFailureJoinCollapseAndCutAt180CodePoints) {
         kept += "\u00e9";
     }
     EXPECT_EQ(status_text(window), "Startup warning: " + kept);
+}
+
+// Whether `label` draws its text as written: it must look exactly like a plain-text label with
+// the same text, font, colours and place.
+bool drawn_as_written(QLabel* label) {
+    QLabel plain(label->text(), label->parentWidget());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(label->font());
+    plain.setPalette(label->palette());
+    plain.setAlignment(label->alignment());
+    plain.setGeometry(label->geometry());
+    return plain.grab().toImage() == label->grab().toImage();
+}
+
+TEST(WindowStartup, StatusLineShowsWarningsThatLookLikeMarkupAsWritten) {
+    for (const std::string warning :
+         {"<b>theme</b> not found", "&lt;stdin&gt; closed", "<img src=\"x.png\"> missing"}) {
+        SCOPED_TRACE(warning);
+        WindowUnderTest under_test("", warning);
+        TidewellApp& window = *under_test.window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(status_text(window), "Startup warning: " + warning);
+        EXPECT_TRUE(drawn_as_written(window.status_label));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace tidewell::window {
@@ -25,7 +26,10 @@ bool CutTextTooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* vie
     initStyleOption(&cell, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty() && is_cut(cell, text)) {
-        QToolTip::showText(event->globalPos(), text, view, option.rect);
+        // Tooltips read text that looks like markup as markup; cell texts are plain.
+        const QString tip =
+            Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+        QToolTip::showText(event->globalPos(), tip, view, option.rect);
     } else {
         QToolTip::hideText();
     }

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace tidewell::test {
@@ -182,6 +185,38 @@ TEST_F(WindowTable, ExtraWidthGoesToEventAndCountryOnly) {
     EXPECT_EQ(header->sectionSize(2) - before[2] + header->sectionSize(3) - before[3], 400);
     EXPECT_LE(std::abs((header->sectionSize(2) - before[2]) - (header->sectionSize(3) - before[3])),
               1);
+}
+
+// The text a tooltip shows: Qt reads it as markup when it looks like markup.
+std::string shown_tooltip_text() {
+    const QString tip = QToolTip::text();
+    return (Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip)
+        .toStdString();
+}
+
+TEST_F(WindowTable, TooltipOfACutCellShowsItsTextAsWritten) {
+    // Entities in the page give event names that look like markup.
+    under_test.service.set_widget_page(widget_page({
+        {"", "10:00", "Japan", "JPY", "&lt;b&gt;Bold&lt;/b&gt; retail sales outlook", "", "", ""},
+        {"", "11:00", "Japan", "JPY", "&amp;lt;Prelim&amp;gt; machine tool orders", "", "", ""},
+        {"", "12:00", "Japan", "JPY", "Plain machine tool orders, second estimate", "", "", ""},
+    }));
+    under_test.fetch_and_wait();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.tree->horizontalHeader()->resizeSection(2, 80);
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex cell = window.tree->model()->index(row, 2);
+        const std::string text = cell.data().toString().toStdString();
+        SCOPED_TRACE(text);
+        QToolTip::hideText();
+        const QPoint pos = window.tree->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, pos, window.tree->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(window.tree->viewport(), &help);
+        ASSERT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(shown_tooltip_text(), text);
+    }
+    EXPECT_EQ(under_test.column("Event")[0], "<b>Bold</b> retail sales outlook");
 }
 
 } // namespace

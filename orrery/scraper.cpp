@@ -7,6 +7,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace orrery::scraper {
 namespace {
@@ -52,10 +54,36 @@ struct Response {
     std::string body;
 };
 
+// The header line for one entry of the map. libcurl ends a line at a line break or NUL, so such
+// a value would send a cut value and pass the rest on as a header of its own; those entries are
+// refused.
+std::string header_line(const std::string& name, const std::string& value) {
+    if (name.empty() ||
+        name.find_first_of(std::string_view(":\r\n\0 \t", 6)) != std::string::npos) {
+        throw std::runtime_error(
+            "a request header name is empty or holds a colon, a blank or a line break");
+    }
+    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        throw std::runtime_error("the value of the request header " + name +
+                                 " holds a line break or a NUL character");
+    }
+    return name + ": " + value;
+}
+
 // Sends the request; throws std::runtime_error with a description on transport failure.
 Response post(const Request& request) {
     if (request.service_base.empty()) {
         throw std::runtime_error("the scraping service address is not configured");
+    }
+    // libcurl takes 0 as "no limit" and ignores a negative one: either would let a request
+    // wait without end.
+    if (request.timeout_seconds <= 0) {
+        throw std::runtime_error("the time limit must be a positive number of seconds, not " +
+                                 std::to_string(request.timeout_seconds));
+    }
+    std::vector<std::string> header_lines{"Content-Type: application/json"};
+    for (const auto& [name, value] : request.headers) {
+        header_lines.push_back(header_line(name, value));
     }
     ensure_curl_initialised();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
@@ -74,9 +102,8 @@ Response post(const Request& request) {
         header_list.release();
         header_list.reset(extended);
     };
-    add_header("Content-Type: application/json");
-    for (const auto& [name, value] : request.headers) {
-        add_header(name + ": " + value);
+    for (const std::string& line : header_lines) {
+        add_header(line);
     }
 
     Response response;

@@ -99,6 +99,58 @@ TEST(ScraperRequest, TransportFailuresGiveTheErrorLine) {
     EXPECT_EQ(console.lines(), (std::vector<std::string>{refused.failure, unconfigured.failure}));
 }
 
+struct RefusedRequestCase {
+    const char* name;
+    Headers headers;
+    int timeout;
+    std::string failure;
+};
+
+TEST(ScraperRequest, EntriesThatCannotBeSentAsGivenFailBeforeSending) {
+    const std::string bad_value =
+        "An error occurred: the value of the request header Authorization holds a line break "
+        "or a NUL character";
+    const std::string bad_name = "An error occurred: a request header name is empty or holds a "
+                                 "colon, a blank or a line break";
+    const RefusedRequestCase cases[] = {
+        {"key with a line break that would add a header",
+         {{"Authorization", "Bearer abc\r\nX-Injected: 1"}},
+         30,
+         bad_value},
+        {"key with a bare line feed", {{"Authorization", "Bearer abc\n"}}, 30, bad_value},
+        {"key with a NUL that would cut it",
+         {{"Authorization", std::string("Bearer a\0b", 10)}},
+         30,
+         bad_value},
+        {"name with a colon", {{"X-A: b", "value"}}, 30, bad_name},
+        {"name with a line break", {{"X-A\r\nX-B", "value"}}, 30, bad_name},
+        {"empty name", {{"", "value"}}, 30, bad_name},
+        {"no time limit",
+         {{"Authorization", "Bearer k"}},
+         0,
+         "An error occurred: the time limit must be a positive number of seconds, not 0"},
+        {"negative time limit",
+         {{"Authorization", "Bearer k"}},
+         -5,
+         "An error occurred: the time limit must be a positive number of seconds, not -5"},
+    };
+    LocalServer server;
+    server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
+        response.set_content("<html>ok</html>", "text/html");
+    });
+    for (const auto& c : cases) {
+        ConsoleCapture console;
+        Request request = request_to(server.base_url(), c.timeout);
+        request.headers = c.headers;
+        for (const Page& page : {fetch_markup(request), fetch_widget_content(request)}) {
+            EXPECT_EQ(page.text, "") << c.name;
+            EXPECT_EQ(page.failure, c.failure) << c.name;
+        }
+        EXPECT_EQ(console.lines(), std::vector<std::string>(2, c.failure)) << c.name;
+    }
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
 struct WidgetCase {
     const char* name;
     std::string body;

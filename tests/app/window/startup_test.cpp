@@ -160,6 +160,35 @@ TEST(WindowStartup, WarningsAndLoadFailureJoinCollapseAndCutAt180CodePoints) {
     EXPECT_EQ(status_text(window), "Startup warning: " + kept);
 }
 
+TEST(WindowStartup, SidebarKeepsItsWidthAndLayoutWhenTheWindowIsResized) {
+    WindowUnderTest under_test;
+    TidewellApp& window = *under_test.window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::vector<QWidget*> controls = {window.source_menu,  window.timeframe_menu,
+                                            window.start_entry,  window.end_entry,
+                                            window.fetch_button, window.progress};
+    auto places = [&] {
+        std::vector<QRect> rects;
+        for (QWidget* control : controls) {
+            rects.emplace_back(control->mapTo(window.calendar_tab, QPoint(0, 0)), control->size());
+        }
+        return rects;
+    };
+    const std::vector<QRect> initial = places();
+    for (const QRect& rect : initial) {
+        EXPECT_EQ(rect.width(), 245 - 2 * 18); // the sidebar's width less the controls' space
+    }
+    for (const QSize size : {QSize(1600, 950), QSize(850, 520)}) {
+        SCOPED_TRACE(size.width());
+        const int page_width = window.calendar_tab->width();
+        window.resize(size);
+        ASSERT_TRUE(wait_until([&] { return window.calendar_tab->width() != page_width; }));
+        QTest::qWait(20);
+        EXPECT_EQ(places(), initial);
+    }
+}
+
 // Whether `label` draws its text as written: it must look exactly like a plain-text label with
 // the same text, font, colours and place.
 bool drawn_as_written(QLabel* label) {

@@ -304,6 +304,20 @@ Document::Document(std::string_view markup) {
         markup = *limited_markup_;
     }
     output_.reset(gumbo_parse_with_options(&options, markup.data(), markup.size()));
+    // gumbo makes up a body when content comes before the body tag, and then only copies that
+    // tag's attributes onto it; the body counts as written when the markup has the tag.
+    const GumboNode* body = nullptr;
+    walk_descendants(output_->document, [&](const GumboNode* node) {
+        if (is_element(node) && node->v.element.tag == GUMBO_TAG_BODY) {
+            body = node;
+            return false;
+        }
+        return true;
+    });
+    if (body != nullptr &&
+        (body->v.element.original_tag.length > 0 || has_start_tag(markup, "body"))) {
+        body_ = body;
+    }
 }
 
 Document::~Document() = default;
@@ -319,17 +333,10 @@ Element Document::root() const {
 }
 
 std::optional<Element> Document::body() const {
-    // gumbo always builds a body; one that the parser made up has no tag in the source.
-    std::optional<Element> found;
-    walk_descendants(output_->document, [&](const GumboNode* node) {
-        if (is_element(node) && node->v.element.tag == GUMBO_TAG_BODY &&
-            node->v.element.original_tag.length > 0) {
-            found.emplace(node);
-            return false;
-        }
-        return true;
-    });
-    return found;
+    if (body_ == nullptr) {
+        return std::nullopt;
+    }
+    return Element(body_);
 }
 
 std::vector<Element> Document::descendants(std::string_view tag_name) const {

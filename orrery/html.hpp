@@ -74,6 +74,8 @@ private:
     // The flattened markup when the given one nested too deeply; the tree points into it.
     std::unique_ptr<const std::string> limited_markup_;
     std::unique_ptr<GumboInternalOutput, OutputDeleter> output_;
+    // gumbo always builds a body; this is it only when the markup has a body tag of its own.
+    const GumboInternalNode* body_ = nullptr;
 };
 
 } // namespace orrery::html

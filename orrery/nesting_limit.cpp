@@ -123,6 +123,36 @@ std::size_t markup_declaration_end(std::string_view markup, std::size_t begin) {
     return close == std::string_view::npos ? markup.size() : close + 1;
 }
 
+// Calls visit(position, tag) for each start and end tag of the markup in order, passing over
+// comments, declarations and the text of raw-text elements. The visitor returns false to stop.
+template <typename Visitor>
+void for_each_tag(std::string_view markup, Visitor&& visit) {
+    std::size_t pos = 0;
+    while ((pos = markup.find('<', pos)) != std::string_view::npos) {
+        if (pos + 1 >= markup.size()) {
+            break;
+        }
+        const char next = markup[pos + 1];
+        if (next == '!' || next == '?' ||
+            (next == '/' && (pos + 2 >= markup.size() || !is_ascii_alpha(markup[pos + 2])))) {
+            pos = markup_declaration_end(markup, pos);
+            continue;
+        }
+        if (!is_ascii_alpha(next) && next != '/') {
+            ++pos;
+            continue;
+        }
+        const Tag tag = read_tag(markup, pos);
+        if (!visit(pos, tag)) {
+            return;
+        }
+        pos = tag.end;
+        if (!tag.closing && is_raw_text(tag.name)) {
+            pos = raw_text_end(markup, pos, tag.name);
+        }
+    }
+}
+
 struct OpenElement {
     std::string name;
     bool kept;
@@ -135,31 +165,13 @@ public:
         , limits_(limits) {}
 
     std::optional<std::string> run() {
-        std::size_t pos = 0;
-        while ((pos = markup_.find('<', pos)) != std::string_view::npos) {
-            if (pos + 1 >= markup_.size()) {
-                break;
-            }
-            const char next = markup_[pos + 1];
-            if (next == '!' || next == '?' ||
-                (next == '/' && (pos + 2 >= markup_.size() || !is_ascii_alpha(markup_[pos + 2])))) {
-                pos = markup_declaration_end(markup_, pos);
-                continue;
-            }
-            if (!is_ascii_alpha(next) && next != '/') {
-                ++pos;
-                continue;
-            }
-            const Tag tag = read_tag(markup_, pos);
+        for_each_tag(markup_, [this](std::size_t pos, const Tag& tag) {
             const bool kept = tag.closing ? close(tag.name) : open(tag);
             if (!kept) {
                 drop(pos, tag.end);
             }
-            pos = tag.end;
-            if (!tag.closing && is_raw_text(tag.name)) {
-                pos = raw_text_end(markup_, pos, tag.name);
-            }
-        }
+            return true;
+        });
         if (!rewritten_) {
             return std::nullopt;
         }
@@ -245,6 +257,15 @@ private:
 
 std::optional<std::string> limit_nesting(std::string_view markup, NestingLimits limits) {
     return DepthLimiter(markup, limits).run();
+}
+
+bool has_start_tag(std::string_view markup, std::string_view name) {
+    bool found = false;
+    for_each_tag(markup, [&](std::size_t, const Tag& tag) {
+        found = !tag.closing && tag.name == name;
+        return !found;
+    });
+    return found;
 }
 
 } // namespace orrery::html

@@ -25,4 +25,8 @@ struct NestingLimits {
 // siblings that close each other (li, p, td, tr, ...) and self-closing tags in SVG and MathML.
 std::optional<std::string> limit_nesting(std::string_view markup, NestingLimits limits = {});
 
+// Whether the markup holds a start tag of the (lower-case) name, found by the same pass over the
+// tags: comments, declarations and the text of raw-text elements such as scripts do not count.
+bool has_start_tag(std::string_view markup, std::string_view name);
+
 } // namespace orrery::html

@@ -162,6 +162,11 @@ TEST(CalendarParser, FindsTheCalendarTableBySections) {
              "</section><section>" + event_table("Third") + "</section>",
          {no_body},
          {"Second"}},
+        {"content before the body tag: the body is still found",
+         "<div class=\"banner\">notice</div><body><section>" + event_table("Sidebar") +
+             "</section><section>" + event_table("Calendar") + "</section></body>",
+         {},
+         {"Calendar"}},
         {"one section: the first table of the whole document, even outside it",
          "<html><body>" + event_table("Outside") + "<section>" + event_table("Inside") +
              "</section></body></html>",

@@ -41,11 +41,36 @@ TEST(HtmlDocument, FullTextKeepsWhiteSpace) {
     EXPECT_FALSE(link->attribute("title"));
 }
 
+struct BodyCase {
+    const char* markup;
+    bool has_body;
+};
+
 TEST(HtmlDocument, BodyCountsOnlyWhenWritten) {
-    EXPECT_TRUE(Document("<html><body><section></section></body></html>").body());
-    EXPECT_TRUE(Document("<body class='x'><p>hi</p></body>").body());
-    EXPECT_FALSE(Document("<table><tr><td>x</td></tr></table>").body());
-    EXPECT_FALSE(Document("").body());
+    const BodyCase cases[] = {
+        {"<html><body><section></section></body></html>", true},
+        {"<body class='x'><p>hi</p></body>", true},
+        {"<html><BODY></BODY></html>", true},
+        // Content before the tag makes the parser open a body early; the tag still counts.
+        {"text<body><section></section></body>", true},
+        {"<div>hi</div><body class='c'></body>", true},
+        {"<html><head></head><noscript>n</noscript><body/>", true},
+        {"<table><tr><td>x</td></tr></table>", false},
+        {"", false},
+        {"<p>x</p><!-- <body> -->", false},
+        {"<script>var s = '<body>';</script><p>x</p>", false},
+        {"<p title='<body>'>x</p>", false},
+        {"<p>x</p></body>", false},
+        {"<p>x</p><bodyguard>y</bodyguard>", false},
+    };
+    for (const auto& [markup, has_body] : cases) {
+        const Document document(markup);
+        const auto body = document.body();
+        EXPECT_EQ(body.has_value(), has_body) << markup;
+        if (body) {
+            EXPECT_EQ(body->tag(), "body") << markup;
+        }
+    }
 }
 
 TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested) {

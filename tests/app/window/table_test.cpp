@@ -195,16 +195,21 @@ std::string shown_tooltip_text() {
 }
 
 TEST_F(WindowTable, TooltipOfACutCellShowsItsTextAsWritten) {
-    // Entities in the page give event names that look like markup.
+    // Entities in the page give event names that look like markup; all are too long for the
+    // "Event" column at any width the window gives it.
+    const std::string tail = " for the whole of the coming quarter, seasonally adjusted";
     under_test.service.set_widget_page(widget_page({
-        {"", "10:00", "Japan", "JPY", "&lt;b&gt;Bold&lt;/b&gt; retail sales outlook", "", "", ""},
-        {"", "11:00", "Japan", "JPY", "&amp;lt;Prelim&amp;gt; machine tool orders", "", "", ""},
-        {"", "12:00", "Japan", "JPY", "Plain machine tool orders, second estimate", "", "", ""},
+        {"", "10:00", "Japan", "JPY", "&lt;b&gt;Bold&lt;/b&gt; retail sales" + tail, "", "", ""},
+        {"", "11:00", "Japan", "JPY", "&amp;lt;Prelim&amp;gt; machine tool orders" + tail, "", "",
+         ""},
+        {"", "12:00", "Japan", "JPY", "Plain machine tool orders" + tail, "", "", ""},
     }));
     under_test.fetch_and_wait();
+    ASSERT_EQ(under_test.column("Event"), (Column{"<b>Bold</b> retail sales" + tail,
+                                                  "&lt;Prelim&gt; machine tool orders" + tail,
+                                                  "Plain machine tool orders" + tail}));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.tree->horizontalHeader()->resizeSection(2, 80);
     for (int row = 0; row < 3; ++row) {
         const QModelIndex cell = window.tree->model()->index(row, 2);
         const std::string text = cell.data().toString().toStdString();
@@ -216,7 +221,6 @@ TEST_F(WindowTable, TooltipOfACutCellShowsItsTextAsWritten) {
         ASSERT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(shown_tooltip_text(), text);
     }
-    EXPECT_EQ(under_test.column("Event")[0], "<b>Bold</b> retail sales outlook");
 }
 
 } // namespace

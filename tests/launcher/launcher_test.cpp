@@ -62,5 +62,28 @@ TEST(Launcher, MissingLibraryFailsWithOrWithoutAnErrorStream) {
     }
 }
 
+// A folder on LD_LIBRARY_PATH holding other libraries under the client libraries' names must
+// not win over the ones beside the app library.
+TEST(AppLibrary, BindsTheClientLibrariesBesideItAheadOfLibraryPathFromTheEnvironment) {
+    std::string pattern = (fs::temp_directory_path() / "tidewell-decoys-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path decoys = pattern;
+    for (const char* name : {"liborrery.so", "libquillon.so"}) {
+        fs::copy_file(STANDIN_LIBRARY, decoys / name);
+    }
+
+    const ChildResult result =
+        run_child({"/usr/bin/ldd", APP_LIBRARY}, true, {"LD_LIBRARY_PATH=" + decoys.string()});
+    fs::remove_all(decoys);
+
+    ASSERT_TRUE(result.exited);
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+    const fs::path app_folder = fs::path(APP_LIBRARY).parent_path();
+    for (const char* name : {"liborrery.so", "libquillon.so"}) {
+        const std::string bound = std::string(name) + " => " + (app_folder / name).string() + " ";
+        EXPECT_NE(result.output.find(bound), std::string::npos) << result.output;
+    }
+}
+
 } // namespace
 } // namespace tidewell::test

@@ -19,6 +19,15 @@ TestState& state() {
     return instance;
 }
 
+// Message texts carry file paths and error descriptions, which may hold anything: they are
+// shown as written, never read as markup.
+void show_message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                  const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 } // namespace
 
 void information(QWidget* parent, const QString& title, const QString& text) {
@@ -26,7 +35,7 @@ void information(QWidget* parent, const QString& title, const QString& text) {
         state().shown.push_back({ShownMessage::Kind::information, title, text});
         return;
     }
-    QMessageBox::information(parent, title, text);
+    show_message(parent, QMessageBox::Information, title, text);
 }
 
 void error(QWidget* parent, const QString& title, const QString& text) {
@@ -34,7 +43,7 @@ void error(QWidget* parent, const QString& title, const QString& text) {
         state().shown.push_back({ShownMessage::Kind::error, title, text});
         return;
     }
-    QMessageBox::critical(parent, title, text);
+    show_message(parent, QMessageBox::Critical, title, text);
 }
 
 std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request) {

@@ -41,7 +41,7 @@ void TidewellApp::_build_settings() {
     description->setWordWrap(true);
     description->setMaximumWidth(450);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    add_padded(column, description, {24, 0, 24, 18}, Qt::AlignLeft);
+    add_padded(column, description, {24, 0, 24, 18});
 
     api_key_entry = new QLineEdit(panel);
     api_key_entry->setPlaceholderText("API key");
@@ -71,11 +71,13 @@ void TidewellApp::_build_settings() {
 
     api_key_status = new QLabel(
         "The key is saved beside the app and loaded automatically when the app starts.", panel);
+    // Error texts carry file paths, which may hold anything.
+    api_key_status->setTextFormat(Qt::PlainText);
     api_key_status->setWordWrap(true);
     api_key_status->setMaximumWidth(450);
     api_key_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     set_text_colour(api_key_status, window::GRAY70);
-    add_padded(column, api_key_status, {24, 16, 24, 24}, Qt::AlignLeft);
+    add_padded(column, api_key_status, {24, 16, 24, 24});
 }
 
 void TidewellApp::_toggle_api_key_visibility() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -47,20 +48,49 @@ TEST(WindowSettings, BlankKeyIsRefused) {
 
 TEST(WindowSettings, SaveFailureKeepsThePreviousState) {
     WindowUnderTest under_test;
-    // The settings folder is a plain file, so no file can be made in it (not even by root).
-    const auto blocker = under_test.folder.path() / "blocker";
+    // The settings folder is a plain file, so no file can be made in it (not even by root). Its
+    // name looks like markup, which the message must show as written.
+    const auto blocker = under_test.folder.path() / "<b>blocker&amp;";
     std::ofstream(blocker) << "not a folder";
     TidewellApp blocked("", WindowSetup{under_test.service.endpoints(), blocker / "settings.json"});
     blocked.api_key_entry->setText("key-2");
     blocked.apply_api_key_button->click();
     const std::string status = blocked.api_key_status->text().toStdString();
     EXPECT_EQ(status.rfind("Could not save API key: ", 0), 0u) << status;
-    EXPECT_GT(status.size(), std::string("Could not save API key: ").size());
+    EXPECT_NE(status.find(blocker.string()), std::string::npos) << status;
+    blocked.tabs->setCurrentWidget(blocked.settings_tab);
+    blocked.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&blocked));
+    EXPECT_TRUE(drawn_as_written(blocked.api_key_status));
     EXPECT_EQ(colour_name(text_colour(blocked.api_key_status)), "#ff7777");
     EXPECT_FALSE(blocked.fetch_button->isEnabled());
     EXPECT_TRUE(blocked._api_key.empty());
     EXPECT_TRUE(blocked._orrery_client->api_key().empty());
     EXPECT_EQ(status_text(blocked), "Set your API key in Settings to enable event fetching.");
+}
+
+// Wrapped labels (the Settings description and status, the sidebar note) must be given the
+// height their text needs at the width they got, or their last lines are cut off.
+TEST(WindowSettings, WrappedLabelsShowAllTheirLines) {
+    WindowUnderTest under_test;
+    TidewellApp& window = *under_test.window;
+    window.api_key_status->setText(
+        "Could not save API key: Permission denied: /home/someone/.local/share/a rather long "
+        "folder name/that goes on/and on/until it needs three lines/settings.json");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QWidget* page : {window.settings_tab, window.calendar_tab}) {
+        window.tabs->setCurrentWidget(page);
+        QApplication::processEvents();
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (!label->wordWrap() || !label->isVisible()) {
+                continue;
+            }
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_LE(label->width(), 450);
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        }
+    }
 }
 
 TEST(WindowSettings, ApplyTrimsSavesActivatesAndShowsTheCalendar) {

@@ -189,18 +189,6 @@ TEST(WindowStartup, SidebarKeepsItsWidthAndLayoutWhenTheWindowIsResized) {
     }
 }
 
-// Whether `label` draws its text as written: it must look exactly like a plain-text label with
-// the same text, font, colours and place.
-bool drawn_as_written(QLabel* label) {
-    QLabel plain(label->text(), label->parentWidget());
-    plain.setTextFormat(Qt::PlainText);
-    plain.setFont(label->font());
-    plain.setPalette(label->palette());
-    plain.setAlignment(label->alignment());
-    plain.setGeometry(label->geometry());
-    return plain.grab().toImage() == label->grab().toImage();
-}
-
 TEST(WindowStartup, StatusLineShowsWarningsThatLookLikeMarkupAsWritten) {
     for (const std::string warning :
          {"<b>theme</b> not found", "&lt;stdin&gt; closed", "<img src=\"x.png\"> missing"}) {

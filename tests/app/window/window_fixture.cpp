@@ -183,4 +183,15 @@ std::string colour_name(const QColor& colour) {
     return colour.name().toStdString();
 }
 
+bool drawn_as_written(QLabel* label) {
+    QLabel plain(label->text(), label->parentWidget());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(label->font());
+    plain.setPalette(label->palette());
+    plain.setAlignment(label->alignment());
+    plain.setWordWrap(label->wordWrap());
+    plain.setGeometry(label->geometry());
+    return plain.grab().toImage() == label->grab().toImage();
+}
+
 } // namespace tidewell::test

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QLabel>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -101,5 +102,8 @@ struct WindowUnderTest {
 
 std::string status_text(const TidewellApp& window);
 std::string colour_name(const QColor& colour);
+// Whether `label` draws its text as written: it must look exactly like a plain-text label with
+// the same text, font, colours and place.
+bool drawn_as_written(QLabel* label);
 
 } // namespace tidewell::test

@@ -3,11 +3,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolTip>
 
 namespace tidewell::window {
+namespace {
+
+// Tooltips read text that looks like markup as markup; the texts shown here are plain.
+QString plain_tooltip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
+} // namespace
 
 bool CutTextTooltipDelegate::is_cut(const QStyleOptionViewItem& option, const QString& text) {
     const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
@@ -26,10 +35,22 @@ bool CutTextTooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* vie
     initStyleOption(&cell, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty() && is_cut(cell, text)) {
-        // Tooltips read text that looks like markup as markup; cell texts are plain.
-        const QString tip =
-            Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
-        QToolTip::showText(event->globalPos(), tip, view, option.rect);
+        QToolTip::showText(event->globalPos(), plain_tooltip(text), view, option.rect);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
+bool CutLabelTooltip::eventFilter(QObject* watched, QEvent* event) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label == nullptr || event->type() != QEvent::ToolTip) {
+        return QObject::eventFilter(watched, event);
+    }
+    const QString text = label->text();
+    if (label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plain_tooltip(text),
+                           label);
     } else {
         QToolTip::hideText();
     }

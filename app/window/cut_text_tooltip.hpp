@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QStyledItemDelegate>
 
 namespace tidewell::window {
@@ -16,6 +17,17 @@ public:
 
     // True when `text` does not fit the cell's text area.
     static bool is_cut(const QStyleOptionViewItem& option, const QString& text);
+};
+
+// Shows a single-line label's whole text as a tooltip, but only when the label is too narrow
+// for it. Install on the label with QObject::installEventFilter.
+class CutLabelTooltip : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace tidewell::window

@@ -80,6 +80,8 @@ void TidewellApp::_build_results() {
     // Messages quote outside text (launcher output, error messages): never read it as markup.
     status_label->setTextFormat(Qt::PlainText);
     status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Long failure messages are cut at the panel's edge; the tooltip shows them whole.
+    status_label->installEventFilter(new window::CutLabelTooltip(status_label));
     add_padded(column, status_label, {16, 0, 16, 6});
 
     tree = new QTableView(results);

@@ -6,6 +6,7 @@
 #include "window_fixture.hpp"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -199,6 +201,27 @@ TEST(WindowStartup, StatusLineShowsWarningsThatLookLikeMarkupAsWritten) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(status_text(window), "Startup warning: " + warning);
         EXPECT_TRUE(drawn_as_written(window.status_label));
+    }
+}
+
+// A message too long for the status line is cut at the panel's edge; hovering shows it whole.
+TEST(WindowStartup, StatusLineTooltipShowsACutMessageWhole) {
+    const std::string long_warning = "<theme> " + std::string(150, 'x');
+    for (const auto& [warning, cut] :
+         {std::pair<std::string, bool>{long_warning, true}, {"short", false}}) {
+        SCOPED_TRACE(warning);
+        WindowUnderTest under_test("", warning);
+        TidewellApp& window = *under_test.window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QToolTip::hideText();
+        const QPoint pos = window.status_label->rect().center();
+        QHelpEvent help(QEvent::ToolTip, pos, window.status_label->mapToGlobal(pos));
+        QApplication::sendEvent(window.status_label, &help);
+        EXPECT_EQ(QToolTip::isVisible(), cut);
+        if (cut) {
+            EXPECT_EQ(shown_tooltip_text(), "Startup warning: " + warning);
+        }
     }
 }
 

@@ -187,13 +187,6 @@ TEST_F(WindowTable, ExtraWidthGoesToEventAndCountryOnly) {
               1);
 }
 
-// The text a tooltip shows: Qt reads it as markup when it looks like markup.
-std::string shown_tooltip_text() {
-    const QString tip = QToolTip::text();
-    return (Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip)
-        .toStdString();
-}
-
 TEST_F(WindowTable, TooltipOfACutCellShowsItsTextAsWritten) {
     // Entities in the page give event names that look like markup; all are too long for the
     // "Event" column at any width the window gives it.

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -192,6 +194,12 @@ bool drawn_as_written(QLabel* label) {
     plain.setWordWrap(label->wordWrap());
     plain.setGeometry(label->geometry());
     return plain.grab().toImage() == label->grab().toImage();
+}
+
+std::string shown_tooltip_text() {
+    const QString tip = QToolTip::text();
+    return (Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip)
+        .toStdString();
 }
 
 } // namespace tidewell::test

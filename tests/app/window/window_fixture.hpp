@@ -105,5 +105,7 @@ std::string colour_name(const QColor& colour);
 // Whether `label` draws its text as written: it must look exactly like a plain-text label with
 // the same text, font, colours and place.
 bool drawn_as_written(QLabel* label);
+// The text the visible tooltip shows: Qt reads it as markup when it looks like markup.
+std::string shown_tooltip_text();
 
 } // namespace tidewell::test

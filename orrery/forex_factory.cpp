@@ -148,7 +148,8 @@ CalendarResult ForexFactory::save_and_return(std::vector<CalendarRecord>& event_
 }
 
 RecordsOrTable<std::vector<NewsStory>> ForexFactory::get_news_stories() {
-    const html::Document document(fetch_page(base_url + "/news").text);
+    const scraper::Page page = fetch_page(base_url + "/news");
+    const html::Document document(page.text);
     const auto stories = news_parser::parse_news_stories(document, endpoints_.calendar_site);
     if (!stories) {
         if (use_json) {
@@ -165,7 +166,8 @@ RecordsOrTable<std::vector<NewsStory>> ForexFactory::get_news_stories() {
 }
 
 RecordsOrTable<NewsEventInfo> ForexFactory::news_event_info(const std::string& url) {
-    const html::Document document(fetch_page(url).text);
+    const scraper::Page page = fetch_page(url);
+    const html::Document document(page.text);
     const auto info = news_parser::parse_news_event(document);
     if (!info) {
         if (use_json) {

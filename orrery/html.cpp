@@ -296,28 +296,15 @@ std::string Element::markup() const {
     return out;
 }
 
-Document::Document(std::string_view markup) {
+Document::Document(std::string_view markup)
+    : markup_(markup) {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // parse errors are not needed; recording them costs time and memory
-    if (auto limited = limit_nesting(markup)) {
+    if (auto limited = limit_nesting(markup_)) {
         limited_markup_ = std::make_unique<const std::string>(std::move(*limited));
-        markup = *limited_markup_;
+        markup_ = *limited_markup_;
     }
-    output_.reset(gumbo_parse_with_options(&options, markup.data(), markup.size()));
-    // gumbo makes up a body when content comes before the body tag, and then only copies that
-    // tag's attributes onto it; the body counts as written when the markup has the tag.
-    const GumboNode* body = nullptr;
-    walk_descendants(output_->document, [&](const GumboNode* node) {
-        if (is_element(node) && node->v.element.tag == GUMBO_TAG_BODY) {
-            body = node;
-            return false;
-        }
-        return true;
-    });
-    if (body != nullptr &&
-        (body->v.element.original_tag.length > 0 || has_start_tag(markup, "body"))) {
-        body_ = body;
-    }
+    output_.reset(gumbo_parse_with_options(&options, markup_.data(), markup_.size()));
 }
 
 Document::~Document() = default;
@@ -333,10 +320,22 @@ Element Document::root() const {
 }
 
 std::optional<Element> Document::body() const {
-    if (body_ == nullptr) {
+    const GumboNode* body = nullptr;
+    walk_descendants(output_->document, [&](const GumboNode* node) {
+        if (is_element(node) && node->v.element.tag == GUMBO_TAG_BODY) {
+            body = node;
+            return false;
+        }
+        return true;
+    });
+    // gumbo always builds a body, and when content comes before the body tag it makes one up
+    // early and only copies the tag's attributes onto it: the body counts as written when the
+    // markup has the tag.
+    if (body == nullptr ||
+        (body->v.element.original_tag.length == 0 && !has_start_tag(markup_, "body"))) {
         return std::nullopt;
     }
-    return Element(body_);
+    return Element(body);
 }
 
 std::vector<Element> Document::descendants(std::string_view tag_name) const {

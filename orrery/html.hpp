@@ -49,6 +49,7 @@ private:
     const GumboInternalNode* node_;
 };
 
+// A parsed page. The tree points into the markup, which must outlive the document.
 class Document {
 public:
     explicit Document(std::string_view markup);
@@ -73,9 +74,9 @@ private:
     Element root() const;
     // The flattened markup when the given one nested too deeply; the tree points into it.
     std::unique_ptr<const std::string> limited_markup_;
+    // The markup parsed: the given one, or the flattened copy above.
+    std::string_view markup_;
     std::unique_ptr<GumboInternalOutput, OutputDeleter> output_;
-    // gumbo always builds a body; this is it only when the markup has a body tag of its own.
-    const GumboInternalNode* body_ = nullptr;
 };
 
 } // namespace orrery::html

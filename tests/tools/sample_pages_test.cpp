@@ -153,7 +153,8 @@ TEST(CalendarSitePage, ShowsTheDateOnADaysFirstRowAndTheTimeOnlyWhereItChanges) 
     // 2 January 2026 is the first Friday: three releases at 8:30am.
     const DaySpan days{ymd(2026, 1, 1), ymd(2026, 1, 3)};
     const auto events = tidewell::sample::sample_events(days, ymd(2026, 1, 10));
-    const orrery::html::Document page(tidewell::sample::calendar_site_page(days, ymd(2026, 1, 10)));
+    const std::string markup = tidewell::sample::calendar_site_page(days, ymd(2026, 1, 10));
+    const orrery::html::Document page(markup);
 
     ASSERT_TRUE(page.body());
     const auto sections = page.body()->descendants("section");
@@ -197,8 +198,8 @@ TEST(CalendarSitePage, ShowsTheDateOnADaysFirstRowAndTheTimeOnlyWhereItChanges) 
 TEST(WidgetPage, HeadsEachDayAndAddsVolatilityOnlyWhenAsked) {
     const DaySpan days{ymd(2026, 1, 5), ymd(2026, 1, 6)};
     for (const bool volatility : {false, true}) {
-        const orrery::html::Document page(
-            tidewell::sample::widget_page(days, ymd(2026, 1, 5), volatility));
+        const std::string markup = tidewell::sample::widget_page(days, ymd(2026, 1, 5), volatility);
+        const orrery::html::Document page(markup);
         std::vector<std::string> headings;
         for (const auto& cell : page.descendants("td")) {
             if (cell.has_class("fxst-td-date")) {

@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <gtest/gtest.h>
 

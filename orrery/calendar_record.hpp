@@ -10,8 +10,18 @@ namespace orrery {
 // floating-point value read from the page. The two are written differently in CSV.
 using RecordNumber = std::variant<long long, double>;
 
+// The value cells as the page wrote them ("4.50%", "215K"), stripped of markup; empty when the
+// cell was empty or missing.
+struct PublishedValues {
+    std::string actual;
+    std::string forecast;
+    std::string previous;
+
+    friend bool operator==(const PublishedValues&, const PublishedValues&) = default;
+};
+
 // One row of the calendar-site table, with the keys "Date", "Time", "Currency", "Name",
-// "Actual", "Forecast", "Previous".
+// "Actual", "Forecast", "Previous", and what the row shows beyond them.
 struct CalendarRecord {
     std::string date;
     std::optional<std::string> time; // no value: empty time cell before any time was seen
@@ -20,6 +30,9 @@ struct CalendarRecord {
     RecordNumber actual = 0LL;
     RecordNumber forecast = 0LL;
     RecordNumber previous = 0LL;
+    std::string impact;  // "High", "Medium", "Low", "Non-Economic", or empty when not rated
+    std::string outcome; // "better", "worse", or empty when the site did not judge the release
+    PublishedValues published;
 
     friend bool operator==(const CalendarRecord&, const CalendarRecord&) = default;
 };

@@ -20,6 +20,9 @@ namespace orrery {
 struct CalendarResult {
     std::vector<CalendarRecord> records; // use_json == true
     std::optional<RecordTable> table;    // use_json == false
+    // The IANA zone the page's dates and times are written in, empty when the page does not
+    // state it.
+    std::string time_zone;
 };
 
 template <typename T>

@@ -26,6 +26,16 @@ struct EventRow {
     std::string actual;
     std::optional<CalendarDate> _date; // hidden: never shown, never exported
 
+    // Beyond the display columns: never part of the CSV export or the search keys.
+    std::string impact;  // "High", "Medium", "Low", "Non-Economic", or empty
+    std::string outcome; // "better", "worse", or empty
+    // The value texts as the page published them ("4.50%"), empty when the source gives none.
+    std::string published_actual;
+    std::string published_consensus;
+    std::string published_previous;
+    // The IANA zone that Date and Time are written in ("Australia/Perth"), empty when unknown.
+    std::string time_zone;
+
     // The value of a display column by its title; nullptr for any other title.
     const std::string* field(std::string_view column) const;
 

@@ -31,6 +31,29 @@ std::chrono::local_seconds local_now() {
     return read_machine_clock();
 }
 
+std::chrono::sys_seconds utc_now() {
+    using namespace std::chrono;
+    std::optional<local_seconds> pinned;
+    {
+        std::lock_guard lock(clock_mutex);
+        pinned = fixed_time;
+    }
+    if (!pinned) {
+        return floor<seconds>(system_clock::now());
+    }
+    const year_month_day day{floor<days>(*pinned)};
+    const hh_mm_ss time{*pinned - floor<days>(*pinned)};
+    std::tm local{};
+    local.tm_year = static_cast<int>(day.year()) - 1900;
+    local.tm_mon = static_cast<int>(static_cast<unsigned>(day.month())) - 1;
+    local.tm_mday = static_cast<int>(static_cast<unsigned>(day.day()));
+    local.tm_hour = static_cast<int>(time.hours().count());
+    local.tm_min = static_cast<int>(time.minutes().count());
+    local.tm_sec = static_cast<int>(time.seconds().count());
+    local.tm_isdst = -1;
+    return sys_seconds{seconds{std::mktime(&local)}};
+}
+
 std::chrono::year_month_day local_today() {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(local_now())};
 }

@@ -9,6 +9,9 @@ namespace orrery::clock {
 // "today" or "now" asks here, so tests can pin the moment and stay deterministic.
 std::chrono::local_seconds local_now();
 
+// The current instant. A pinned local moment is read as the machine's local time.
+std::chrono::sys_seconds utc_now();
+
 // The local calendar date of local_now().
 std::chrono::year_month_day local_today();
 

@@ -1,0 +1,109 @@
+#include "app/core/zone_rules.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unicode/basictz.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace tidewell {
+namespace {
+
+using namespace std::chrono;
+
+std::unique_ptr<icu::TimeZone> open_zone(std::string_view zone) {
+    if (zone.empty()) {
+        return nullptr;
+    }
+    std::unique_ptr<icu::TimeZone> opened(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+            icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())))));
+    if (!opened || *opened == icu::TimeZone::getUnknown()) {
+        return nullptr;
+    }
+    return opened;
+}
+
+UDate to_udate(seconds since_epoch) {
+    return static_cast<UDate>(since_epoch.count()) * 1000.0;
+}
+
+// Raw plus daylight offset of `zone` at a moment read as UTC (`local` false) or as wall time.
+std::optional<seconds> offset_at(const icu::TimeZone& zone, UDate date, bool local) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0;
+    int32_t dst = 0;
+    const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+    if (local && rules != nullptr) {
+        rules->getOffsetFromLocal(date, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER, raw, dst,
+                                  status);
+    } else {
+        zone.getOffset(date, local, raw, dst, status);
+    }
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return duration_cast<seconds>(milliseconds{static_cast<long long>(raw) + dst});
+}
+
+} // namespace
+
+bool is_known_zone(std::string_view zone) {
+    return open_zone(zone) != nullptr;
+}
+
+std::optional<sys_seconds> zone_to_utc(local_seconds moment, std::string_view zone) {
+    const auto opened = open_zone(zone);
+    if (!opened) {
+        return std::nullopt;
+    }
+    const auto offset = offset_at(*opened, to_udate(moment.time_since_epoch()), true);
+    if (!offset) {
+        return std::nullopt;
+    }
+    return sys_seconds{moment.time_since_epoch() - *offset};
+}
+
+std::optional<local_seconds> utc_to_zone(sys_seconds instant, std::string_view zone) {
+    const auto opened = open_zone(zone);
+    if (!opened) {
+        return std::nullopt;
+    }
+    const auto offset = offset_at(*opened, to_udate(instant.time_since_epoch()), false);
+    if (!offset) {
+        return std::nullopt;
+    }
+    return local_seconds{instant.time_since_epoch() + *offset};
+}
+
+std::optional<std::string> utc_offset_text(sys_seconds instant, std::string_view zone) {
+    const auto opened = open_zone(zone);
+    if (!opened) {
+        return std::nullopt;
+    }
+    const auto offset = offset_at(*opened, to_udate(instant.time_since_epoch()), false);
+    if (!offset) {
+        return std::nullopt;
+    }
+    const long long minutes_east = offset->count() / 60;
+    const long long magnitude = std::llabs(minutes_east);
+    char text[40];
+    std::snprintf(text, sizeof text, "UTC%c%02lld:%02lld", minutes_east < 0 ? '-' : '+',
+                  magnitude / 60, magnitude % 60);
+    return text;
+}
+
+std::string machine_zone() {
+    const std::unique_ptr<icu::TimeZone> detected(icu::TimeZone::detectHostTimeZone());
+    if (!detected || *detected == icu::TimeZone::getUnknown()) {
+        return "UTC";
+    }
+    icu::UnicodeString id;
+    detected->getID(id);
+    std::string text;
+    id.toUTF8String(text);
+    return text;
+}
+
+} // namespace tidewell

@@ -2,6 +2,7 @@
 
 #include "orrery/console.hpp"
 
+#include <charconv>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,8 @@ namespace orrery::scraper {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr std::string_view status_failure = "Error fetching HTML content: ";
 
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -139,7 +142,7 @@ Page fetch_with(const Request& request, Reader&& read) {
     try {
         Response response = post(request);
         if (response.status != 200) {
-            page.failure = "Error fetching HTML content: " + std::to_string(response.status);
+            page.failure = std::string(status_failure) + std::to_string(response.status);
         } else {
             page.text = read(std::move(response.body));
         }
@@ -154,6 +157,20 @@ Page fetch_with(const Request& request, Reader&& read) {
 }
 
 } // namespace
+
+std::optional<int> answer_status(std::string_view failure) {
+    if (!failure.starts_with(status_failure)) {
+        return std::nullopt;
+    }
+    const std::string_view digits = failure.substr(status_failure.size());
+    int status = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), status);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.size() != 3 ||
+        digits.front() == '0') {
+        return std::nullopt;
+    }
+    return status;
+}
 
 std::string request_body(const Request& request) {
     // Written the way common HTTP clients write a JSON body: ", " and ": " separators and

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The scraping-service request shared by both calendar clients: one POST to
 // <service>/api/scraper/get/ naming the page wanted, authorised with the user's key.
@@ -28,6 +30,10 @@ struct Page {
 
     bool ok() const { return failure.empty(); }
 };
+
+// The status of the service's answer when `failure` is the line of an answer other than 200
+// ("Error fetching HTML content: 401" gives 401); nothing for any other text.
+std::optional<int> answer_status(std::string_view failure);
 
 // The JSON body of a request, members in the order the service documents.
 std::string request_body(const Request& request);

@@ -75,6 +75,7 @@ void TidewellApp::_on_fetch() {
     }
     progress->setRange(0, 0);
     status_label->setText("Fetching calendar events...");
+    offer_key_check(std::nullopt);
 
     // The worker owns everything it touches, so closing the window under it is harmless.
     std::thread worker([source = _source.get(), timeframe, start, end,
@@ -131,6 +132,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
                                                      " events from " + _source.get() + "."));
         set_text_colour(status_label, window::GRAY85);
     }
+    offer_key_check(error);
     catalog_ = window::RowCatalog(_rows);
     _render_rows();
 }

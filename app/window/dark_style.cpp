@@ -1,10 +1,31 @@
 #include "app/window/dark_style.hpp"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QWidget>
 
 namespace tidewell::window {
+namespace {
+
+// Fusion's own focus outline is a darkened highlight, hardly visible on the dark panels.
+void draw_focus_outline(QPainter* painter, const QRect& rect) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(FOCUS_COLOUR, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 2, 2);
+    painter->restore();
+}
+
+bool keyboard_focus(const QStyleOption* option) {
+    return option->state.testFlag(QStyle::State_HasFocus) &&
+           option->state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
+} // namespace
 
 StarMaskStyle::StarMaskStyle()
     : QProxyStyle(QStyleFactory::create("Fusion")) {}
@@ -15,6 +36,79 @@ int StarMaskStyle::styleHint(StyleHint hint, const QStyleOption* option, const Q
         return '*';
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void StarMaskStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                  QPainter* painter, const QWidget* widget) const {
+    switch (element) {
+    case PE_FrameTabWidget:
+        painter->save();
+        painter->fillRect(option->rect, option->palette.window());
+        painter->setPen(TAB_EDGE_COLOUR);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+        return;
+    case PE_FrameFocusRect:
+        if (option->state.testFlag(State_KeyboardFocusChange)) {
+            painter->save();
+            painter->setPen(FOCUS_COLOUR);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    const bool entry_focus = element == PE_FrameLineEdit && option->state.testFlag(State_HasFocus);
+    const bool button_focus = element == PE_PanelButtonCommand && keyboard_focus(option);
+    if ((entry_focus || button_focus) && option->state.testFlag(State_Enabled)) {
+        draw_focus_outline(painter, option->rect);
+    }
+}
+
+void StarMaskStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                       QPainter* painter, const QWidget* widget) const {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control == CC_ComboBox && keyboard_focus(option)) {
+        draw_focus_outline(painter, option->rect);
+    }
+}
+
+void StarMaskStyle::drawControl(ControlElement element, const QStyleOption* option,
+                                QPainter* painter, const QWidget* widget) const {
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (tab == nullptr || tab->shape != QTabBar::RoundedNorth) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const bool selected = tab->state.testFlag(State_Selected);
+    if (element == CE_TabBarTabShape) {
+        // The selected tab is open towards the pane and filled like it; the others sit lower.
+        const QRect rect = selected ? tab->rect : tab->rect.adjusted(0, 2, 0, 0);
+        painter->save();
+        painter->fillRect(rect,
+                          selected ? option->palette.window() : option->palette.alternateBase());
+        painter->setPen(TAB_EDGE_COLOUR);
+        painter->drawLine(rect.topLeft(), rect.topRight());
+        painter->drawLine(rect.topLeft(), rect.bottomLeft());
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        if (selected) {
+            painter->fillRect(QRect(rect.topLeft(), QSize(rect.width(), 2)), ACCENT_COLOUR);
+        } else {
+            painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        }
+        painter->restore();
+        return;
+    }
+    if (element == CE_TabBarTabLabel && !selected) {
+        QStyleOptionTab dimmed(*tab);
+        dimmed.palette.setColor(QPalette::WindowText, GRAY70);
+        dimmed.palette.setColor(QPalette::ButtonText, GRAY70);
+        QProxyStyle::drawControl(element, &dimmed, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QPalette dark_palette() {
@@ -41,7 +135,9 @@ QPalette dark_palette() {
         palette.setColor(QPalette::Disabled, role, QColor("#808080"));
     }
     palette.setColor(QPalette::Disabled, QPalette::Button, QColor("#3a4a5a"));
+    // A disabled entry sinks into its panel: the panel's fill and a dim placeholder.
     palette.setColor(QPalette::Disabled, QPalette::Base, QColor("#2b2b2b"));
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor("#5c5c5c"));
     return palette;
 }
 

@@ -15,8 +15,14 @@ inline const QColor WARNING_COLOUR{"#ffbb66"};
 inline const QColor FAILURE_COLOUR{"#ff7777"};
 // Fill of buttons and menus.
 inline const QColor ACCENT_COLOUR{"#1f6aa5"};
+// The keyboard focus outline: stands out from the panels and from the accent fill.
+inline const QColor FOCUS_COLOUR{"#7fb8ff"};
+// Edge of the tab pane and of the selected tab.
+inline const QColor TAB_EDGE_COLOUR{"#3a3d42"};
 
-// Fusion, except that masked entries show "*" for every character.
+// Fusion, except that masked entries show "*" for every character, the keyboard focus is
+// outlined in FOCUS_COLOUR, and the tab pane takes the window's background, so that both pages
+// look alike around their panels.
 class StarMaskStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -26,6 +32,12 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 };
 
 QPalette dark_palette();

@@ -76,13 +76,18 @@ void TidewellApp::_build_results() {
         }
     });
 
-    status_label = new QLabel("Set your API key in Settings to enable event fetching.", results);
+    auto* status_row = new QWidget(results);
+    auto* status_layout = new QHBoxLayout(status_row);
+    status_layout->setContentsMargins(0, 0, 0, 0);
+    status_label = new QLabel("Set your API key in Settings to enable event fetching.", status_row);
     // Messages quote outside text (launcher output, error messages): never read it as markup.
     status_label->setTextFormat(Qt::PlainText);
     status_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Long failure messages are cut at the panel's edge; the tooltip shows them whole.
     status_label->installEventFilter(new window::CutLabelTooltip(status_label));
-    add_padded(column, status_label, {16, 0, 16, 6});
+    status_layout->addWidget(status_label, 1);
+    status_layout->addWidget(build_key_check(status_row));
+    add_padded(column, status_row, {16, 0, 16, 6});
 
     tree = new QTableView(results);
     table_model_ = new window::EventTableModel(tree);

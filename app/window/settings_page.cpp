@@ -48,6 +48,7 @@ void TidewellApp::_build_settings() {
     api_key_entry->setEchoMode(QLineEdit::Password);
     api_key_entry->setFixedHeight(38);
     add_padded(column, api_key_entry, {24, 0, 24, 10});
+    connect(api_key_entry, &QLineEdit::returnPressed, this, [this] { _apply_api_key(); });
 
     _api_key_visible = false;
 

@@ -5,6 +5,7 @@
 #include "app/window/event_table_model.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
+#include "app/window/window_keys.hpp"
 #include "orrery/forex_factory.hpp"
 #include "orrery/text.hpp"
 #include "quillon/quillon.hpp"
@@ -133,6 +134,10 @@ void TidewellApp::install_shortcuts() {
             _export_csv();
         }
     });
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    new window::ShortcutPrecedence(this, calendar_tab);
+    window::clear_on_escape(search_entry);
 }
 
 bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {

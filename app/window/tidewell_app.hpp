@@ -102,6 +102,7 @@ public:
     QLabel* api_key_status = nullptr;
     QPushButton* show_api_key_button = nullptr;
     QPushButton* apply_api_key_button = nullptr;
+    QPushButton* check_api_key_button = nullptr; // beside the status line after a refused key
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +111,10 @@ private:
     void fit_columns();
     void install_shortcuts();
     void show_sort_indicator();
+    QPushButton* build_key_check(QWidget* parent);
+    // Shows "Check API key" when the fetch failed because the service refused the key; hides it
+    // otherwise (no error: a fetch is starting or succeeded).
+    void offer_key_check(const std::optional<std::string>& fetch_error);
 
     WindowSetup setup_;
     window::RowCatalog catalog_;

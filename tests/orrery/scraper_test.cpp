@@ -63,9 +63,22 @@ TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine) {
                                  fetch_widget_content(request_to(server.base_url()))}) {
             EXPECT_EQ(page.text, "");
             EXPECT_EQ(page.failure, "Error fetching HTML content: " + std::to_string(status));
+            EXPECT_EQ(answer_status(page.failure), status);
         }
         EXPECT_EQ(console.lines(), std::vector<std::string>(2, "Error fetching HTML content: " +
                                                                    std::to_string(status)));
+    }
+}
+
+TEST(ScraperRequest, OnlyAStatusLineNamesAnAnswerStatus) {
+    for (const char* failure :
+         {"", "An error occurred: Error fetching HTML content: 401",
+          "Error fetching HTML content: ", "Error fetching HTML content: 4010",
+          "Error fetching HTML content: 401 ", "Error fetching HTML content: -401",
+          "Error fetching HTML content: 040",
+          "Error fetching data: Error fetching HTML content: 403",
+          "error fetching html content: 403"}) {
+        EXPECT_EQ(answer_status(failure), std::nullopt) << failure;
     }
 }
 

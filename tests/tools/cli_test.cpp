@@ -5,6 +5,7 @@
 #include "support/fixtures.hpp"
 #include "support/local_server.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -264,7 +265,16 @@ TEST_F(CliAgainstSubstitute, RefusedAndFailedFetchesExitWithOne) {
          {},
          folder / "missing.json",
          {},
-         "Fetch failed: An API key is required. Add it in the Settings tab."},
+         "Fetch failed: An API key is required. There is no settings file at " +
+             (folder / "missing.json").string() +
+             "; name a file holding {\"api_key\": \"...\"} with --settings FILE."},
+        {"settings file without a key",
+         {},
+         write_settings("blank.json", " "),
+         {},
+         "Fetch failed: An API key is required. The settings file " +
+             (folder / "blank.json").string() +
+             " holds none; name a file holding {\"api_key\": \"...\"} with --settings FILE."},
         {"end before start",
          {"--timeframe", "specific", "--start", "2026-03-02", "--end", "2026-03-01"},
          {},
@@ -280,11 +290,49 @@ TEST_F(CliAgainstSubstitute, RefusedAndFailedFetchesExitWithOne) {
         const auto result = run_cli(c.arguments, c.settings, c.scraper);
         EXPECT_EQ(result.exit_code, 1) << c.what;
         EXPECT_EQ(result.out, "") << c.what;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << ": " << result.err;
+        // The reason once, as the only line: the clients' console lines wait for --verbose.
+        EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << c.what << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(result.err.find("Settings tab"), std::string::npos) << result.err;
     }
 }
 
-TEST(CliArguments, BadArgumentsExitWithTwoAndShowTheUsage) {
+TEST_F(CliAgainstSubstitute, VerboseAddsTheClientsConsoleLinesBeforeTheFinalLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::optional<std::string> scraper;
+        std::string console_line; // the client's line, also the reason in the final line
+    };
+    const Case cases[] = {
+        {"wrong key", {"--source", "Forex Factory"}, {}, "Error fetching HTML content: 401"},
+        {"nothing listening", {}, tidewell::test::refused_base_url(), "An error occurred: "},
+    };
+    const auto wrong_key = write_settings("wrong.json", "wrong-key");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto arguments = c.arguments;
+        arguments.push_back("--verbose");
+        const auto result = run_cli(arguments, wrong_key, c.scraper);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out, "");
+        std::vector<std::string> lines;
+        std::stringstream stream(result.err);
+        for (std::string line; std::getline(stream, line);) {
+            lines.push_back(line);
+        }
+        // The calendar-site reader also warns about the empty page it was left with.
+        ASSERT_GE(lines.size(), 2u) << result.err;
+        EXPECT_EQ(lines.front().rfind(c.console_line, 0), 0u) << lines.front();
+        EXPECT_EQ(lines.back(), "Fetch failed: " + lines.front());
+    }
+
+    const auto loaded = run_cli({"--verbose"});
+    EXPECT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_EQ(loaded.err.rfind("Loaded ", 0), 0u) << loaded.err;
+}
+
+TEST(CliArguments, BadArgumentsExitWithTwoAndPointToTheHelp) {
     const std::vector<std::vector<std::string>> cases = {
         {"--timeframe", "Today"},
         {"--timeframe", "weekly"},
@@ -294,7 +342,8 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndShowTheUsage) {
         {"--timeframe", "specific", "--end", "31/12/2026"},
         {"--start", "2026-01-05"},
         {"--api-key", "secret"},
-        {"--verbose"},
+        {"--verbose=yes"},
+        {"--quiet"},
         {"--output"},
     };
     for (const auto& arguments : cases) {
@@ -303,7 +352,12 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndShowTheUsage) {
         const auto result = tidewell::test::run_program(command);
         EXPECT_EQ(result.exit_code, 2) << arguments.front();
         EXPECT_EQ(result.out, "") << arguments.front();
-        EXPECT_NE(result.err.find("Usage: tidewell-cli"), std::string::npos) << result.err;
+        // The error, then where the usage is: "tidewell-cli: ...", "Try 'tidewell-cli --help'."
+        const auto break_at = result.err.find('\n');
+        ASSERT_NE(break_at, std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind("tidewell-cli: ", 0), 0u) << result.err;
+        EXPECT_GT(break_at, std::string_view("tidewell-cli: ").size()) << result.err;
+        EXPECT_EQ(result.err.substr(break_at + 1), "Try 'tidewell-cli --help'.\n") << result.err;
     }
 }
 
@@ -312,7 +366,7 @@ TEST(CliArguments, HelpDescribesEveryOption) {
     EXPECT_EQ(result.exit_code, 0);
     for (const char* option :
          {"--source", "--timeframe", "--start", "--end", "--format", "--output", "--settings",
-          "--scraper-url", "--calendar-url", "--widget-url", "--help"}) {
+          "--scraper-url", "--calendar-url", "--widget-url", "--verbose", "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }

@@ -44,6 +44,13 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
         if (name == "--help" || name == "-h") {
             return HelpRequested{};
         }
+        if (name == "--verbose") {
+            if (value) {
+                return UsageError{"--verbose takes no value"};
+            }
+            options.verbose = true;
+            continue;
+        }
         if (name == "--key" || name == "--api-key") {
             return UsageError{"the API key is read from the settings file, never from the "
                               "command line (see --settings)"};
@@ -104,7 +111,7 @@ std::string cli_usage() {
     return R"(Usage: tidewell-cli [options]
 
 Fetches economic-calendar events as the Tidewell window does, and writes them as CSV or JSON.
-Standard output holds only the data; messages and the clients' diagnostics go to standard error.
+Standard output holds only the data; messages go to standard error.
 
 Options (also written --name=value):
   --source NAME       "FX Street" (the default) or "Forex Factory"
@@ -123,6 +130,7 @@ Options (also written --name=value):
   --scraper-url URL   base address of the scraping service (default: the one built in)
   --calendar-url URL  base address of the Forex Factory calendar (default: the one built in)
   --widget-url URL    base address of the FX Street widget (default: the one built in)
+  --verbose           also write the clients' diagnostics (one line each) to standard error
   --help              show this text
 
 Exit status: 0 when the events were written (possibly none), 1 when the fetch was refused or

@@ -24,6 +24,7 @@ struct CliOptions {
     std::optional<std::string> scraper_url;
     std::optional<std::string> calendar_url;
     std::optional<std::string> widget_url;
+    bool verbose = false; // the clients' console lines go to standard error
 };
 
 struct HelpRequested {};

@@ -36,16 +36,36 @@ std::optional<std::string> write_file(const std::filesystem::path& path, const s
     return std::nullopt;
 }
 
+// Says where the key was looked for and how to name another file; the window's wording
+// ("Add it in the Settings tab") means nothing here.
+std::string missing_key_text(const std::filesystem::path& settings) {
+    std::error_code ignored;
+    const std::string found = std::filesystem::exists(settings, ignored)
+                                  ? "The settings file " + settings.string() + " holds none"
+                                  : "There is no settings file at " + settings.string();
+    return "An API key is required. " + found +
+           "; name a file holding {\"api_key\": \"...\"} with --settings FILE.";
+}
+
 } // namespace
 
 int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
-    const orrery::console::ScopedSink console_to_err([&err](std::string_view line) {
-        err << line << '\n' << std::flush;
+    // Without --verbose a failure reaches standard error once, as the final line.
+    const orrery::console::ScopedSink console_to_err([&err, &options](std::string_view line) {
+        if (options.verbose) {
+            err << line << '\n' << std::flush;
+        }
     });
 
     std::string api_key;
     try {
-        api_key = _load_api_key(options.settings);
+        const std::filesystem::path settings =
+            options.settings ? *options.settings : _settings_path();
+        api_key = _load_api_key(settings);
+        if (api_key.empty()) {
+            err << "Fetch failed: " << missing_key_text(settings) << '\n';
+            return exit_failed;
+        }
     } catch (const std::exception& error) {
         err << "Fetch failed: " << error.what() << '\n';
         return exit_failed;

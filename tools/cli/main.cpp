@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return exit_ok;
     }
     if (const auto* error = std::get_if<UsageError>(&arguments)) {
-        std::cerr << "tidewell-cli: " << error->message << "\n\n" << cli_usage();
+        std::cerr << "tidewell-cli: " << error->message << "\nTry 'tidewell-cli --help'.\n";
         return exit_usage;
     }
     return run_cli(std::get<CliOptions>(arguments), std::cout, std::cerr);

@@ -66,6 +66,11 @@ ScrapingStandIn::ScrapingStandIn() {
                         const std::string page_url = body.at("url").get<std::string>();
                         std::unique_lock lock(mutex_);
                         released_.wait(lock, [this] { return !held_ || closing_; });
+                        if (status_ != 200) {
+                            response.status = status_;
+                            response.set_content("refused", "text/plain");
+                            return;
+                        }
                         if (page_url.rfind(WIDGET_BASE, 0) == 0) {
                             const nlohmann::json inner = {{"content", widget_page_}};
                             const nlohmann::json outer = {{"content", inner.dump()}};
@@ -105,6 +110,11 @@ void ScrapingStandIn::release() {
         held_ = false;
     }
     released_.notify_all();
+}
+
+void ScrapingStandIn::set_status(int status) {
+    std::lock_guard lock(mutex_);
+    status_ = status;
 }
 
 orrery::Endpoints ScrapingStandIn::endpoints() const {

@@ -59,6 +59,8 @@ public:
     void set_site_page(std::string page);
     void hold();
     void release();
+    // Answers every request with this status and a short body; 200 restores the pages.
+    void set_status(int status);
 
     // Base addresses that send every request here; the site and widget addresses are only
     // names inside the requests and are never contacted.
@@ -71,6 +73,7 @@ private:
     std::condition_variable released_;
     bool held_ = false;
     bool closing_ = false;
+    int status_ = 200;
     std::string widget_page_;
     std::string site_page_;
     LocalServer server_; // last: stops (and lets held answers go) before the rest is gone

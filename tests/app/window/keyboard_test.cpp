@@ -1,0 +1,251 @@
+// The keyboard: the window's shortcuts from wherever the focus is, Esc in the search box, Enter
+// in the key entry, and the way from a refused key to the key entry.
+#include "app/core/settings_store.hpp"
+#include "app/window/prompts.hpp"
+#include "orrery/clock.hpp"
+#include "window_fixture.hpp"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace tidewell::test {
+namespace {
+
+const std::chrono::year_month_day TODAY{std::chrono::year{2026}, std::chrono::month{3},
+                                        std::chrono::day{10}};
+
+std::string two_events() {
+    return widget_page({
+        {"Tuesday, Mar 10", "14:30", "United States", "USD", "Nonfarm Payrolls", "151K", "160K",
+         "143K"},
+        {"", "15:00", "Euro Zone", "EUR", "ECB Rate", "", "4.5%", "4.5%"},
+    });
+}
+
+void activate(TidewellApp& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// Gives `widget` the keyboard focus and presses the keys there, as a user does.
+void press_in(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    widget->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(widget->hasFocus()) << widget->metaObject()->className();
+    QTest::keyClick(widget, key, modifiers);
+}
+
+// On X11 desktops a line edit claims chords such as Ctrl+E (end of line) for itself, so the
+// window's shortcut never sees them. The offscreen platform follows another key scheme, so a
+// widget under test is made to claim every key the same way.
+class ClaimsEveryKey : public QObject {
+public:
+    explicit ClaimsEveryKey(QWidget* widget)
+        : widget_(widget) {
+        widget_->installEventFilter(this);
+    }
+    ~ClaimsEveryKey() override { widget_->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+class WindowKeys : public ::testing::Test {
+protected:
+    WindowKeys() {
+        under_test.service.set_widget_page(two_events());
+        activate(window);
+    }
+
+    orrery::clock::ScopedFixedTime pinned{TODAY};
+    WindowUnderTest under_test{"key-1"};
+    TidewellApp& window = *under_test.window;
+};
+
+TEST_F(WindowKeys, ShortcutsWorkFromEveryWidgetOfTheCalendarPage) {
+    // Dates that a fetch from any widget accepts, and entries that can take the focus.
+    window.timeframe_menu->setCurrentIndex(window.timeframe_menu->findText("Specific dates"));
+    emit window.timeframe_menu->activated(window.timeframe_menu->currentIndex());
+    window.start_entry->setText("2026-03-10");
+    window.end_entry->setText("2026-03-10");
+    under_test.fetch_and_wait();
+    ASSERT_EQ(window._rows->size(), 2u);
+
+    const std::vector<std::pair<const char*, QWidget*>> widgets = {
+        {"search box", window.search_entry},   {"start date", window.start_entry},
+        {"end date", window.end_entry},        {"table", window.tree},
+        {"source menu", window.source_menu},   {"time-frame menu", window.timeframe_menu},
+        {"fetch button", window.fetch_button}, {"export button", window.export_button},
+    };
+    for (const auto& [name, widget] : widgets) {
+        SCOPED_TRACE(name);
+        const ClaimsEveryKey claims(widget);
+        for (const QKeyCombination keys :
+             {QKeyCombination(Qt::Key_F5), QKeyCombination(Qt::ControlModifier, Qt::Key_R)}) {
+            const auto requests = under_test.service.requested_pages().size();
+            press_in(widget, keys.key(), keys.keyboardModifiers());
+            EXPECT_TRUE(window._fetch_in_progress) << QKeySequence(keys).toString().toStdString();
+            ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+            EXPECT_EQ(under_test.service.requested_pages().size(), requests + 1);
+        }
+
+        const auto dialogs = window::prompts::save_requests().size();
+        press_in(widget, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(window::prompts::save_requests().size(), dialogs + 1) << "Ctrl+E";
+
+        window.search_entry->setText("Rate");
+        const ClaimsEveryKey search_claims(window.search_entry);
+        press_in(widget, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(window.search_entry->hasFocus()) << "Ctrl+F";
+        EXPECT_EQ(window.search_entry->selectedText().toStdString(), "Rate");
+        window.search_entry->clear();
+    }
+}
+
+// Right after a fetch the focus goes wherever Qt puts it once the fetch button is disabled;
+// the export shortcut must work from there.
+TEST_F(WindowKeys, ExportShortcutWorksWhereTheFocusIsAfterAFetch) {
+    press_in(window.fetch_button, Qt::Key_Space);
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    ASSERT_EQ(window._rows->size(), 2u);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const ClaimsEveryKey claims(focus);
+    QTest::keyClick(focus, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(window::prompts::save_requests().size(), 1u) << focus->metaObject()->className();
+}
+
+TEST_F(WindowKeys, EscapeInTheSearchBoxClearsIt) {
+    under_test.fetch_and_wait();
+    window.search_entry->setFocus();
+    QTest::keyClicks(window.search_entry, "usd");
+    ASSERT_EQ(window._search.get(), "usd");
+    ASSERT_EQ(window.tree->model()->rowCount(), 1);
+
+    QTest::keyClick(window.search_entry, Qt::Key_Escape);
+    EXPECT_EQ(window.search_entry->text().toStdString(), "");
+    EXPECT_EQ(window._search.get(), "");
+    EXPECT_EQ(window.tree->model()->rowCount(), 2);
+    EXPECT_TRUE(window.search_entry->hasFocus());
+}
+
+// The search box claims Esc for itself only while it holds text; when empty, Esc is left to
+// the window's own shortcuts. Asked the way the shortcut map asks the focus widget.
+TEST_F(WindowKeys, AnEmptySearchBoxLeavesEscapeToTheWindow) {
+    for (const char* text : {"usd", ""}) {
+        SCOPED_TRACE(text);
+        window.search_entry->setText(text);
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+        override.ignore();
+        QApplication::sendEvent(window.search_entry, &override);
+        EXPECT_EQ(override.isAccepted(), *text != '\0');
+        EXPECT_EQ(window.search_entry->text().toStdString(), text);
+    }
+}
+
+TEST(WindowQuitKey, CtrlQClosesTheWindowFromEitherPage) {
+    qt_application();
+    const std::vector<std::pair<const char*, std::function<QWidget*(TidewellApp&)>>> places = {
+        {"search box", [](TidewellApp& w) -> QWidget* { return w.search_entry; }},
+        {"table", [](TidewellApp& w) -> QWidget* { return w.tree; }},
+        {"key entry",
+         [](TidewellApp& w) -> QWidget* {
+             w.tabs->setCurrentWidget(w.settings_tab);
+             return w.api_key_entry;
+         }},
+    };
+    for (const auto& [name, place] : places) {
+        SCOPED_TRACE(name);
+        WindowUnderTest under_test{"key-1"};
+        TidewellApp& window = *under_test.window;
+        activate(window);
+        press_in(place(window), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+TEST(WindowKeyEntry, EnterAppliesTheKeyLikeTheButton) {
+    struct Case {
+        const char* typed;
+        const char* settings_status;
+        bool applied;
+    };
+    const Case cases[] = {
+        {" key-9 ", "API key applied to both event sources and saved beside the app.", true},
+        {"   ", "Enter a non-empty API key before applying it.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        WindowUnderTest under_test;
+        TidewellApp& window = *under_test.window;
+        activate(window);
+        window.tabs->setCurrentWidget(window.settings_tab);
+        window.api_key_entry->setFocus();
+        QTest::keyClicks(window.api_key_entry, c.typed);
+        QTest::keyClick(window.api_key_entry, Qt::Key_Return);
+
+        EXPECT_EQ(window.api_key_status->text().toStdString(), c.settings_status);
+        EXPECT_EQ(window._api_key, c.applied ? "key-9" : "");
+        EXPECT_EQ(_load_api_key(under_test.settings_path), c.applied ? "key-9" : "");
+        EXPECT_EQ(window.fetch_button->isEnabled(), c.applied);
+        EXPECT_EQ(window.tabs->currentWidget(),
+                  c.applied ? window.calendar_tab : window.settings_tab);
+    }
+}
+
+// After the service refuses the key, "Check API key" leads to the key entry; any other failure
+// and any success leave it hidden, and the next fetch hides it again.
+TEST_F(WindowKeys, RefusedKeyOffersTheWayToTheKeyEntry) {
+    struct Case {
+        int status;
+        bool offered;
+    };
+    for (const Case c :
+         {Case{401, true}, Case{403, true}, Case{404, false}, Case{500, false}, Case{200, false}}) {
+        SCOPED_TRACE(c.status);
+        under_test.service.set_status(c.status);
+        under_test.fetch_and_wait();
+        if (c.status != 200) {
+            EXPECT_EQ(status_text(window),
+                      "Fetch failed: Error fetching HTML content: " + std::to_string(c.status));
+            EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ff7777");
+        }
+        EXPECT_EQ(window.check_api_key_button->isVisible(), c.offered);
+        if (!c.offered) {
+            continue;
+        }
+        EXPECT_EQ(window.check_api_key_button->text().toStdString(), "Check API key");
+
+        // Until the next fetch starts.
+        under_test.service.hold();
+        window._on_fetch();
+        EXPECT_FALSE(window.check_api_key_button->isVisible());
+        under_test.service.release();
+        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        ASSERT_TRUE(window.check_api_key_button->isVisible());
+
+        window.check_api_key_button->click();
+        EXPECT_EQ(window.tabs->currentWidget(), window.settings_tab);
+        EXPECT_TRUE(window.api_key_entry->hasFocus());
+        window.tabs->setCurrentWidget(window.calendar_tab);
+    }
+}
+
+} // namespace
+} // namespace tidewell::test

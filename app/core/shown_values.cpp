@@ -1,26 +1,20 @@
 #include "app/core/shown_values.hpp"
 
 namespace tidewell {
-namespace {
 
-const std::string* published_text(const EventRow& row, std::string_view column) {
-    if (column == "Actual") {
-        return &row.published_actual;
+std::optional<std::string_view> published_value(const EventRow& row, std::string_view column) {
+    const std::string* published = column == "Actual"      ? &row.published_actual
+                                   : column == "Consensus" ? &row.published_consensus
+                                   : column == "Previous"  ? &row.published_previous
+                                                           : nullptr;
+    if (published == nullptr || published->empty()) {
+        return std::nullopt;
     }
-    if (column == "Consensus") {
-        return &row.published_consensus;
-    }
-    if (column == "Previous") {
-        return &row.published_previous;
-    }
-    return nullptr;
+    return *published;
 }
 
-} // namespace
-
 std::string_view shown_value(const EventRow& row, std::string_view column) {
-    if (const std::string* published = published_text(row, column);
-        published != nullptr && !published->empty()) {
+    if (const auto published = published_value(row, column)) {
         return *published;
     }
     const std::string* value = row.field(column);

@@ -1,5 +1,6 @@
 #include "app/window/row_catalog.hpp"
 
+#include "app/core/shown_values.hpp"
 #include "orrery/text.hpp"
 
 #include <algorithm>
@@ -8,11 +9,10 @@
 namespace tidewell::window {
 namespace {
 
-// The key pair of one row for text keys: never null, compared as UTF-8 bytes, which is
-// code-point order.
+// The key pair of one row for text keys: the shown text, never null, compared as UTF-8 bytes,
+// which is code-point order.
 std::string_view text_key(const EventRow& row, std::string_view sort_key) {
-    const std::string* value = row.field(sort_key);
-    return value == nullptr ? std::string_view() : std::string_view(*value);
+    return shown_value(row, sort_key);
 }
 
 template <typename Less>
@@ -50,10 +50,7 @@ RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows)
     for (const EventRow& row : *rows_) {
         auto& folded = folded_.emplace_back();
         for (std::size_t column = 0; column < DISPLAY_COLUMNS.size(); ++column) {
-            const std::string* value = row.field(DISPLAY_COLUMNS[column]);
-            if (value != nullptr) {
-                folded[column] = orrery::text::case_fold(*value);
-            }
+            folded[column] = orrery::text::case_fold(shown_value(row, DISPLAY_COLUMNS[column]));
         }
     }
 }
@@ -70,6 +67,16 @@ std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query) const 
         if (visible) {
             indices.push_back(static_cast<RowIndex>(i));
         }
+    }
+    return indices;
+}
+
+std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query,
+                                           const FacetFilter& facets) const {
+    std::vector<RowIndex> indices = matching(folded_query);
+    if (facets.impacts || facets.currencies) {
+        std::erase_if(indices,
+                      [&](RowIndex index) { return !passes_facets((*rows_)[index], facets); });
     }
     return indices;
 }
@@ -107,6 +114,10 @@ const std::vector<RowIndex>& RowCatalog::ranks_for(std::string_view sort_key) co
                 return left.has_value();
             }
             return left.has_value() && *left < *right;
+        });
+    } else if (sort_key == "Impact") {
+        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
+            return impact_rank(rows[a].impact) < impact_rank(rows[b].impact);
         });
     } else {
         ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {

@@ -160,11 +160,12 @@ void TidewellApp::_build_filters(QBoxLayout* sidebar_column) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    scroll->viewport()->setAutoFillBackground(false);
     filter_panel = new window::FilterPanel(scroll);
-    filter_panel->setAutoFillBackground(false);
     filter_panel->setContentsMargins(18, 4, 18, 12);
     scroll->setWidget(filter_panel);
+    // The panel's own colour shows through (setWidget turned the filling on).
+    scroll->viewport()->setAutoFillBackground(false);
+    filter_panel->setAutoFillBackground(false);
     sidebar_column->addWidget(scroll, 1);
     connect(filter_panel, &window::FilterPanel::changed, this, [this] { _render_rows(); });
 }

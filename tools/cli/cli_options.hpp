@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/calendar_date.hpp"
+#include "app/core/event_facets.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,7 @@ struct CliOptions {
     std::optional<std::string> scraper_url;
     std::optional<std::string> calendar_url;
     std::optional<std::string> widget_url;
+    FacetFilter filter; // --impact and --currency: the rows written
 };
 
 struct HelpRequested {};

@@ -116,13 +116,17 @@ const std::vector<RowIndex>& RowCatalog::ranks_for(std::string_view sort_key) co
             return left.has_value() && *left < *right;
         });
     } else if (sort_key == "Impact") {
-        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
-            return impact_rank(rows[a].impact) < impact_rank(rows[b].impact);
-        });
+        std::vector<std::size_t> levels(rows.size());
+        std::transform(rows.begin(), rows.end(), levels.begin(),
+                       [](const EventRow& row) { return impact_rank(row.impact); });
+        ranks =
+            dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return levels[a] < levels[b]; });
     } else {
-        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
-            return text_key(rows[a], sort_key) < text_key(rows[b], sort_key);
-        });
+        // Looked up once per row rather than twice per comparison.
+        std::vector<std::string_view> keys(rows.size());
+        std::transform(rows.begin(), rows.end(), keys.begin(),
+                       [&](const EventRow& row) { return text_key(row, sort_key); });
+        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
     }
     return ranks_.emplace(std::string(sort_key), std::move(ranks)).first->second;
 }

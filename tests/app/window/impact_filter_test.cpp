@@ -6,6 +6,7 @@
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -110,6 +111,17 @@ protected:
     }
     QRect place(const QModelIndex& index) const { return window.tree->visualRect(index); }
 
+    // The name assistive technology reads for a cell.
+    std::string accessible_name(const QModelIndex& index) const {
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.tree);
+        if (table == nullptr || table->tableInterface() == nullptr) {
+            ADD_FAILURE() << "the table has no accessible table interface";
+            return "?";
+        }
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(index.row(), index.column());
+        return cell == nullptr ? "?" : cell->text(QAccessible::Name).toStdString();
+    }
+
     // Shows the tooltip of a cell as hovering does, and returns its text ("" when none shows).
     std::string hover(const QModelIndex& index) {
         QToolTip::hideText();
@@ -142,6 +154,7 @@ TEST_F(WindowFacets, ImpactCellsShowAColouredMarkerWithTheLevelAsTooltipAndAcces
         EXPECT_EQ(index.data(Qt::DisplayRole).toString().toStdString(), "");
         EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), c.level);
         EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().toStdString(), c.level);
+        EXPECT_EQ(accessible_name(index), c.level);
         EXPECT_EQ(hover(index), c.level);
         const QColor centre = table.pixelColor(place(index).center());
         if (*c.level == '\0') {

@@ -13,7 +13,7 @@ inline constexpr std::array<std::string_view, 9> TABLE_COLUMNS = {
 inline constexpr int COLUMN_MIN_WIDTH = 60;
 // Their sum is about the table's visible width at the window's first size (1180 pixels), so
 // "Country" then shows names such as "United Kingdom" whole.
-inline constexpr std::array<int, 9> COLUMN_WIDTHS = {90, 72, 64, 165, 134, 70, 84, 76, 70};
+inline constexpr std::array<int, 9> COLUMN_WIDTHS = {90, 72, 70, 159, 134, 70, 84, 76, 70};
 // Only "Event" and "Country" share width beyond the sum of the widths (or give it up first).
 inline constexpr std::array<bool, 9> COLUMN_STRETCHES = {false, false, false, true, true,
                                                          false, false, false, false};

@@ -120,8 +120,8 @@ TEST(TableColumns, OnlyEventAndCountryStretchAndShrink) {
         int country;
     };
     for (const Case& c :
-         {Case{total, 165, 134}, Case{total + 101, 216, 184}, Case{total - 100, 115, 84},
-          Case{total - 150, 89, 60}, Case{100, 60, 60}}) {
+         {Case{total, 159, 134}, Case{total + 101, 210, 184}, Case{total - 100, 109, 84},
+          Case{total - 150, 83, 60}, Case{100, 60, 60}}) {
         SCOPED_TRACE(c.available);
         const auto widths = column_widths(c.available);
         EXPECT_EQ(widths[3], c.event);

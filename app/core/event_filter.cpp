@@ -1,5 +1,6 @@
 #include "app/core/event_filter.hpp"
 
+#include "app/core/shown_values.hpp"
 #include "orrery/text.hpp"
 
 namespace tidewell {
@@ -13,7 +14,8 @@ bool row_matches(const EventRow& row, std::string_view folded_query) {
         return true;
     }
     for (const auto column : DISPLAY_COLUMNS) {
-        if (orrery::text::case_fold(*row.field(column)).find(folded_query) != std::string::npos) {
+        if (orrery::text::case_fold(shown_value(row, column)).find(folded_query) !=
+            std::string::npos) {
             return true;
         }
     }

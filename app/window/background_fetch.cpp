@@ -1,7 +1,9 @@
 // Fetching on a worker thread while the window stays responsive.
 #include "app/core/date_parsing.hpp"
+#include "app/core/event_facets.hpp"
 #include "app/core/fetch_events.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "orrery/text.hpp"
@@ -133,6 +135,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         set_text_colour(status_label, window::GRAY85);
     }
     offer_key_check(error);
+    filter_panel->show_currencies(currencies_present(*_rows));
     catalog_ = window::RowCatalog(_rows);
     _render_rows();
 }

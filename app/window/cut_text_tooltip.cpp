@@ -34,7 +34,10 @@ bool CutTextTooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* vie
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (!text.isEmpty() && is_cut(cell, text)) {
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    if (!tip.isEmpty() && tip != text) {
+        QToolTip::showText(event->globalPos(), plain_tooltip(tip), view, option.rect);
+    } else if (!text.isEmpty() && is_cut(cell, text)) {
         QToolTip::showText(event->globalPos(), plain_tooltip(text), view, option.rect);
     } else {
         QToolTip::hideText();

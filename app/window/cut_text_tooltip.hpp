@@ -5,7 +5,9 @@
 
 namespace tidewell::window {
 
-// Shows a cell's whole text as a tooltip, but only when the cell is too narrow for it.
+// Shows a cell's whole text as a tooltip, but only when the cell is too narrow for it. A cell
+// whose model tooltip differs from its text (a value behind a published text) always shows
+// that tooltip.
 class CutTextTooltipDelegate : public QStyledItemDelegate {
     Q_OBJECT
 

@@ -1,9 +1,26 @@
 #include "app/window/event_table_model.hpp"
 
+#include "app/core/shown_values.hpp"
+#include "app/window/impact_marker.hpp"
+#include "app/window/table_columns.hpp"
+
+#include <QBrush>
+
 namespace tidewell::window {
+namespace {
+
+QString qt_text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view title_of(int column) {
+    return TABLE_COLUMNS.at(static_cast<std::size_t>(column));
+}
+
+} // namespace
 
 Qt::Alignment column_alignment(int column) {
-    const auto title = DISPLAY_COLUMNS.at(static_cast<std::size_t>(column));
+    const auto title = title_of(column);
     if (title == "Event" || title == "Country") {
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
@@ -18,10 +35,12 @@ void EventTableModel::show_rows(std::shared_ptr<const std::vector<EventRow>> row
     endResetModel();
 }
 
+const EventRow& EventTableModel::event(int row) const {
+    return (*rows_)[order_[static_cast<std::size_t>(row)]];
+}
+
 QString EventTableModel::text(int row, int column) const {
-    const EventRow& event = (*rows_)[order_[static_cast<std::size_t>(row)]];
-    const std::string* value = event.field(DISPLAY_COLUMNS.at(static_cast<std::size_t>(column)));
-    return value == nullptr ? QString() : QString::fromStdString(*value);
+    return qt_text(shown_value(event(row), title_of(column)));
 }
 
 int EventTableModel::rowCount(const QModelIndex& parent) const {
@@ -29,17 +48,49 @@ int EventTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int EventTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(DISPLAY_COLUMNS.size());
+    return parent.isValid() ? 0 : static_cast<int>(TABLE_COLUMNS.size());
 }
 
 QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
+    const auto title = title_of(index.column());
+    const EventRow& row = event(index.row());
+    if (title == "Impact") {
+        switch (role) {
+        case Qt::DecorationRole:
+            if (const auto colour = impact_colour(row.impact)) {
+                return *colour;
+            }
+            return {};
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return row.impact.empty() ? QVariant() : QVariant(qt_text(row.impact));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(column_alignment(index.column()));
+        default:
+            return {};
+        }
+    }
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return text(index.row(), index.column());
+    case Qt::ToolTipRole: {
+        // A published text stands in for the value; the value itself is the tooltip.
+        if (published_value(row, title)) {
+            const std::string& value = *row.field(title);
+            return value.empty() ? QVariant() : QVariant(qt_text(value));
+        }
+        return text(index.row(), index.column());
+    }
+    case Qt::ForegroundRole:
+        if (title == "Actual") {
+            if (const auto colour = outcome_colour(row.outcome)) {
+                return QBrush(*colour);
+            }
+        }
+        return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column_alignment(index.column()));
     default:
@@ -49,13 +100,11 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 ||
-        section >= static_cast<int>(DISPLAY_COLUMNS.size())) {
+        section >= static_cast<int>(TABLE_COLUMNS.size())) {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QString::fromUtf8(
-            DISPLAY_COLUMNS[static_cast<std::size_t>(section)].data(),
-            static_cast<qsizetype>(DISPLAY_COLUMNS[static_cast<std::size_t>(section)].size()));
+        return qt_text(title_of(section));
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(column_alignment(section));

@@ -9,7 +9,10 @@
 
 namespace tidewell::window {
 
-// The table's model: the visible rows, in display order, with the eight display columns.
+// The table's model: the visible rows, in display order, with the columns of TABLE_COLUMNS.
+// "Impact" cells have no text: their level is the decoration colour (the marker), the tooltip
+// and the accessible text. Actual, Consensus and Previous show the published texts when there
+// are any, with the value as tooltip; "better" and "worse" actual values get their colour.
 class EventTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -19,7 +22,7 @@ public:
     // Replaces what the table shows: `order` indexes into `rows`.
     void show_rows(std::shared_ptr<const std::vector<EventRow>> rows, std::vector<RowIndex> order);
 
-    // The display value of a visible row (empty for a missing key).
+    // The text a visible row shows in a column (empty for "Impact").
     QString text(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -29,6 +32,8 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    const EventRow& event(int row) const;
+
     std::shared_ptr<const std::vector<EventRow>> rows_ =
         std::make_shared<const std::vector<EventRow>>();
     std::vector<RowIndex> order_;

@@ -1,6 +1,8 @@
-// "Export CSV": the rows that pass the search, in fetch order, into a file the user picks.
+// "Export CSV": the rows that pass the search and the filters, in fetch order, into a file the
+// user picks.
 #include "app/core/csv_export.hpp"
-#include "app/core/event_filter.hpp"
+#include "app/core/event_facets.hpp"
+#include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
 
@@ -21,7 +23,7 @@ QString failure_description(int error_number, const QString& path) {
 } // namespace
 
 void TidewellApp::_export_csv() {
-    const std::vector<EventRow> visible = rows_matching(*_rows, _search.get());
+    const std::vector<EventRow> visible = rows_shown(*_rows, _search.get(), filter_panel->filter());
     if (visible.empty()) {
         window::prompts::information(this, "No events", "There are no visible events to export.");
         return;

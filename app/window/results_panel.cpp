@@ -3,6 +3,8 @@
 #include "app/window/cut_text_tooltip.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/filter_panel.hpp"
+#include "app/window/impact_marker.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -93,6 +95,8 @@ void TidewellApp::_build_results() {
     table_model_ = new window::EventTableModel(tree);
     tree->setModel(table_model_);
     tree->setItemDelegate(new window::CutTextTooltipDelegate(tree));
+    tree->setItemDelegateForColumn(window::table_column("Impact"),
+                                   new window::ImpactMarkerDelegate(tree));
     tree->setStyleSheet(TABLE_STYLE);
     tree->setShowGrid(false);
     tree->setWordWrap(false);
@@ -116,7 +120,7 @@ void TidewellApp::_build_results() {
         header->resizeSection(static_cast<int>(i), window::COLUMN_WIDTHS[i]);
     }
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
-        _sort_by(DISPLAY_COLUMNS.at(static_cast<std::size_t>(section)));
+        _sort_by(window::TABLE_COLUMNS.at(static_cast<std::size_t>(section)));
     });
     tree->viewport()->installEventFilter(this);
     show_sort_indicator();
@@ -137,7 +141,7 @@ void TidewellApp::_build_results() {
 
 void TidewellApp::_render_rows() {
     const std::string query = fold_search_text(_search.get());
-    std::vector<window::RowIndex> order = catalog_.matching(query);
+    std::vector<window::RowIndex> order = catalog_.matching(query, filter_panel->filter());
     catalog_.sort(order, _sort_key, _sort_reverse);
     const std::size_t visible = order.size();
     table_model_->show_rows(catalog_.shared_rows(), std::move(order));
@@ -158,12 +162,8 @@ void TidewellApp::_sort_by(std::string_view column) {
 
 void TidewellApp::show_sort_indicator() {
     const std::string title = _sort_key == "_date" ? std::string("Date") : _sort_key;
-    const auto found = std::find(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end(), title);
-    const int section = found == DISPLAY_COLUMNS.end()
-                            ? -1
-                            : static_cast<int>(std::distance(DISPLAY_COLUMNS.begin(), found));
-    tree->horizontalHeader()->setSortIndicator(section, _sort_reverse ? Qt::DescendingOrder
-                                                                      : Qt::AscendingOrder);
+    tree->horizontalHeader()->setSortIndicator(
+        window::table_column(title), _sort_reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 } // namespace tidewell

@@ -1,5 +1,6 @@
 #include "app/window/row_catalog.hpp"
 
+#include "app/core/shown_values.hpp"
 #include "orrery/text.hpp"
 
 #include <algorithm>
@@ -8,11 +9,10 @@
 namespace tidewell::window {
 namespace {
 
-// The key pair of one row for text keys: never null, compared as UTF-8 bytes, which is
-// code-point order.
+// The key pair of one row for text keys: the shown text, never null, compared as UTF-8 bytes,
+// which is code-point order.
 std::string_view text_key(const EventRow& row, std::string_view sort_key) {
-    const std::string* value = row.field(sort_key);
-    return value == nullptr ? std::string_view() : std::string_view(*value);
+    return shown_value(row, sort_key);
 }
 
 template <typename Less>
@@ -50,10 +50,7 @@ RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows)
     for (const EventRow& row : *rows_) {
         auto& folded = folded_.emplace_back();
         for (std::size_t column = 0; column < DISPLAY_COLUMNS.size(); ++column) {
-            const std::string* value = row.field(DISPLAY_COLUMNS[column]);
-            if (value != nullptr) {
-                folded[column] = orrery::text::case_fold(*value);
-            }
+            folded[column] = orrery::text::case_fold(shown_value(row, DISPLAY_COLUMNS[column]));
         }
     }
 }
@@ -70,6 +67,16 @@ std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query) const 
         if (visible) {
             indices.push_back(static_cast<RowIndex>(i));
         }
+    }
+    return indices;
+}
+
+std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query,
+                                           const FacetFilter& facets) const {
+    std::vector<RowIndex> indices = matching(folded_query);
+    if (facets.impacts || facets.currencies) {
+        std::erase_if(indices,
+                      [&](RowIndex index) { return !passes_facets((*rows_)[index], facets); });
     }
     return indices;
 }
@@ -108,10 +115,18 @@ const std::vector<RowIndex>& RowCatalog::ranks_for(std::string_view sort_key) co
             }
             return left.has_value() && *left < *right;
         });
+    } else if (sort_key == "Impact") {
+        std::vector<std::size_t> levels(rows.size());
+        std::transform(rows.begin(), rows.end(), levels.begin(),
+                       [](const EventRow& row) { return impact_rank(row.impact); });
+        ranks =
+            dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return levels[a] < levels[b]; });
     } else {
-        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
-            return text_key(rows[a], sort_key) < text_key(rows[b], sort_key);
-        });
+        // Looked up once per row rather than twice per comparison.
+        std::vector<std::string_view> keys(rows.size());
+        std::transform(rows.begin(), rows.end(), keys.begin(),
+                       [&](const EventRow& row) { return text_key(row, sort_key); });
+        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
     }
     return ranks_.emplace(std::string(sort_key), std::move(ranks)).first->second;
 }

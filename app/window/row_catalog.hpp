@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/event_facets.hpp"
 #include "app/core/event_row.hpp"
 
 #include <array>
@@ -14,16 +15,17 @@ namespace tidewell::window {
 
 using RowIndex = std::uint32_t;
 
-// The event-row key that a column heading sorts by: "_date" for "Date", the title otherwise.
+// The event-row key that a column heading sorts by: "_date" for "Date", the title otherwise
+// ("Impact" sorts by the rank of the level: High, Medium, Low, Non-Economic, none).
 std::string sort_key_for_column(std::string_view column);
 
 // "Showing n of m events"
 std::string count_text(std::size_t visible, std::size_t total);
 
 // The rows of one fetch together with what searching and ordering them needs: the case-folded
-// display values, made when the rows arrive, and per sort key a rank of every row (equal keys,
-// equal rank), made the first time that key is used. Answers are those of the plain rule:
-// filter in stored order, then stable sort by the key pair.
+// display values as shown (shown_value), made when the rows arrive, and per sort key a rank of
+// every row (equal keys, equal rank), made the first time that key is used. Answers are those of
+// the plain rule: filter in stored order, then stable sort by the key pair.
 class RowCatalog {
 public:
     RowCatalog();
@@ -36,6 +38,8 @@ public:
     // Indices of the rows that contain `folded_query` in a folded display value, in stored
     // order; every row for an empty query.
     std::vector<RowIndex> matching(std::string_view folded_query) const;
+    // The same, keeping only the rows that pass the impact and currency filter.
+    std::vector<RowIndex> matching(std::string_view folded_query, const FacetFilter& facets) const;
 
     // Stable sort of `indices` (given in stored order) by the key pair of `sort_key`: rows
     // with a value before rows without, then the value (text by code point, dates by time).

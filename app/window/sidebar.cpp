@@ -115,7 +115,7 @@ void TidewellApp::_build_sidebar() {
     note->setFont(window::pixel_font(11));
     set_text_colour(note, window::GRAY70);
     add_padded(column, note, {18, 4, 18, 12});
-    column->addStretch(1);
+    _build_filters(column);
 }
 
 void TidewellApp::_on_selection_changed(const std::string& /*value*/) {

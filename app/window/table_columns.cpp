@@ -5,8 +5,15 @@
 
 namespace tidewell::window {
 
-std::array<int, 8> column_widths(int available) {
-    std::array<int, 8> widths = COLUMN_WIDTHS;
+int table_column(std::string_view title) {
+    const auto found = std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), title);
+    return found == TABLE_COLUMNS.end()
+               ? -1
+               : static_cast<int>(std::distance(TABLE_COLUMNS.begin(), found));
+}
+
+std::array<int, 9> column_widths(int available) {
+    std::array<int, 9> widths = COLUMN_WIDTHS;
     const int stretching =
         static_cast<int>(std::count(COLUMN_STRETCHES.begin(), COLUMN_STRETCHES.end(), true));
     int difference = available - std::accumulate(widths.begin(), widths.end(), 0);

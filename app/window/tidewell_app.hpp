@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,7 +34,8 @@ namespace tidewell {
 
 namespace window {
 class EventTableModel;
-}
+class FilterPanel;
+} // namespace window
 
 // Where the window's clients send their requests and where the key is kept. Tests point both
 // at their own server and folder.
@@ -55,6 +57,7 @@ public:
     void _build_sidebar();
     void _build_results();
     void _build_settings();
+    void _build_filters(QBoxLayout* sidebar_column);
     void _toggle_api_key_visibility();
     void _activate_api_key(const std::string& api_key);
     void _apply_api_key();
@@ -93,6 +96,7 @@ public:
     QLineEdit* end_entry = nullptr;
     QPushButton* fetch_button = nullptr;
     QProgressBar* progress = nullptr;
+    window::FilterPanel* filter_panel = nullptr;
     QLineEdit* search_entry = nullptr;
     QLabel* status_label = nullptr;
     QTableView* tree = nullptr;

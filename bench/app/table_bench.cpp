@@ -1,9 +1,12 @@
-// One search keystroke (filter, sort, table refresh) and one heading click on the main window
-// with 10,000 and 100,000 loaded rows. Targets: median <= 16 ms at 10,000 rows and <= 150 ms
-// at 100,000 rows. Run with --benchmark_repetitions=N to see the median.
+// One search keystroke (filter, sort, table refresh), one heading click and one impact or
+// currency filter change on the main window with 10,000 and 100,000 loaded rows. Targets:
+// median <= 16 ms at 10,000 rows and <= 150 ms at 100,000 rows. Run with
+// --benchmark_repetitions=N to see the median.
+#include "app/window/filter_panel.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -34,6 +37,7 @@ std::vector<EventRow> synthetic_rows(std::size_t count) {
     static const char* const names[] = {"Nonfarm Payrolls", "CPI m/m",           "Retail Sales",
                                         "Trade Balance",    "Unemployment Rate", "GDP q/q",
                                         "Straße Bauindex",  "Manufacturing PMI"};
+    static const char* const impacts[] = {"High", "Medium", "Low", "Non-Economic", ""};
     std::mt19937 random(42);
     std::vector<EventRow> rows;
     rows.reserve(count);
@@ -54,6 +58,11 @@ std::vector<EventRow> synthetic_rows(std::size_t count) {
         row.consensus = std::to_string(random() % 200 / 10.0).substr(0, 4) + "%";
         row.previous = std::to_string(random() % 200 / 10.0).substr(0, 4) + "%";
         row.actual = i % 3 == 0 ? "" : std::to_string(random() % 500) + "K";
+        row.impact = impacts[i % 5];
+        row.outcome = i % 4 == 0 ? "better" : (i % 4 == 1 ? "worse" : "");
+        if (i % 2 == 0) {
+            row.published_actual = row.actual.empty() ? "" : row.actual + "B";
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -88,8 +97,22 @@ void BM_HeadingClick(benchmark::State& state) {
     }
 }
 
+void BM_FilterChange(benchmark::State& state) {
+    auto window = loaded_window(static_cast<std::size_t>(state.range(0)));
+    // Switching a level and a currency off and on again: each click filters, sorts and
+    // refreshes the table.
+    window::FilterPanel& panel = *window->filter_panel;
+    QCheckBox* const boxes[] = {panel.impact_box("Low"), panel.currency_box("EUR")};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        boxes[next++ % 2 == 0 ? 0 : 1]->click();
+    }
+    state.counters["visible"] = window->tree->model()->rowCount();
+}
+
 BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadingClick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChange)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

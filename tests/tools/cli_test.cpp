@@ -178,7 +178,7 @@ TEST_F(CliAgainstSubstitute, FetchesBothSourcesForEveryTimeFrame) {
     }
 }
 
-TEST_F(CliAgainstSubstitute, WritesJsonWithTheEightDisplayKeysAndToAFile) {
+TEST_F(CliAgainstSubstitute, WritesJsonWithTheDisplayKeysAndTheImpactKeysAndToAFile) {
     const std::vector<std::string> request{"--source", "Forex Factory", "--timeframe",
                                            "specific", "--start",       "2026-01-05",
                                            "--end",    "2026-01-09"};
@@ -194,16 +194,27 @@ TEST_F(CliAgainstSubstitute, WritesJsonWithTheEightDisplayKeysAndToAFile) {
     const auto array = nlohmann::ordered_json::parse(json.out);
     ASSERT_EQ(array.size(), rows.size());
     const std::vector<std::string> keys{"Date",     "Time",      "Event",    "Country",
-                                        "Currency", "Consensus", "Previous", "Actual"};
+                                        "Currency", "Consensus", "Previous", "Actual",
+                                        "Impact",   "Outcome",   "Published"};
     for (std::size_t index = 0; index < rows.size(); ++index) {
         std::vector<std::string> object_keys;
         std::vector<std::string> values;
         for (const auto& [name, value] : array[index].items()) {
             object_keys.push_back(name);
-            values.push_back(value.get<std::string>());
+            if (object_keys.size() <= 8) {
+                values.push_back(value.get<std::string>());
+            }
         }
         EXPECT_EQ(object_keys, keys);
         EXPECT_EQ(values, rows[index]);
+        EXPECT_TRUE(array[index]["Impact"].is_string());
+        EXPECT_TRUE(array[index]["Outcome"].is_string());
+        std::vector<std::string> published_keys;
+        for (const auto& [name, value] : array[index]["Published"].items()) {
+            published_keys.push_back(name);
+            EXPECT_TRUE(value.is_string()) << name;
+        }
+        EXPECT_EQ(published_keys, (std::vector<std::string>{"Consensus", "Previous", "Actual"}));
     }
 
     auto file_request = request;
@@ -218,6 +229,46 @@ TEST_F(CliAgainstSubstitute, WritesJsonWithTheEightDisplayKeysAndToAFile) {
     const auto unwritable = run_cli(file_request);
     EXPECT_EQ(unwritable.exit_code, 1);
     EXPECT_NE(unwritable.err.find("Cannot write "), std::string::npos) << unwritable.err;
+}
+
+TEST_F(CliAgainstSubstitute, ImpactAndCurrencyListsKeepTheMatchingRows) {
+    const std::vector<std::string> week{"--source", "Forex Factory", "--timeframe",
+                                        "week",     "--format",      "json"};
+    const auto all = run_cli(week);
+    ASSERT_EQ(all.exit_code, 0) << all.err;
+    auto filtered_request = week;
+    filtered_request.insert(filtered_request.end(),
+                            {"--impact", "HIGH,none", "--currency", "usd,eur"});
+    const auto filtered = run_cli(filtered_request);
+    ASSERT_EQ(filtered.exit_code, 0) << filtered.err;
+
+    auto expected = nlohmann::ordered_json::array();
+    for (const auto& object : nlohmann::ordered_json::parse(all.out)) {
+        const auto impact = object["Impact"].get<std::string>();
+        const auto currency = object["Currency"].get<std::string>();
+        if ((impact == "High" || impact.empty()) && (currency == "USD" || currency == "EUR")) {
+            expected.push_back(object);
+        }
+    }
+    const auto kept = nlohmann::ordered_json::parse(filtered.out);
+    EXPECT_EQ(kept, expected);
+    EXPECT_FALSE(kept.empty());
+    EXPECT_LT(kept.size(), nlohmann::ordered_json::parse(all.out).size());
+
+    // The CSV keeps its columns.
+    auto csv_request = filtered_request;
+    csv_request.erase(csv_request.begin() + 4, csv_request.begin() + 6);
+    const auto csv = run_cli(csv_request);
+    ASSERT_EQ(csv.exit_code, 0) << csv.err;
+    const auto table = read_csv(csv.out);
+    EXPECT_EQ(table.header, "Date,Time,Event,Country,Currency,Consensus,Previous,Actual");
+    EXPECT_EQ(table.rows.size(), kept.size());
+
+    const auto unknown = run_cli({"--impact", "high,severe"});
+    EXPECT_EQ(unknown.exit_code, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_NE(unknown.err.find("unknown impact level \"severe\""), std::string::npos)
+        << unknown.err;
 }
 
 TEST_F(CliAgainstSubstitute, ASpecificWindowOverThreeMonthsCostsThreeRequests) {
@@ -366,7 +417,8 @@ TEST(CliArguments, HelpDescribesEveryOption) {
     EXPECT_EQ(result.exit_code, 0);
     for (const char* option :
          {"--source", "--timeframe", "--start", "--end", "--format", "--output", "--settings",
-          "--scraper-url", "--calendar-url", "--widget-url", "--verbose", "--help"}) {
+          "--scraper-url", "--calendar-url", "--widget-url", "--verbose", "--impact", "--currency",
+          "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }

@@ -14,13 +14,26 @@ namespace {
 constexpr std::array<std::string_view, 4> source_keys = {"fx street", "forex factory", "quillon",
                                                          "orrery"};
 constexpr std::array<std::string_view, 4> timeframe_keys = {"today", "week", "month", "specific"};
-constexpr std::array<std::string_view, 10> value_options = {
-    "--source", "--timeframe", "--start",       "--end",          "--format",
-    "--output", "--settings",  "--scraper-url", "--calendar-url", "--widget-url"};
+constexpr std::array<std::string_view, 12> value_options = {
+    "--source",   "--timeframe",   "--start",        "--end",        "--format", "--output",
+    "--settings", "--scraper-url", "--calendar-url", "--widget-url", "--impact", "--currency"};
 
 template <typename Range>
 bool contains(const Range& range, std::string_view value) {
     return std::find(range.begin(), range.end(), value) != range.end();
+}
+
+std::vector<std::string> comma_list(std::string_view text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (true) {
+        const auto comma = text.find(',', start);
+        items.emplace_back(text.substr(start, comma - start));
+        if (comma == std::string_view::npos) {
+            return items;
+        }
+        start = comma + 1;
+    }
 }
 
 std::string without_trailing_slash(std::string url) {
@@ -89,6 +102,29 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
                 return UsageError{"unknown format \"" + *value + "\" (use csv or json)"};
             }
             options.format = *value == "csv" ? OutputFormat::csv : OutputFormat::json;
+        } else if (name == "--impact") {
+            FacetSet levels;
+            for (const std::string& word : comma_list(*value)) {
+                const auto level = impact_level_named(word);
+                if (!level) {
+                    return UsageError{"unknown impact level \"" + word +
+                                      "\" (use high, medium, low, non-economic or none, "
+                                      "separated by commas)"};
+                }
+                levels.insert(*level);
+            }
+            options.filter.impacts = std::move(levels);
+        } else if (name == "--currency") {
+            FacetSet codes;
+            for (const std::string& code : comma_list(*value)) {
+                if (std::string key = currency_facet(code); !key.empty()) {
+                    codes.insert(std::move(key));
+                }
+            }
+            if (codes.empty()) {
+                return UsageError{"--currency needs currency codes, such as USD,EUR"};
+            }
+            options.filter.currencies = std::move(codes);
         } else if (name == "--output") {
             options.output = *value;
         } else if (name == "--settings") {
@@ -122,7 +158,11 @@ Options (also written --name=value):
                       Dates are written YYYY-MM-DD or MM/DD/YYYY.
   --format FORMAT     csv (the default): the window's export format (UTF-8 with byte-order
                       mark, header Date,Time,Event,Country,Currency,Consensus,Previous,Actual,
-                      CRLF line ends); json: an array of objects with those eight keys
+                      CRLF line ends); json: an array of objects with those eight keys, then
+                      "Impact", "Outcome" and "Published" (the value texts as published)
+  --impact LEVELS     keep only events of these impact levels, separated by commas: high,
+                      medium, low, non-economic, none (events without a level); any case
+  --currency CODES    keep only events in these currencies, separated by commas (USD,EUR)
   --output FILE       write to FILE instead of standard output
   --settings FILE     read the API key from FILE, a settings file {"api_key": "..."};
                       by default the app's own settings.json. The key is never given on the

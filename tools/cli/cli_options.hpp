@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/calendar_date.hpp"
+#include "app/core/event_facets.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,7 @@ struct CliOptions {
     std::optional<std::string> calendar_url;
     std::optional<std::string> widget_url;
     bool verbose = false; // the clients' console lines go to standard error
+    FacetFilter filter; // --impact and --currency: the rows written
 };
 
 struct HelpRequested {};

@@ -76,6 +76,9 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         const FetchContext context{api_key, nullptr, nullptr, endpoints_for(options)};
         rows = fetch_events(options.source, options.timeframe, options.start_date, options.end_date,
                             context);
+        if (options.filter.impacts || options.filter.currencies) {
+            rows = rows_passing(rows, options.filter);
+        }
     } catch (const std::exception& error) {
         err << "Fetch failed: " << error.what() << '\n';
         return exit_failed;

@@ -11,6 +11,11 @@ std::string events_json(const std::vector<EventRow>& rows) {
         for (const auto column : DISPLAY_COLUMNS) {
             object[std::string(column)] = *row.field(column);
         }
+        object["Impact"] = row.impact;
+        object["Outcome"] = row.outcome;
+        object["Published"] = {{"Consensus", row.published_consensus},
+                               {"Previous", row.published_previous},
+                               {"Actual", row.published_actual}};
         array.push_back(std::move(object));
     }
     return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

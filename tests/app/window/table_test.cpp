@@ -1,4 +1,5 @@
 // The results table: search, sort order, the count label and the heading arrow.
+#include "app/window/table_columns.hpp"
 #include "orrery/clock.hpp"
 #include "window_fixture.hpp"
 
@@ -161,7 +162,7 @@ TEST_F(WindowTable, HeadingShowsTheSortDirection) {
     window._sort_by("Date");
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     window._sort_by("Actual");
-    EXPECT_EQ(header->sortIndicatorSection(), 7);
+    EXPECT_EQ(header->sortIndicatorSection(), 8);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
@@ -172,17 +173,20 @@ TEST_F(WindowTable, ExtraWidthGoesToEventAndCountryOnly) {
     ASSERT_TRUE(wait_until([&] { return header->sectionSize(0) > 0; }));
     QTest::qWait(50);
     std::vector<int> before;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         before.push_back(header->sectionSize(i));
     }
+    const int event = window::table_column("Event");
+    const int country = window::table_column("Country");
     window.resize(1800, 700);
-    ASSERT_TRUE(wait_until([&] { return header->sectionSize(2) != before[2]; }));
-    for (int i : {0, 1, 4, 5, 6, 7}) {
+    ASSERT_TRUE(wait_until([&] { return header->sectionSize(event) != before[event]; }));
+    for (int i : {0, 1, 2, 5, 6, 7, 8}) {
         EXPECT_EQ(header->sectionSize(i), before[static_cast<std::size_t>(i)]) << i;
     }
-    EXPECT_EQ(header->sectionSize(2) - before[2] + header->sectionSize(3) - before[3], 400);
-    EXPECT_LE(std::abs((header->sectionSize(2) - before[2]) - (header->sectionSize(3) - before[3])),
-              1);
+    const int event_gain = header->sectionSize(event) - before[event];
+    const int country_gain = header->sectionSize(country) - before[country];
+    EXPECT_EQ(event_gain + country_gain, 400);
+    EXPECT_LE(std::abs(event_gain - country_gain), 1);
 }
 
 TEST_F(WindowTable, TooltipOfACutCellShowsItsTextAsWritten) {
@@ -202,7 +206,7 @@ TEST_F(WindowTable, TooltipOfACutCellShowsItsTextAsWritten) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (int row = 0; row < 3; ++row) {
-        const QModelIndex cell = window.tree->model()->index(row, 2);
+        const QModelIndex cell = window.tree->model()->index(row, window::table_column("Event"));
         const std::string text = cell.data().toString().toStdString();
         SCOPED_TRACE(text);
         QToolTip::hideText();

@@ -1,5 +1,7 @@
 // Filtering, ordering, column widths and start-up text, without a window.
+#include "app/core/event_facets.hpp"
 #include "app/core/event_filter.hpp"
+#include "app/core/shown_values.hpp"
 #include "app/window/row_catalog.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
@@ -30,13 +32,17 @@ EventRow row(std::string event, std::string currency, std::string consensus,
 // The plain rule, written the slow way: filter in order, then one stable sort by the key
 // pair under a comparison that is flipped (not the result reversed) for descending order.
 std::vector<EventRow> reference_order(const std::vector<EventRow>& rows, const std::string& search,
-                                      const std::string& key, bool reverse) {
-    std::vector<EventRow> visible = rows_matching(rows, search);
+                                      const FacetFilter& facets, const std::string& key,
+                                      bool reverse) {
+    std::vector<EventRow> visible = rows_shown(rows, search, facets);
     auto key_pair = [&](const EventRow& r) {
         if (key == "_date") {
             return std::pair<bool, std::string>(!r._date.has_value(), r.date);
         }
-        return std::pair<bool, std::string>(false, *r.field(key));
+        if (key == "Impact") {
+            return std::pair<bool, std::string>(false, std::to_string(impact_rank(r.impact)));
+        }
+        return std::pair<bool, std::string>(false, std::string(shown_value(r, key)));
     };
     std::stable_sort(visible.begin(), visible.end(), [&](const EventRow& a, const EventRow& b) {
         return reverse ? key_pair(b) < key_pair(a) : key_pair(a) < key_pair(b);
@@ -50,6 +56,7 @@ TEST(RowCatalog, MatchesTheFromScratchRuleOnRandomRows) {
                                             "éclair", "Éclair", "10.5%",  "9.1%",
                                             "",       "a b",    "Ab",     "ab"};
     auto pick = [&] { return words[random() % words.size()]; };
+    const std::vector<std::string> impacts = {"High", "Medium", "Low", "Non-Economic", "", "high"};
     std::vector<EventRow> rows;
     for (int i = 0; i < 300; ++i) {
         std::optional<CalendarDate> date;
@@ -62,22 +69,37 @@ TEST(RowCatalog, MatchesTheFromScratchRuleOnRandomRows) {
         r.country = pick();
         r.previous = pick();
         r.actual = pick();
+        r.impact = impacts[random() % impacts.size()];
+        if (random() % 2 == 0) {
+            r.published_actual = pick();
+            r.published_previous = pick();
+        }
         rows.push_back(std::move(r));
     }
     const RowCatalog catalog(std::make_shared<const std::vector<EventRow>>(rows));
+    const std::vector<FacetFilter> filters = {
+        {},
+        {FacetSet{"High", ""}, std::nullopt},
+        {std::nullopt, FacetSet{"USD", "AB"}},
+        {FacetSet{"Low", "Medium"}, FacetSet{"USD"}},
+    };
     for (const std::string search : {"", "usd", " strasse ", "SS", "9.", "b", "zzz", "2026-02"}) {
-        for (const std::string column :
-             {"Date", "Time", "Event", "Country", "Currency", "Consensus", "Previous", "Actual"}) {
+        for (const std::string column : {"Date", "Time", "Impact", "Event", "Country", "Currency",
+                                         "Consensus", "Previous", "Actual"}) {
             for (bool reverse : {false, true}) {
-                SCOPED_TRACE(search + " / " + column + (reverse ? " desc" : " asc"));
-                const std::string key = sort_key_for_column(column);
-                std::vector<RowIndex> order = catalog.matching(fold_search_text(search));
-                catalog.sort(order, key, reverse);
-                std::vector<EventRow> shown;
-                for (RowIndex i : order) {
-                    shown.push_back(rows[i]);
+                for (std::size_t f = 0; f < filters.size(); ++f) {
+                    SCOPED_TRACE(search + " / " + column + (reverse ? " desc" : " asc") +
+                                 " / filter " + std::to_string(f));
+                    const std::string key = sort_key_for_column(column);
+                    std::vector<RowIndex> order =
+                        catalog.matching(fold_search_text(search), filters[f]);
+                    catalog.sort(order, key, reverse);
+                    std::vector<EventRow> shown;
+                    for (RowIndex i : order) {
+                        shown.push_back(rows[i]);
+                    }
+                    ASSERT_EQ(shown, reference_order(rows, search, filters[f], key, reverse));
                 }
-                ASSERT_EQ(shown, reference_order(rows, search, key, reverse));
             }
         }
     }
@@ -98,13 +120,13 @@ TEST(TableColumns, OnlyEventAndCountryStretchAndShrink) {
         int country;
     };
     for (const Case& c :
-         {Case{total, 300, 145}, Case{total + 101, 351, 195}, Case{total - 100, 250, 95},
-          Case{total - 200, 185, 60}, Case{100, 60, 60}}) {
+         {Case{total, 159, 134}, Case{total + 101, 210, 184}, Case{total - 100, 109, 84},
+          Case{total - 150, 83, 60}, Case{100, 60, 60}}) {
         SCOPED_TRACE(c.available);
         const auto widths = column_widths(c.available);
-        EXPECT_EQ(widths[2], c.event);
-        EXPECT_EQ(widths[3], c.country);
-        for (std::size_t i : {0u, 1u, 4u, 5u, 6u, 7u}) {
+        EXPECT_EQ(widths[3], c.event);
+        EXPECT_EQ(widths[4], c.country);
+        for (std::size_t i : {0u, 1u, 2u, 5u, 6u, 7u, 8u}) {
             EXPECT_EQ(widths[i], COLUMN_WIDTHS[i]);
         }
     }

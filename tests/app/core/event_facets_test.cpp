@@ -1,0 +1,152 @@
+#include "app/core/event_facets.hpp"
+#include "app/core/shown_values.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tidewell {
+namespace {
+
+EventRow row(std::string event, std::string impact, std::string currency) {
+    EventRow r;
+    r.event = std::move(event);
+    r.impact = std::move(impact);
+    r.currency = std::move(currency);
+    return r;
+}
+
+std::vector<std::string> events_of(const std::vector<EventRow>& rows) {
+    std::vector<std::string> names;
+    for (const auto& r : rows) {
+        names.push_back(r.event);
+    }
+    return names;
+}
+
+// One of each level, a row without a level, one with a text that is no level, and currencies
+// written in other letter cases, with blanks, or not at all.
+const std::vector<EventRow> ROWS = {
+    row("rate", "High", "USD"),     row("cpi", "Medium", "eur"),
+    row("pmi", "Low", " USD "),     row("holiday", "Non-Economic", "JPY"),
+    row("speech", "", "GBP"),       row("odd", "Severe", "EUR"),
+    row("no currency", "High", ""), row("lower level", "high", "CHF"),
+};
+
+FacetSet set(std::initializer_list<const char*> items) {
+    FacetSet result;
+    for (const char* item : items) {
+        result.insert(item);
+    }
+    return result;
+}
+
+TEST(PassesFacets, KeepsTheRowsOfTheChosenLevelsAndCurrencies) {
+    struct Case {
+        const char* name;
+        FacetFilter filter;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"NothingChosenKeepsAll",
+         {},
+         {"rate", "cpi", "pmi", "holiday", "speech", "odd", "no currency", "lower level"}},
+        {"HighOnly", {set({"High"}), {}}, {"rate", "no currency"}},
+        {"NotRatedTakesEmptyAndUnknownLevels", {set({""}), {}}, {"speech", "odd", "lower level"}},
+        {"NonEconomicAndLow", {set({"Non-Economic", "Low"}), {}}, {"pmi", "holiday"}},
+        {"NoLevelChosenKeepsNothing", {set({}), {}}, {}},
+        {"CurrencyIgnoresCaseAndBlanks", {{}, set({"USD", "EUR"})}, {"rate", "cpi", "pmi", "odd"}},
+        {"CurrencyChosenDropsRowsWithoutOne", {{}, set({"CHF"})}, {"lower level"}},
+        {"NoCurrencyChosenKeepsNothing", {{}, set({})}, {}},
+        {"BothCombine", {set({"High", "Low"}), set({"USD"})}, {"rate", "pmi"}},
+        {"BothCombineToNothing", {set({"Medium"}), set({"USD"})}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(events_of(rows_passing(ROWS, c.filter)), c.expected) << c.name;
+    }
+}
+
+TEST(CurrenciesPresent, EachOnceInCapitalsSortedWithoutEmpty) {
+    EXPECT_EQ(currencies_present(ROWS),
+              (std::vector<std::string>{"CHF", "EUR", "GBP", "JPY", "USD"}));
+    EXPECT_TRUE(currencies_present({}).empty());
+}
+
+TEST(ImpactRank, LevelsInOrderThenEverythingElse) {
+    struct Case {
+        const char* impact;
+        std::size_t rank;
+    };
+    for (const Case& c :
+         {Case{"High", 0}, Case{"Medium", 1}, Case{"Low", 2}, Case{"Non-Economic", 3}, Case{"", 4},
+          Case{"high", 4}, Case{"Severe", 4}}) {
+        EXPECT_EQ(impact_rank(c.impact), c.rank) << c.impact;
+    }
+}
+
+TEST(ImpactLevelNamed, CommandLineWords) {
+    struct Case {
+        const char* word;
+        std::optional<std::string> level;
+    };
+    for (const Case& c : {Case{"high", "High"}, Case{"MEDIUM", "Medium"}, Case{" Low ", "Low"},
+                          Case{"non-economic", "Non-Economic"},
+                          Case{"Non-Economic", "Non-Economic"}, Case{"none", ""}, Case{"NONE", ""},
+                          Case{"", std::nullopt}, Case{"noneconomic", std::nullopt},
+                          Case{"red", std::nullopt}, Case{"not rated", std::nullopt}}) {
+        EXPECT_EQ(impact_level_named(c.word), c.level) << '"' << c.word << '"';
+    }
+}
+
+EventRow published_row(std::string event, std::string actual, std::string published_actual,
+                       std::string impact) {
+    EventRow r = row(std::move(event), std::move(impact), "USD");
+    r.actual = std::move(actual);
+    r.published_actual = std::move(published_actual);
+    return r;
+}
+
+TEST(RowsShown, SearchesTheShownTextsAndCombinesWithTheFilter) {
+    const std::vector<EventRow> rows = {
+        published_row("payrolls", "215", "215K", "High"),
+        published_row("rate", "4.5", "4.50%", "High"),
+        published_row("claims", "4.5", "", "Low"),
+        published_row("trade", "1250", "1.25K", ""),
+    };
+    struct Case {
+        const char* search;
+        FacetFilter filter;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"215k", {}, {"payrolls"}},
+        {"4.50%", {}, {"rate"}},
+        {"4.5", {}, {"rate", "claims"}}, // "4.50%" holds 4.5 too
+        {"k", {}, {"payrolls", "trade"}},
+        {"125", {}, {}}, // the value behind "1.25K" is not shown, so not searched
+        {"4.5", {set({"Low"}), {}}, {"claims"}},
+        {"", {set({"High", ""}), {}}, {"payrolls", "rate", "trade"}},
+        {"", {{}, set({"EUR"})}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(events_of(rows_shown(rows, c.search, c.filter)), c.expected) << c.search;
+    }
+}
+
+TEST(ShownValue, PublishedTextWhenGivenForTheThreeValueColumns) {
+    EventRow r;
+    r.event = "Rate";
+    r.actual = "4.5";
+    r.consensus = "4.25";
+    r.previous = "4";
+    r.published_actual = "4.50%";
+    r.published_previous = "4.00%";
+    EXPECT_EQ(shown_value(r, "Actual"), "4.50%");
+    EXPECT_EQ(shown_value(r, "Consensus"), "4.25");
+    EXPECT_EQ(shown_value(r, "Previous"), "4.00%");
+    EXPECT_EQ(shown_value(r, "Event"), "Rate");
+    EXPECT_EQ(shown_value(r, "Impact"), "");
+}
+
+} // namespace
+} // namespace tidewell

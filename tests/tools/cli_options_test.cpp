@@ -1,0 +1,110 @@
+// The command line's impact and currency lists, and the JSON keys beyond the display columns.
+#include "cli/cli_options.hpp"
+#include "cli/events_json.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tidewell::cli {
+namespace {
+
+struct FilterArgumentsCase {
+    std::vector<std::string> arguments;
+    std::optional<FacetSet> impacts;
+    std::optional<FacetSet> currencies;
+    std::string error; // empty: the arguments are good
+};
+
+TEST(CliFilterArguments, ImpactLevelsAndCurrencyCodes) {
+    const std::vector<FilterArgumentsCase> cases = {
+        {{}, std::nullopt, std::nullopt, ""},
+        {{"--impact", "high"}, FacetSet{"High"}, std::nullopt, ""},
+        {{"--impact=High,NONE, low "}, FacetSet{"High", "", "Low"}, std::nullopt, ""},
+        {{"--impact", "Non-Economic,medium"}, FacetSet{"Non-Economic", "Medium"}, std::nullopt, ""},
+        {{"--currency", "usd, EUR"}, std::nullopt, FacetSet{"USD", "EUR"}, ""},
+        {{"--impact", "none", "--currency", "JPY"}, FacetSet{""}, FacetSet{"JPY"}, ""},
+        {{"--impact", "severe"},
+         {},
+         {},
+         "unknown impact level \"severe\" (use high, medium, low, non-economic or none, "
+         "separated by commas)"},
+        {{"--impact", "high,"}, {}, {}, "unknown impact level \"\""},
+        {{"--impact", "not rated"}, {}, {}, "unknown impact level \"not rated\""},
+        {{"--currency", " , "}, {}, {}, "--currency needs currency codes"},
+        {{"--impact"}, {}, {}, "missing value for --impact"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& argument : c.arguments) {
+            shown += argument + " ";
+        }
+        SCOPED_TRACE(shown);
+        const CliArguments parsed = parse_cli_arguments(c.arguments);
+        if (!c.error.empty()) {
+            const auto* error = std::get_if<UsageError>(&parsed);
+            ASSERT_NE(error, nullptr);
+            EXPECT_TRUE(error->message.starts_with(c.error)) << error->message;
+            continue;
+        }
+        const auto* options = std::get_if<CliOptions>(&parsed);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->filter.impacts, c.impacts);
+        EXPECT_EQ(options->filter.currencies, c.currencies);
+    }
+}
+
+TEST(CliJson, ImpactOutcomeAndPublishedTextsFollowTheDisplayKeys) {
+    EventRow rated;
+    rated.date = "2026-03-10";
+    rated.event = "Rate";
+    rated.currency = "USD";
+    rated.consensus = "4.25";
+    rated.previous = "4";
+    rated.actual = "4.5";
+    rated.impact = "High";
+    rated.outcome = "better";
+    rated.published_consensus = "4.25%";
+    rated.published_previous = "4.00%";
+    rated.published_actual = "4.50%";
+    EventRow plain;
+    plain.event = "Speech";
+    EXPECT_EQ(events_json({rated, plain}), R"([
+  {
+    "Date": "2026-03-10",
+    "Time": "",
+    "Event": "Rate",
+    "Country": "",
+    "Currency": "USD",
+    "Consensus": "4.25",
+    "Previous": "4",
+    "Actual": "4.5",
+    "Impact": "High",
+    "Outcome": "better",
+    "Published": {
+      "Consensus": "4.25%",
+      "Previous": "4.00%",
+      "Actual": "4.50%"
+    }
+  },
+  {
+    "Date": "",
+    "Time": "",
+    "Event": "Speech",
+    "Country": "",
+    "Currency": "",
+    "Consensus": "",
+    "Previous": "",
+    "Actual": "",
+    "Impact": "",
+    "Outcome": "",
+    "Published": {
+      "Consensus": "",
+      "Previous": "",
+      "Actual": ""
+    }
+  }
+]
+)");
+}
+
+} // namespace
+} // namespace tidewell::cli

@@ -62,8 +62,8 @@ RecordNumber read_number(const std::string& text) {
 std::optional<html::Element> find_calendar_table(const html::Document& page,
                                                  std::string& missing_table) {
     std::vector<html::Element> sections;
-    if (const auto body = page.body()) {
-        sections = body->descendants("section");
+    if (page.body()) {
+        sections = page.body_descendants("section");
     } else {
         console::write_line("Warning: No body tag found in HTML. Searching entire document.");
         sections = page.descendants("section");

@@ -319,7 +319,7 @@ Element Document::root() const {
     return Element(output_->document);
 }
 
-std::optional<Element> Document::body() const {
+const GumboNode* Document::body_node() const {
     const GumboNode* body = nullptr;
     walk_descendants(output_->document, [&](const GumboNode* node) {
         if (is_element(node) && node->v.element.tag == GUMBO_TAG_BODY) {
@@ -328,6 +328,11 @@ std::optional<Element> Document::body() const {
         }
         return true;
     });
+    return body;
+}
+
+std::optional<Element> Document::body() const {
+    const GumboNode* body = body_node();
     // gumbo always builds a body, and when content comes before the body tag it makes one up
     // early and only copies the tag's attributes onto it: the body counts as written when the
     // markup has the tag.
@@ -336,6 +341,26 @@ std::optional<Element> Document::body() const {
         return std::nullopt;
     }
     return Element(body);
+}
+
+std::vector<Element> Document::body_descendants(std::string_view tag_name) const {
+    const GumboNode* body = body_node();
+    if (body == nullptr) {
+        return {};
+    }
+    std::vector<Element> found = find_all(body, tag_name);
+    if (body->v.element.original_tag.length != 0) {
+        return found;
+    }
+    // A body made up early: what stands before the written tag is not inside it.
+    const auto written = find_start_tag(markup_, "body");
+    if (!written) {
+        return {};
+    }
+    std::erase_if(found, [&](const Element& element) {
+        return element.node()->v.element.start_pos.offset < *written;
+    });
+    return found;
 }
 
 std::vector<Element> Document::descendants(std::string_view tag_name) const {

@@ -61,6 +61,10 @@ public:
 
     // The body element, only when the markup has a body tag of its own.
     std::optional<Element> body() const;
+    // Elements with the tag inside the body as written, in document order: when content before
+    // the body tag made the parser open the body early, only those after the tag. Empty when
+    // there is no body().
+    std::vector<Element> body_descendants(std::string_view tag_name) const;
     // Elements of the whole document with the tag, in document order.
     std::vector<Element> descendants(std::string_view tag_name) const;
     std::optional<Element> first_descendant(std::string_view tag_name) const;
@@ -72,6 +76,7 @@ private:
         void operator()(GumboInternalOutput* output) const;
     };
     Element root() const;
+    const GumboInternalNode* body_node() const;
     // The flattened markup when the given one nested too deeply; the tree points into it.
     std::unique_ptr<const std::string> limited_markup_;
     // The markup parsed: the given one, or the flattened copy above.

@@ -167,6 +167,12 @@ TEST(CalendarParser, FindsTheCalendarTableBySections) {
              "</section><section>" + event_table("Calendar") + "</section></body>",
          {},
          {"Calendar"}},
+        {"content before the body tag is outside the body as written",
+         "<html><section>" + event_table("Before the body") + "</section><body><section>" +
+             event_table("Sidebar") + "</section><section>" + event_table("Calendar") +
+             "</section></body></html>",
+         {},
+         {"Calendar"}},
         {"one section: the first table of the whole document, even outside it",
          "<html><body>" + event_table("Outside") + "<section>" + event_table("Inside") +
              "</section></body></html>",

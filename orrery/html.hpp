@@ -13,6 +13,25 @@ struct GumboInternalOutput;
 // Any bytes are accepted; nothing here throws on bad markup.
 namespace orrery::html {
 
+class Element;
+
+// Receives an element's markup piece by piece, with the places where each element inside it
+// (the element itself included) starts and ends, and the text of each text node as it is
+// reached (as stripped_text() and full_text() read it, before its markup is written).
+class MarkupSink {
+public:
+    virtual ~MarkupSink() = default;
+    virtual void write(std::string_view piece) = 0;
+    virtual void element_start(const Element&) {}
+    virtual void element_end(const Element&) {}
+    virtual void text(std::string_view) {}
+
+protected:
+    MarkupSink() = default;
+    MarkupSink(const MarkupSink&) = default;
+    MarkupSink& operator=(const MarkupSink&) = default;
+};
+
 // A non-owning handle to an element of a Document; valid while the Document lives.
 class Element {
 public:
@@ -41,6 +60,8 @@ public:
     std::string full_text() const;
     // The element as markup: start tag with its attributes, content, end tag.
     std::string markup() const;
+    // The same markup, written to the sink.
+    void write_markup(MarkupSink& sink) const;
 
     const GumboInternalNode* node() const { return node_; }
     friend bool operator==(const Element&, const Element&) = default;

@@ -2,6 +2,8 @@
 
 #include "orrery/calendar_cells.hpp"
 #include "orrery/calendar_conversions.hpp"
+#include "orrery/calendar_state.hpp"
+#include "orrery/calendar_state_records.hpp"
 #include "orrery/console.hpp"
 #include "orrery/text.hpp"
 
@@ -139,6 +141,19 @@ private:
     std::optional<std::string_view> last_time_;
 };
 
+// The first state of the page's scripts that is the table's calendar's.
+std::optional<calendar_state::State> find_state(const html::Document& page,
+                                                const std::vector<calendar_state::DrawnRow>& rows) {
+    for (const html::Element& script : page.descendants("script")) {
+        for (auto& state : calendar_state::read_states(script.full_text())) {
+            if (calendar_state::describes(state, rows)) {
+                return std::move(state);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string normalise_weekday(const std::string& date) {
@@ -168,13 +183,25 @@ CalendarParse parse_calendar_page(const html::Document& page) {
         return result;
     }
     RowReader reader(*table);
+    std::vector<calendar_state::DrawnRow> rows;
     for (const html::Element& row : table->descendants("tr")) {
         const std::vector<html::Element> cells = row.descendants("td");
         if (cells.empty()) {
             continue;
         }
-        if (auto record = reader.read(cells)) {
-            result.records.push_back(std::move(*record));
+        calendar_state::DrawnRow drawn{std::nullopt, reader.read(cells)};
+        if (const auto id = row.attribute("data-event-id")) {
+            drawn.id = std::string(*id);
+        }
+        rows.push_back(std::move(drawn));
+    }
+    if (const auto state = find_state(page, rows)) {
+        result.records = calendar_state::merge(*state, std::move(rows));
+        return result;
+    }
+    for (auto& row : rows) {
+        if (row.record) {
+            result.records.push_back(std::move(*row.record));
         }
     }
     return result;

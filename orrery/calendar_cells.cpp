@@ -1,6 +1,7 @@
 #include "orrery/calendar_cells.hpp"
 
 #include "orrery/calendar_conversions.hpp"
+#include "orrery/calendar_marks.hpp"
 #include "orrery/calendar_parser.hpp"
 
 #include <array>
@@ -57,6 +58,22 @@ const CellNumber& CalendarCells::number(const html::Element& cell) {
         } catch (const std::exception& error) {
             found->second = {0LL, error.what()};
         }
+    }
+    return found->second;
+}
+
+std::string_view CalendarCells::impact(const html::Element& cell) {
+    auto [found, added] = impacts_.try_emplace(cell.node());
+    if (added) {
+        found->second = calendar_marks::impact_of_cell(cell);
+    }
+    return found->second;
+}
+
+std::string_view CalendarCells::outcome(const html::Element& cell) {
+    auto [found, added] = outcomes_.try_emplace(cell.node());
+    if (added) {
+        found->second = calendar_marks::outcome_of_cell(cell);
     }
     return found->second;
 }

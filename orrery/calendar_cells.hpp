@@ -36,11 +36,17 @@ public:
     // The cell's text with the weekday moved to the front.
     const std::string& date(const html::Element& cell);
     const CellNumber& number(const html::Element& cell);
+    // The level of an impact cell, "" for other cells.
+    std::string_view impact(const html::Element& cell);
+    // The beat/miss mark of an actual cell.
+    std::string_view outcome(const html::Element& cell);
 
 private:
     html::SubtreeIndex index_;
     std::unordered_map<const void*, std::string> dates_;
     std::unordered_map<const void*, CellNumber> numbers_;
+    std::unordered_map<const void*, std::string_view> impacts_;
+    std::unordered_map<const void*, std::string_view> outcomes_;
 };
 
 } // namespace orrery::calendar_parser

@@ -74,6 +74,11 @@ public:
         record.actual = draft.actual;
         record.forecast = draft.forecast;
         record.previous = draft.previous;
+        record.impact = draft.impact;
+        record.outcome = draft.outcome;
+        record.published = {std::string(draft.published_actual),
+                            std::string(draft.published_forecast),
+                            std::string(draft.published_previous)};
         return record;
     }
 
@@ -86,10 +91,19 @@ private:
         RecordNumber actual = 0LL;
         RecordNumber forecast = 0LL;
         RecordNumber previous = 0LL;
+        std::string_view impact;
+        std::string_view outcome;
+        std::string_view published_actual;
+        std::string_view published_forecast;
+        std::string_view published_previous;
     };
 
     void read_cell(const html::Element& cell, Draft& draft) {
         const auto [kind, text] = cells_.read(cell, !draft.name.empty());
+        // The impact cell is known by its class, whatever words its markup holds.
+        if (const std::string_view impact = cells_.impact(cell); !impact.empty()) {
+            draft.impact = impact;
+        }
         switch (kind) {
         case CellKind::Event:
             draft.name = text;
@@ -115,12 +129,16 @@ private:
             break;
         case CellKind::Actual:
             draft.actual = read_number(cell);
+            draft.published_actual = text;
+            draft.outcome = cells_.outcome(cell);
             break;
         case CellKind::Forecast:
             draft.forecast = read_number(cell);
+            draft.published_forecast = text;
             break;
         case CellKind::Previous:
             draft.previous = read_number(cell);
+            draft.published_previous = text;
             break;
         case CellKind::Other:
             break;

@@ -1,6 +1,7 @@
 #include "orrery/calendar_state_records.hpp"
 
 #include "orrery/calendar_conversions.hpp"
+#include "orrery/calendar_marks.hpp"
 #include "orrery/calendar_parser.hpp"
 #include "orrery/console.hpp"
 #include "orrery/html.hpp"
@@ -55,7 +56,12 @@ public:
         record.name = text::trim(event.name);
         record.actual = read_number(event.actual);
         record.forecast = read_number(event.forecast);
-        record.previous = read_number(event.revision.empty() ? event.previous : event.revision);
+        const std::string& previous = event.revision.empty() ? event.previous : event.revision;
+        record.previous = read_number(previous);
+        record.impact = calendar_marks::impact_of_classes(event.impact_class);
+        record.outcome = calendar_marks::outcome_of_mark(event.actual_better_worse);
+        record.published = {text::trim(event.actual), text::trim(event.forecast),
+                            text::trim(previous)};
         const bool has_time = record.time && !record.time->empty();
         if (record.name.empty() || (record.currency.empty() && !has_time)) {
             return std::nullopt;

@@ -1,3 +1,4 @@
+#include "calendar_record_printer.hpp"
 #include "orrery/calendar_parser.hpp"
 #include "orrery/calendar_state.hpp"
 #include "orrery/calendar_state_records.hpp"
@@ -20,7 +21,8 @@ using tidewell::test::ConsoleCapture;
 json state_event(long long id, const std::string& name, const std::string& currency,
                  const std::string& time_label, const std::string& actual = "",
                  const std::string& forecast = "", const std::string& previous = "",
-                 const std::string& revision = "") {
+                 const std::string& revision = "",
+                 const std::string& impact_class = "icon--ff-impact-yel", int better_worse = 0) {
     return {{"id", id},
             {"ebaseId", 754},
             {"name", name},
@@ -29,14 +31,14 @@ json state_event(long long id, const std::string& name, const std::string& curre
             {"country", "XX"},
             {"dateline", 1788278400},
             {"impactName", "low"},
-            {"impactClass", "icon--ff-impact-yel"},
+            {"impactClass", impact_class},
             {"timeLabel", time_label},
             {"timeMasked", false},
             {"actual", actual},
             {"forecast", forecast},
             {"previous", previous},
             {"revision", revision},
-            {"actualBetterWorse", 0},
+            {"actualBetterWorse", better_worse},
             {"date", "Jul 20, 2026"},
             {"url", "/calendar?day=jul20.2026#detail=" + std::to_string(id)}};
 }
@@ -59,7 +61,8 @@ std::string cell(const std::string& kind, const std::string& content) {
 std::string drawn_row(long long id, const std::string& date, const std::string& time,
                       const std::string& currency, const std::string& name,
                       const std::string& actual, const std::string& forecast,
-                      const std::string& previous) {
+                      const std::string& previous, const std::string& impact_cell = "",
+                      const std::string& actual_class = "") {
     std::string row = "<tr data-event-id=\"" + std::to_string(id) + "\" class=\"calendar__row\">";
     if (!date.empty()) {
         row += "<td class=\"calendar__cell calendar__date\"><span class=\"date\">" + date +
@@ -69,10 +72,12 @@ std::string drawn_row(long long id, const std::string& date, const std::string& 
            cell("time", time.empty() ? "" : "<div><!----> <!----><span>" + time + "</span></div>") +
            cell("currency",
                 "<abbr title=\"c\"><span translate=\"no\">" + currency + "</span></abbr>") +
+           impact_cell +
            "<td colspan=\"1\" class=\"calendar__cell calendar__event event\"><div "
            "class=\"calendar__event-wrapper\"><span class=\"calendar__event-title\">" +
            name + "</span></div></td>" +
-           cell("actual", "<!----><span class=\"\">" + actual + "</span><!---->") +
+           cell("actual",
+                "<!----><span class=\"" + actual_class + "\">" + actual + "</span><!---->") +
            cell("forecast", "<span>" + forecast + "</span>") +
            cell("previous", "<span>" + previous + "</span>") + "</tr>";
 }
@@ -104,7 +109,8 @@ std::vector<CalendarRecord> parse(const std::string& markup) {
 
 CalendarRecord record(std::string date, std::optional<std::string> time, std::string currency,
                       std::string name, RecordNumber actual, RecordNumber forecast,
-                      RecordNumber previous) {
+                      RecordNumber previous, std::string impact = "", std::string outcome = "",
+                      PublishedValues published = {}) {
     CalendarRecord r;
     r.date = std::move(date);
     r.time = std::move(time);
@@ -113,34 +119,51 @@ CalendarRecord record(std::string date, std::optional<std::string> time, std::st
     r.actual = actual;
     r.forecast = forecast;
     r.previous = previous;
+    r.impact = std::move(impact);
+    r.outcome = std::move(outcome);
+    r.published = std::move(published);
     return r;
 }
 
 // A week of two days and five events; the browser drew the first two.
 const json week_days = json::array(
-    {state_day("Mon <span>Jul 20</span>",
-               {state_event(11, "CPI m/m", "USD", "8:30am", "0.3%", "0.2%", "0.1%"),
-                state_event(12, "Retail Sales m/m", "USD", "", "", "0.4%", "1.8%", "1.9%"),
-                state_event(13, "Bank Holiday", "", "All Day")}),
+    {state_day(
+         "Mon <span>Jul 20</span>",
+         {state_event(11, "CPI m/m", "USD", "8:30am", "0.3%", "0.2%", "0.1%", "",
+                      "icon--ff-impact-red", 1),
+          state_event(12, "Retail Sales m/m", "USD", "", "", "0.4%", "1.8%", "1.9%",
+                      "icon--ff-impact-ora"),
+          state_event(13, "Bank Holiday", "", "All Day", "", "", "", "", "icon--ff-impact-gra")}),
      state_day("Tue<span>Jul 21</span>",
-               {state_event(14, " Trade Balance ", " AUD ", "1:30am", "", "4.11|3.9", "-1.2"),
-                state_event(15, "Speech", "", "")})});
+               {state_event(14, " Trade Balance ", " AUD ", "1:30am", "-0.5", "4.11|3.9", "-1.2",
+                            "", "icon icon--ff-impact-yel", 2),
+                state_event(15, "Speech", "", "", "", "", "", "", "icon--ff-impact-blu", 3)})});
 
 const std::vector<std::string> week_rows = {
     day_breaker("Mon <span>Jul 20</span>"),
-    drawn_row(11, "Mon <span>Jul 20</span>", "8:30am", "USD", "CPI m/m", "0.3%", "0.2%", "0.1%"),
-    drawn_row(12, "", "", "USD", "Retail Sales m/m", "", "0.4%", "1.9%"),
+    drawn_row(11, "Mon <span>Jul 20</span>", "8:30am", "USD", "CPI m/m", "0.3%", "0.2%", "0.1%",
+              cell("impact", "<span title=\"High Impact Expected\" class=\"icon "
+                             "icon--ff-impact-red\"></span>"),
+              "better"),
+    drawn_row(12, "", "", "USD", "Retail Sales m/m", "", "0.4%", "1.9%",
+              cell("impact", "<span class=\"icon icon--ff-impact-ora\"></span>")),
     placeholder_row,
     day_breaker("Tue <span>Jul 21</span>"),
     placeholder_row,
     placeholder_row};
 
+const CalendarRecord drawn_cpi = record("Mon Jul 20", "8:30am", "USD", "CPI m/m", 0.3, 0.2, 0.1,
+                                        "High", "better", {"0.3%", "0.2%", "0.1%"});
+const CalendarRecord drawn_retail = record("Mon Jul 20", "8:30am", "USD", "Retail Sales m/m", 0.0,
+                                           0.4, 1.9, "Medium", "", {"", "0.4%", "1.9%"});
+
 const std::vector<CalendarRecord> week_records = {
-    record("Mon Jul 20", "8:30am", "USD", "CPI m/m", 0.3, 0.2, 0.1),
-    record("Mon Jul 20", "8:30am", "USD", "Retail Sales m/m", 0.0, 0.4, 1.9),
-    record("Mon Jul 20", "All Day", "", "Bank Holiday", 0.0, 0.0, 0.0),
-    record("Tue Jul 21", "1:30am", "AUD", "Trade Balance", 0.0, 4.11, -1.2),
-    // No time label: the time of the event before; no currency, kept by its time.
+    drawn_cpi, drawn_retail,
+    record("Mon Jul 20", "All Day", "", "Bank Holiday", 0.0, 0.0, 0.0, "Non-Economic"),
+    record("Tue Jul 21", "1:30am", "AUD", "Trade Balance", -0.5, 4.11, -1.2, "Low", "worse",
+           {"-0.5", "4.11|3.9", "-1.2"}),
+    // No time label: the time of the event before; no currency, kept by its time. An unknown
+    // impact class and mark give none.
     record("Tue Jul 21", "1:30am", "", "Speech", 0.0, 0.0, 0.0)};
 
 struct PageCase {
@@ -152,10 +175,10 @@ struct PageCase {
 TEST(CalendarState, RecordsAreTheStatesEventsWithTheirDrawnRows) {
     const std::vector<std::string> all_drawn = {
         drawn_row(21, "Wed <span>Jul 22</span>", "9:00am", "EUR", "A", "1.5%", "", ""),
-        drawn_row(22, "", "", "EUR", "B", "", "", "2.5%")};
+        drawn_row(22, "", "", "EUR", "B", "", "", "2.5%", cell("impact", ""), "")};
     const std::vector<CalendarRecord> all_drawn_records = {
-        record("Wed Jul 22", "9:00am", "EUR", "A", 1.5, 0.0, 0.0),
-        record("Wed Jul 22", "9:00am", "EUR", "B", 0.0, 0.0, 2.5)};
+        record("Wed Jul 22", "9:00am", "EUR", "A", 1.5, 0.0, 0.0, "", "", {"1.5%", "", ""}),
+        record("Wed Jul 22", "9:00am", "EUR", "B", 0.0, 0.0, 2.5, "", "", {"", "", "2.5%"})};
     // The drawn rows differ from the state where the table reading and the state can differ
     // (a row shows what the table reading makes of it).
     const json all_drawn_state =
@@ -194,9 +217,7 @@ TEST(CalendarState, RecordsAreTheStatesEventsWithTheirDrawnRows) {
 }
 
 TEST(CalendarState, UnreadableStatesLeaveTheTableAlone) {
-    const std::vector<CalendarRecord> table_only = {
-        record("Mon Jul 20", "8:30am", "USD", "CPI m/m", 0.3, 0.2, 0.1),
-        record("Mon Jul 20", "8:30am", "USD", "Retail Sales m/m", 0.0, 0.4, 1.9)};
+    const std::vector<CalendarRecord> table_only = {drawn_cpi, drawn_retail};
     const std::string whole = state_script(week_days);
     std::string too_deep = "window.calendarComponentStates[1] = {days: ";
     for (int i = 0; i < 40; ++i) {

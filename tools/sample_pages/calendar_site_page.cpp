@@ -37,7 +37,8 @@ std::string time_cell(const std::optional<std::string>& shown) {
     return cell + "</td>";
 }
 
-std::string impact_cell(Impact impact) {
+// The site writes the impact span with a title and, on some rows, without one.
+std::string impact_cell(Impact impact, bool with_title) {
     struct Look {
         std::string_view title;
         std::string_view icon;
@@ -55,9 +56,10 @@ std::string impact_cell(Impact impact) {
         }
         return {"Non-Economic", "gra"};
     }();
-    return R"(<td class="calendar__cell calendar__impact"><span title=")" +
-           std::string(look.title) + R"(" class="icon icon--ff-impact-)" + std::string(look.icon) +
-           R"("></span></td>)";
+    const std::string title =
+        with_title ? R"(title=")" + std::string(look.title) + R"(" )" : std::string();
+    return R"(<td class="calendar__cell calendar__impact"><span )" + title +
+           R"(class="icon icon--ff-impact-)" + std::string(look.icon) + R"("></span></td>)";
 }
 
 std::string actual_cell(const SampleEvent& event) {
@@ -99,7 +101,7 @@ std::string event_row(const SampleEvent& event, std::size_t event_number, std::s
     row += R"(<td class="calendar__cell calendar__currency"><abbr title=")" +
            escape_html(release.currency_name) + R"("><span translate="no" class="">)" +
            escape_html(release.currency) + "</span></abbr></td>";
-    row += impact_cell(release.impact);
+    row += impact_cell(release.impact, event_number % 3 != 0);
     row += R"(<td colspan="1" class="calendar__cell calendar__event event">)"
            R"(<div class="calendar__event-wrapper"><span class="calendar__event-title">)" +
            escape_html(release.title) + "</span></div></td>";

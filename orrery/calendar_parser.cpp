@@ -1,8 +1,6 @@
 #include "orrery/calendar_parser.hpp"
 
 #include "orrery/calendar_cells.hpp"
-#include "orrery/calendar_conversions.hpp"
-#include "orrery/calendar_state.hpp"
 #include "orrery/calendar_state_records.hpp"
 #include "orrery/console.hpp"
 #include "orrery/text.hpp"

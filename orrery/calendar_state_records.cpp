@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orrery::calendar_state {
 namespace {
@@ -22,8 +23,12 @@ RecordNumber read_number(const std::string& text) {
     }
 }
 
-// The day's date markup read as a date cell is: markup stripped, weekday to the front.
+// The day's date markup read as a date cell is: markup stripped. Text without markup,
+// entities, NUL or CR (which the parser drops or rewrites) reads as itself, trimmed.
 std::string date_cell_text(const std::string& markup) {
+    if (markup.find_first_of(std::string_view("<&\r\0", 4)) == std::string::npos) {
+        return text::trim(markup);
+    }
     const std::string page = "<table><tr><td>" + markup + "</td></tr></table>";
     const html::Document document(page);
     const auto cell = document.first_descendant("td");
@@ -35,7 +40,11 @@ std::string date_cell_text(const std::string& markup) {
 class EventReader {
 public:
     void start_day(const StateDay& day) {
-        const std::string text = date_cell_text(day.date);
+        auto [found, added] = date_texts_.try_emplace(day.date);
+        if (added) {
+            found->second = date_cell_text(day.date);
+        }
+        const std::string& text = found->second;
         if (!text.empty()) {
             last_date_ = calendar_parser::normalise_weekday(text);
         }
@@ -79,6 +88,8 @@ public:
     }
 
 private:
+    // The texts of day markup read before, which a state may repeat any number of times.
+    std::unordered_map<std::string, std::string> date_texts_;
     std::optional<std::string> last_date_;
     std::string date_;
     std::optional<std::string> last_time_;
@@ -87,15 +98,13 @@ private:
 } // namespace
 
 bool describes(const State& state, const std::vector<DrawnRow>& rows) {
-    bool any_id = false;
-    std::unordered_map<std::string_view, bool> drawn;
+    std::unordered_set<std::string_view> drawn;
     for (const DrawnRow& row : rows) {
         if (row.id) {
-            any_id = true;
-            drawn.emplace(*row.id, true);
+            drawn.insert(*row.id);
         }
     }
-    if (!any_id) {
+    if (drawn.empty()) {
         return true;
     }
     for (const StateDay& day : state) {

@@ -205,6 +205,13 @@ TEST(CalendarState, RecordsAreTheStatesEventsWithTheirDrawnRows) {
          page(state_script(week_days), with_extra_row), with_extra_records},
         {"a state that lists none of the drawn rows is another calendar's",
          page(state_script(week_days, 2), all_drawn), all_drawn_records},
+        {"day dates as plain text and as markup with entities; no drawn rows at all",
+         page(state_script(json::array(
+                  {state_day("  Jul 23 Thu ", {state_event(31, "X", "USD", "1:00am")}),
+                   state_day("Fri&nbsp;<b>Jul</b> 24", {state_event(32, "Y", "USD", "")})})),
+              {}),
+         {record("Thu Jul 23", "1:00am", "USD", "X", 0.0, 0.0, 0.0, "Low"),
+          record("Fri Jul24", "1:00am", "USD", "Y", 0.0, 0.0, 0.0, "Low")}},
         {"a later state that is the table's is taken",
          page(state_script(week_days, 2) + state_script(all_drawn_state), all_drawn),
          all_drawn_records},

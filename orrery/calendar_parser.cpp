@@ -1,69 +1,22 @@
 #include "orrery/calendar_parser.hpp"
 
-#include "orrery/calendar_conversions.hpp"
+#include "orrery/calendar_cells.hpp"
+#include "orrery/calendar_state_records.hpp"
 #include "orrery/console.hpp"
 #include "orrery/text.hpp"
 
 #include <array>
-#include <exception>
 #include <optional>
 #include <string_view>
 
 namespace orrery::calendar_parser {
 namespace {
 
-// Cells are told apart by words in their markup, searched in the lower-cased markup. The
-// patterns are plain words with "|" alternatives, so a substring search is exact. ASCII
-// lower-casing gives the same matches as full Unicode lower-casing here: the only characters
-// outside ASCII whose lower case holds an ASCII letter are U+0130 (to "i" followed by U+0307,
-// and no pattern ends in "i", so the combining mark always breaks a match) and U+212A KELVIN
-// SIGN (to "k", which no pattern contains). The unit test checks this over all code points.
-bool mentions(std::string_view markup, std::string_view word) {
-    return markup.find(word) != std::string_view::npos;
-}
-
-enum class CellKind { Event, Date, Time, Currency, Actual, Forecast, Previous, Other };
-
-CellKind classify(std::string_view markup, bool name_is_set) {
-    if (!name_is_set && mentions(markup, "event")) {
-        return CellKind::Event;
-    }
-    if (mentions(markup, "date")) {
-        return CellKind::Date;
-    }
-    // "calendar__time" and "calendar__currency" contain the plain words already.
-    if (mentions(markup, "time")) {
-        return CellKind::Time;
-    }
-    if (mentions(markup, "currency")) {
-        return CellKind::Currency;
-    }
-    if (mentions(markup, "actual")) {
-        return CellKind::Actual;
-    }
-    if (mentions(markup, "forecast")) {
-        return CellKind::Forecast;
-    }
-    if (mentions(markup, "previous")) {
-        return CellKind::Previous;
-    }
-    return CellKind::Other;
-}
-
-RecordNumber read_number(const std::string& text) {
-    try {
-        return calendar_conversions::convert_to_float(text);
-    } catch (const std::exception& error) {
-        console::write_line(error.what());
-        return 0LL;
-    }
-}
-
 std::optional<html::Element> find_calendar_table(const html::Document& page,
                                                  std::string& missing_table) {
     std::vector<html::Element> sections;
-    if (const auto body = page.body()) {
-        sections = body->descendants("section");
+    if (page.body()) {
+        sections = page.body_descendants("section");
     } else {
         console::write_line("Warning: No body tag found in HTML. Searching entire document.");
         sections = page.descendants("section");
@@ -88,78 +41,134 @@ std::optional<html::Element> find_calendar_table(const html::Document& page,
     return tables.front();
 }
 
+// Reads the rows of one calendar table in order; dates and times carry over from row to row.
 class RowReader {
 public:
+    explicit RowReader(const html::Element& table)
+        : cells_(table) {}
+
     // The record of one row, or no value when the row is not kept.
     std::optional<CalendarRecord> read(const std::vector<html::Element>& cells) {
-        CalendarRecord record;
-        record.time = std::string();
+        // The fields point into the cell texts until the row is done: a row reads the cells of
+        // tables nested in it too, and copying their texts for each would cost their size.
+        Draft draft;
         for (const html::Element& cell : cells) {
-            read_cell(cell, record);
+            read_cell(cell, draft);
         }
-        if (record.date.empty() && last_date_) {
-            record.date = *last_date_;
+        if (draft.date.empty() && last_date_) {
+            draft.date = *last_date_;
         }
-        const bool has_time = record.time && !record.time->empty();
-        if (record.name.empty() || (record.currency.empty() && !has_time)) {
+        const bool has_time = draft.time && !draft.time->empty();
+        if (draft.name.empty() || (draft.currency.empty() && !has_time)) {
             return std::nullopt;
         }
+        CalendarRecord record;
+        record.date = draft.date;
+        if (draft.time) {
+            record.time = std::string(*draft.time);
+        }
+        record.currency = draft.currency;
+        record.name = draft.name;
+        record.actual = draft.actual;
+        record.forecast = draft.forecast;
+        record.previous = draft.previous;
+        record.impact = draft.impact;
+        record.outcome = draft.outcome;
+        record.published = {std::string(draft.published_actual),
+                            std::string(draft.published_forecast),
+                            std::string(draft.published_previous)};
         return record;
     }
 
 private:
-    void read_cell(const html::Element& cell, CalendarRecord& record) {
-        markup_ = cell.markup();
-        for (char& c : markup_) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
+    struct Draft {
+        std::string_view date;
+        std::optional<std::string_view> time = std::string_view();
+        std::string_view currency;
+        std::string_view name;
+        RecordNumber actual = 0LL;
+        RecordNumber forecast = 0LL;
+        RecordNumber previous = 0LL;
+        std::string_view impact;
+        std::string_view outcome;
+        std::string_view published_actual;
+        std::string_view published_forecast;
+        std::string_view published_previous;
+    };
+
+    void read_cell(const html::Element& cell, Draft& draft) {
+        const auto [kind, text] = cells_.read(cell, !draft.name.empty());
+        // The impact cell is known by its class, whatever words its markup holds.
+        if (const std::string_view impact = cells_.impact(cell); !impact.empty()) {
+            draft.impact = impact;
         }
-        switch (classify(markup_, !record.name.empty())) {
+        switch (kind) {
         case CellKind::Event:
-            record.name = cell.stripped_text();
+            draft.name = text;
             break;
-        case CellKind::Date: {
-            const std::string text = cell.stripped_text();
+        case CellKind::Date:
             if (text.empty()) {
-                record.date = last_date_.value_or("");
+                draft.date = last_date_.value_or("");
             } else {
-                record.date = normalise_weekday(text);
-                last_date_ = record.date;
+                draft.date = cells_.date(cell);
+                last_date_ = draft.date;
             }
             break;
-        }
-        case CellKind::Time: {
-            std::string text = cell.stripped_text();
+        case CellKind::Time:
             if (text.empty()) {
-                record.time = last_time_;
+                draft.time = last_time_;
             } else {
                 last_time_ = text;
-                record.time = std::move(text);
+                draft.time = text;
             }
             break;
-        }
         case CellKind::Currency:
-            record.currency = cell.stripped_text();
+            draft.currency = text;
             break;
         case CellKind::Actual:
-            record.actual = read_number(cell.stripped_text());
+            draft.actual = read_number(cell);
+            draft.published_actual = text;
+            draft.outcome = cells_.outcome(cell);
             break;
         case CellKind::Forecast:
-            record.forecast = read_number(cell.stripped_text());
+            draft.forecast = read_number(cell);
+            draft.published_forecast = text;
             break;
         case CellKind::Previous:
-            record.previous = read_number(cell.stripped_text());
+            draft.previous = read_number(cell);
+            draft.published_previous = text;
             break;
         case CellKind::Other:
             break;
         }
     }
 
-    std::optional<std::string> last_date_;
-    std::optional<std::string> last_time_;
-    std::string markup_;
+    RecordNumber read_number(const html::Element& cell) {
+        const CellNumber& number = cells_.number(cell);
+        if (number.failure) {
+            console::write_line(*number.failure);
+        }
+        return number.value;
+    }
+
+    CalendarCells cells_;
+    // Views into cells_, which lives as long as the reader.
+    std::optional<std::string_view> last_date_;
+    std::optional<std::string_view> last_time_;
 };
+
+// The first state of the page's scripts that is the table's calendar's.
+std::optional<calendar_state::State> find_state(const html::Document& page,
+                                                const std::vector<calendar_state::DrawnRow>& rows) {
+    for (const html::Element& script : page.descendants("script")) {
+        for (auto& state : calendar_state::read_states(script.full_text())) {
+            if (calendar_state::describes(state, rows)) {
+                return std::move(state);
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -189,14 +198,26 @@ CalendarParse parse_calendar_page(const html::Document& page) {
     if (!table) {
         return result;
     }
-    RowReader reader;
+    RowReader reader(*table);
+    std::vector<calendar_state::DrawnRow> rows;
     for (const html::Element& row : table->descendants("tr")) {
         const std::vector<html::Element> cells = row.descendants("td");
         if (cells.empty()) {
             continue;
         }
-        if (auto record = reader.read(cells)) {
-            result.records.push_back(std::move(*record));
+        calendar_state::DrawnRow drawn{std::nullopt, reader.read(cells)};
+        if (const auto id = row.attribute("data-event-id")) {
+            drawn.id = std::string(*id);
+        }
+        rows.push_back(std::move(drawn));
+    }
+    if (const auto state = find_state(page, rows)) {
+        result.records = calendar_state::merge(*state, std::move(rows));
+        return result;
+    }
+    for (auto& row : rows) {
+        if (row.record) {
+            result.records.push_back(std::move(*row.record));
         }
     }
     return result;

@@ -130,41 +130,57 @@ bool is_raw_text_element(GumboTag tag) {
     return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE;
 }
 
-void append_escaped(std::string& out, std::string_view value, bool in_attribute) {
-    for (char c : value) {
-        switch (c) {
+// Writes the value with &, <, > (and " in attribute values) as entities.
+void write_escaped(MarkupSink& sink, std::string_view value, bool in_attribute) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        std::string_view entity;
+        switch (value[i]) {
         case '&':
-            out += "&amp;";
+            entity = "&amp;";
             break;
         case '<':
-            out += "&lt;";
+            entity = "&lt;";
             break;
         case '>':
-            out += "&gt;";
+            entity = "&gt;";
             break;
         case '"':
-            out += in_attribute ? "&quot;" : "\"";
+            entity = in_attribute ? "&quot;" : "";
             break;
         default:
-            out += c;
+            break;
         }
+        if (entity.empty()) {
+            continue;
+        }
+        sink.write(value.substr(run, i - run));
+        sink.write(entity);
+        run = i + 1;
     }
+    sink.write(value.substr(run));
 }
 
-void append_start_tag(std::string& out, const GumboNode* node) {
-    out += '<';
-    out += tag_name_of(node);
+void write_start_tag(MarkupSink& sink, const GumboNode* node) {
+    sink.write("<");
+    sink.write(tag_name_of(node));
     const GumboVector& attributes = node->v.element.attributes;
     for (unsigned int i = 0; i < attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
-        out += ' ';
-        out += attribute->name;
-        out += "=\"";
-        append_escaped(out, attribute->value, true);
-        out += '"';
+        sink.write(" ");
+        sink.write(attribute->name);
+        sink.write("=\"");
+        write_escaped(sink, attribute->value, true);
+        sink.write("\"");
     }
-    out += '>';
+    sink.write(">");
 }
+
+class StringSink : public MarkupSink {
+public:
+    void write(std::string_view piece) override { out += piece; }
+    std::string out;
+};
 
 } // namespace
 
@@ -250,8 +266,14 @@ std::string Element::full_text() const {
 }
 
 std::string Element::markup() const {
-    std::string out;
-    append_start_tag(out, node_);
+    StringSink sink;
+    write_markup(sink);
+    return std::move(sink.out);
+}
+
+void Element::write_markup(MarkupSink& sink) const {
+    sink.element_start(*this);
+    write_start_tag(sink, node_);
     // Each stack entry is an open element and the index of its next child.
     std::vector<std::pair<const GumboNode*, unsigned int>> stack;
     stack.emplace_back(node_, 0);
@@ -260,10 +282,11 @@ std::string Element::markup() const {
         const GumboVector& children = children_of(node);
         if (next >= children.length) {
             if (!is_void_element(node->v.element.tag)) {
-                out += "</";
-                out += tag_name_of(node);
-                out += '>';
+                sink.write("</");
+                sink.write(tag_name_of(node));
+                sink.write(">");
             }
+            sink.element_end(Element(node));
             stack.pop_back();
             continue;
         }
@@ -272,28 +295,30 @@ std::string Element::markup() const {
         switch (child->type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-            append_start_tag(out, child);
+            sink.element_start(Element(child));
+            write_start_tag(sink, child);
             stack.emplace_back(child, 0);
             break;
         case GUMBO_NODE_COMMENT:
-            out += "<!--";
-            out += child->v.text.text;
-            out += "-->";
+            sink.write("<!--");
+            sink.write(child->v.text.text);
+            sink.write("-->");
             break;
         case GUMBO_NODE_CDATA:
-            out += "<![CDATA[";
-            out += child->v.text.text;
-            out += "]]>";
+            sink.text(child->v.text.text);
+            sink.write("<![CDATA[");
+            sink.write(child->v.text.text);
+            sink.write("]]>");
             break;
         default:
+            sink.text(child->v.text.text);
             if (raw) {
-                out += child->v.text.text;
+                sink.write(child->v.text.text);
             } else {
-                append_escaped(out, child->v.text.text, false);
+                write_escaped(sink, child->v.text.text, false);
             }
         }
     }
-    return out;
 }
 
 Document::Document(std::string_view markup)
@@ -319,7 +344,7 @@ Element Document::root() const {
     return Element(output_->document);
 }
 
-std::optional<Element> Document::body() const {
+const GumboNode* Document::body_node() const {
     const GumboNode* body = nullptr;
     walk_descendants(output_->document, [&](const GumboNode* node) {
         if (is_element(node) && node->v.element.tag == GUMBO_TAG_BODY) {
@@ -328,6 +353,11 @@ std::optional<Element> Document::body() const {
         }
         return true;
     });
+    return body;
+}
+
+std::optional<Element> Document::body() const {
+    const GumboNode* body = body_node();
     // gumbo always builds a body, and when content comes before the body tag it makes one up
     // early and only copies the tag's attributes onto it: the body counts as written when the
     // markup has the tag.
@@ -336,6 +366,26 @@ std::optional<Element> Document::body() const {
         return std::nullopt;
     }
     return Element(body);
+}
+
+std::vector<Element> Document::body_descendants(std::string_view tag_name) const {
+    const GumboNode* body = body_node();
+    if (body == nullptr) {
+        return {};
+    }
+    std::vector<Element> found = find_all(body, tag_name);
+    if (body->v.element.original_tag.length != 0) {
+        return found;
+    }
+    // A body made up early: what stands before the written tag is not inside it.
+    const auto written = find_start_tag(markup_, "body");
+    if (!written) {
+        return {};
+    }
+    std::erase_if(found, [&](const Element& element) {
+        return element.node()->v.element.start_pos.offset < *written;
+    });
+    return found;
 }
 
 std::vector<Element> Document::descendants(std::string_view tag_name) const {

@@ -13,6 +13,25 @@ struct GumboInternalOutput;
 // Any bytes are accepted; nothing here throws on bad markup.
 namespace orrery::html {
 
+class Element;
+
+// Receives an element's markup piece by piece, with the places where each element inside it
+// (the element itself included) starts and ends, and the text of each text node as it is
+// reached (as stripped_text() and full_text() read it, before its markup is written).
+class MarkupSink {
+public:
+    virtual ~MarkupSink() = default;
+    virtual void write(std::string_view piece) = 0;
+    virtual void element_start(const Element&) {}
+    virtual void element_end(const Element&) {}
+    virtual void text(std::string_view) {}
+
+protected:
+    MarkupSink() = default;
+    MarkupSink(const MarkupSink&) = default;
+    MarkupSink& operator=(const MarkupSink&) = default;
+};
+
 // A non-owning handle to an element of a Document; valid while the Document lives.
 class Element {
 public:
@@ -41,6 +60,8 @@ public:
     std::string full_text() const;
     // The element as markup: start tag with its attributes, content, end tag.
     std::string markup() const;
+    // The same markup, written to the sink.
+    void write_markup(MarkupSink& sink) const;
 
     const GumboInternalNode* node() const { return node_; }
     friend bool operator==(const Element&, const Element&) = default;
@@ -61,6 +82,10 @@ public:
 
     // The body element, only when the markup has a body tag of its own.
     std::optional<Element> body() const;
+    // Elements with the tag inside the body as written, in document order: when content before
+    // the body tag made the parser open the body early, only those after the tag. Empty when
+    // there is no body().
+    std::vector<Element> body_descendants(std::string_view tag_name) const;
     // Elements of the whole document with the tag, in document order.
     std::vector<Element> descendants(std::string_view tag_name) const;
     std::optional<Element> first_descendant(std::string_view tag_name) const;
@@ -72,6 +97,7 @@ private:
         void operator()(GumboInternalOutput* output) const;
     };
     Element root() const;
+    const GumboInternalNode* body_node() const;
     // The flattened markup when the given one nested too deeply; the tree points into it.
     std::unique_ptr<const std::string> limited_markup_;
     // The markup parsed: the given one, or the flattened copy above.

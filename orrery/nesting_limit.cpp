@@ -260,9 +260,15 @@ std::optional<std::string> limit_nesting(std::string_view markup, NestingLimits 
 }
 
 bool has_start_tag(std::string_view markup, std::string_view name) {
-    bool found = false;
-    for_each_tag(markup, [&](std::size_t, const Tag& tag) {
-        found = !tag.closing && tag.name == name;
+    return find_start_tag(markup, name).has_value();
+}
+
+std::optional<std::size_t> find_start_tag(std::string_view markup, std::string_view name) {
+    std::optional<std::size_t> found;
+    for_each_tag(markup, [&](std::size_t pos, const Tag& tag) {
+        if (!tag.closing && tag.name == name) {
+            found = pos;
+        }
         return !found;
     });
     return found;

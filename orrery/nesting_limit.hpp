@@ -28,5 +28,7 @@ std::optional<std::string> limit_nesting(std::string_view markup, NestingLimits 
 // Whether the markup holds a start tag of the (lower-case) name, found by the same pass over the
 // tags: comments, declarations and the text of raw-text elements such as scripts do not count.
 bool has_start_tag(std::string_view markup, std::string_view name);
+// The offset of the first such start tag's "<".
+std::optional<std::size_t> find_start_tag(std::string_view markup, std::string_view name);
 
 } // namespace orrery::html

@@ -15,8 +15,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
     -DTIDEWELL_BUILD_GUI=OFF -DTIDEWELL_BUILD_TESTS=OFF -DTIDEWELL_BUILD_BENCH=OFF
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_calendar_page fuzz_widget_page fuzz_service_answer fuzz_settings_load
-             fuzz_text_conversions)
+    targets=(fuzz_calendar_page fuzz_calendar_state fuzz_widget_page fuzz_service_answer
+             fuzz_settings_load fuzz_text_conversions)
 fi
 cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
 

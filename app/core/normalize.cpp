@@ -16,6 +16,11 @@ EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDate
     row.previous = _format_orrery_value(event.previous);
     row.actual = _format_orrery_value(event.actual);
     row._date = date;
+    row.impact = event.impact;
+    row.outcome = event.outcome;
+    row.published_actual = event.published.actual;
+    row.published_consensus = event.published.forecast;
+    row.published_previous = event.published.previous;
     return row;
 }
 

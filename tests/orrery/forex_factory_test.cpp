@@ -1,4 +1,5 @@
 #include "calendar_fixture_week.hpp"
+#include "calendar_record_printer.hpp"
 #include "orrery/forex_factory.hpp"
 #include "running_server.hpp"
 #include "support/console_capture.hpp"

@@ -1,6 +1,8 @@
 #include "orrery/html.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace orrery::html {
 namespace {
@@ -70,6 +72,34 @@ TEST(HtmlDocument, BodyCountsOnlyWhenWritten) {
         if (body) {
             EXPECT_EQ(body->tag(), "body") << markup;
         }
+    }
+}
+
+struct BodyDescendantsCase {
+    const char* markup;
+    std::vector<std::string> ids; // of the sections inside the body as written
+};
+
+TEST(HtmlDocument, BodyDescendantsAreThoseOfTheBodyAsWritten) {
+    const BodyDescendantsCase cases[] = {
+        {"<html><body><section id='a'></section><section id='b'></section></body></html>",
+         {"a", "b"}},
+        {"<html><section id='s1'></section><body><section id='s2'></section>"
+         "<section id='s3'></section></body></html>",
+         {"s2", "s3"}},
+        {"<section id='open'>text<body><section id='in'></section></body>", {"in"}},
+        {"<p>x</p><!-- <body> --><body><section id='after'></section>", {"after"}},
+        {"<script>'<body>'</script><section id='s'></section><body><section id='t'></section>",
+         {"t"}},
+        {"<section id='bare'></section>", {}},
+    };
+    for (const auto& [markup, ids] : cases) {
+        const Document document(markup);
+        std::vector<std::string> found;
+        for (const auto& section : document.body_descendants("section")) {
+            found.push_back(section.attribute_or("id", ""));
+        }
+        EXPECT_EQ(found, ids) << markup;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/fixtures.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -7,8 +8,12 @@
 namespace tidewell::test {
 
 std::optional<std::filesystem::path> shared_fixtures_dir() {
+    // A checkout elsewhere (a worktree) names the folder in TIDEWELL_SHARED_FIXTURES.
+    const char* named = std::getenv("TIDEWELL_SHARED_FIXTURES");
     const std::filesystem::path dir =
-        std::filesystem::path(TIDEWELL_SOURCE_DIR).parent_path() / "shared" / "fixtures";
+        named != nullptr && *named != '\0'
+            ? std::filesystem::path(named)
+            : std::filesystem::path(TIDEWELL_SOURCE_DIR).parent_path() / "shared" / "fixtures";
     if (std::filesystem::is_directory(dir)) {
         return dir;
     }

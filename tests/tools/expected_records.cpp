@@ -37,6 +37,32 @@ std::string widget_timestamp(const sample::SampleEvent& event) {
     return buffer;
 }
 
+std::string_view impact_level(sample::Impact impact) {
+    switch (impact) {
+    case sample::Impact::high:
+        return "High";
+    case sample::Impact::medium:
+        return "Medium";
+    case sample::Impact::low:
+        return "Low";
+    case sample::Impact::holiday:
+        break;
+    }
+    return "Non-Economic";
+}
+
+std::string_view outcome_mark(sample::Outcome outcome) {
+    switch (outcome) {
+    case sample::Outcome::better:
+        return "better";
+    case sample::Outcome::worse:
+        return "worse";
+    case sample::Outcome::none:
+        break;
+    }
+    return "";
+}
+
 } // namespace
 
 std::vector<orrery::CalendarRecord>
@@ -48,11 +74,16 @@ expected_calendar_records(const std::vector<sample::SampleEvent>& events) {
             std::string(sample::short_weekday_name(weekday{sys_days{event.day}})) + " " +
             std::string(sample::short_month_name(event.day.month())) + " " +
             std::to_string(static_cast<unsigned>(event.day.day()));
-        records.push_back({date, calendar_time(release), std::string(release.currency),
+        records.push_back({date,
+                           calendar_time(release),
+                           std::string(release.currency),
                            std::string(release.title),
                            orrery::ForexFactory::convert_to_float(event.actual),
                            orrery::ForexFactory::convert_to_float(event.forecast),
-                           orrery::ForexFactory::convert_to_float(event.previous)});
+                           orrery::ForexFactory::convert_to_float(event.previous),
+                           std::string(impact_level(release.impact)),
+                           std::string(outcome_mark(event.outcome)),
+                           {event.actual, event.forecast, event.previous}});
     }
     return records;
 }

@@ -1,3 +1,4 @@
+#include "orrery/calendar_state.hpp"
 #include "orrery/html.hpp"
 #include "sample_pages/calendar_site_page.hpp"
 #include "sample_pages/page_addresses.hpp"
@@ -193,6 +194,57 @@ TEST(CalendarSitePage, ShowsTheDateOnADaysFirstRowAndTheTimeOnlyWhereItChanges) 
     }
     EXPECT_EQ(event_index, events.size());
     EXPECT_EQ(breakers, 3u);
+}
+
+// Views of more than one day draw the first 20 event rows, as browsers leave them; the state
+// script in the head lists every event, with the drawn rows' ids.
+TEST(CalendarSitePage, LongViewsDrawTwentyRowsAndListEveryEventInTheState) {
+    struct ViewCase {
+        DaySpan days;
+        std::size_t drawn;
+    };
+    const ViewCase cases[] = {{{ymd(2026, 1, 1), ymd(2026, 1, 31)}, 20},
+                              {{ymd(2026, 1, 2), ymd(2026, 1, 2)}, 0}};
+    for (const auto& [days, drawn_limit] : cases) {
+        const auto events = tidewell::sample::sample_events(days, ymd(2026, 1, 10));
+        const std::string markup = tidewell::sample::calendar_site_page(days, ymd(2026, 1, 10));
+        const orrery::html::Document page(markup);
+        std::vector<std::string> drawn_ids;
+        std::size_t blank = 0;
+        for (const auto& row : page.descendants("tr")) {
+            if (const auto id = row.attribute("data-event-id")) {
+                drawn_ids.emplace_back(*id);
+            } else if (row.first_descendant("td", "calendar__cell--blank")) {
+                ++blank;
+            }
+        }
+        // 0: a one-day view draws all its events.
+        const std::size_t drawn = drawn_limit == 0 ? events.size() : drawn_limit;
+        ASSERT_GT(events.size(), drawn_limit);
+        ASSERT_EQ(drawn_ids.size(), drawn);
+        EXPECT_EQ(blank, events.size() - drawn);
+
+        const auto head = page.first_descendant("head");
+        ASSERT_TRUE(head);
+        const auto script = head->first_descendant("script");
+        ASSERT_TRUE(script);
+        const auto states = orrery::calendar_state::read_states(script->full_text());
+        ASSERT_EQ(states.size(), 1u);
+        std::vector<std::string> names;
+        std::vector<std::string> ids;
+        for (const auto& day : states[0]) {
+            for (const auto& event : day.events) {
+                names.push_back(event.name);
+                ids.push_back(event.id.value_or(""));
+            }
+        }
+        ASSERT_EQ(names.size(), events.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(names[i], events[i].release->title);
+        }
+        EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + static_cast<long>(drawn)),
+                  drawn_ids);
+    }
 }
 
 TEST(WidgetPage, HeadsEachDayAndAddsVolatilityOnlyWhenAsked) {

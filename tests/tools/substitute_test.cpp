@@ -275,8 +275,16 @@ TEST_F(ReplayFolder, ServesRecordedPagesByAddressAndRefusesMissingOnes) {
 
     orrery::ForexFactory calendar(key, 0, true, substitute.endpoints());
     EXPECT_EQ(calendar.get_specific_week(1, 5, 2026).records,
-              (std::vector<orrery::CalendarRecord>{
-                  {"Fri Jan 9", "4:15pm", "MXN", "Recorded Release", 1.5, 0LL, 0LL}}));
+              (std::vector<orrery::CalendarRecord>{{"Fri Jan 9",
+                                                    "4:15pm",
+                                                    "MXN",
+                                                    "Recorded Release",
+                                                    1.5,
+                                                    0LL,
+                                                    0LL,
+                                                    "",
+                                                    "",
+                                                    {"1.5%", "", ""}}}));
 
     quillon::Quillon widget(key, "Eastern%20Standard%20Time", substitute.endpoints());
     const auto records = widget.range("20260105", "20260106");

@@ -1,5 +1,6 @@
 #include "sample_pages/calendar_site_page.hpp"
 
+#include "sample_pages/calendar_site_state.hpp"
 #include "sample_pages/markup_text.hpp"
 
 #include <algorithm>
@@ -11,24 +12,20 @@ namespace {
 
 using namespace std::chrono;
 
-// "Mon <span>Jan 5</span>": the weekday and the month day as separate text pieces.
 std::string date_markup(year_month_day day) {
-    return std::string(short_weekday_name(weekday{sys_days{day}})) + " <span>" +
-           std::string(short_month_name(day.month())) + " " +
-           std::to_string(static_cast<unsigned>(day.day())) + "</span>";
+    return calendar_date_markup(day);
 }
 
 std::string time_text(const Release& release) {
-    switch (release.time_kind) {
-    case TimeKind::all_day:
-        return "All Day";
-    case TimeKind::tentative:
-        return "Tentative";
-    case TimeKind::at_time:
-        break;
-    }
-    return twelve_hour_time(release.time_of_day);
+    return calendar_time_text(release);
 }
+
+// Browsers draw the first rows of a long view and leave blank rows for the others.
+constexpr std::size_t drawn_rows_of_long_views = 20;
+
+const char* const placeholder_row =
+    "<tr class=\"calendar__row\"><td class=\"calendar__cell calendar__date\"><!----></td> <td "
+    "colspan=\"10\" class=\"calendar__cell calendar__cell--blank\">&nbsp;</td></tr>\n";
 
 std::string time_cell(const std::optional<std::string>& shown) {
     std::string cell = R"(<td class="calendar__cell calendar__time">)";
@@ -40,7 +37,8 @@ std::string time_cell(const std::optional<std::string>& shown) {
     return cell + "</td>";
 }
 
-std::string impact_cell(Impact impact) {
+// The site writes the impact span with a title and, on some rows, without one.
+std::string impact_cell(Impact impact, bool with_title) {
     struct Look {
         std::string_view title;
         std::string_view icon;
@@ -58,9 +56,10 @@ std::string impact_cell(Impact impact) {
         }
         return {"Non-Economic", "gra"};
     }();
-    return R"(<td class="calendar__cell calendar__impact"><span title=")" +
-           std::string(look.title) + R"(" class="icon icon--ff-impact-)" + std::string(look.icon) +
-           R"("></span></td>)";
+    const std::string title =
+        with_title ? R"(title=")" + std::string(look.title) + R"(" )" : std::string();
+    return R"(<td class="calendar__cell calendar__impact"><span )" + title +
+           R"(class="icon icon--ff-impact-)" + std::string(look.icon) + R"("></span></td>)";
 }
 
 std::string actual_cell(const SampleEvent& event) {
@@ -102,7 +101,7 @@ std::string event_row(const SampleEvent& event, std::size_t event_number, std::s
     row += R"(<td class="calendar__cell calendar__currency"><abbr title=")" +
            escape_html(release.currency_name) + R"("><span translate="no" class="">)" +
            escape_html(release.currency) + "</span></abbr></td>";
-    row += impact_cell(release.impact);
+    row += impact_cell(release.impact, event_number % 3 != 0);
     row += R"(<td colspan="1" class="calendar__cell calendar__event event">)"
            R"(<div class="calendar__event-wrapper"><span class="calendar__event-title">)" +
            escape_html(release.title) + "</span></div></td>";
@@ -121,7 +120,9 @@ std::string event_row(const SampleEvent& event, std::size_t event_number, std::s
 std::string calendar_site_page(DaySpan days, year_month_day today) {
     const auto events = sample_events(days, today);
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                       "<title>Forex Factory | Forex Calendar</title></head>\n<body>\n"
+                       "<title>Forex Factory | Forex Calendar</title>\n" +
+                       calendar_state_script(events) +
+                       "</head>\n<body>\n"
                        "<section class=\"sidebar\"><div class=\"sidebar__module\">"
                        "<h3>Calendar</h3><p>Sample calendar for development.</p></div>"
                        "</section>\n<section class=\"content calendar\">\n"
@@ -145,7 +146,12 @@ std::string calendar_site_page(DaySpan days, year_month_day today) {
             const std::optional<std::string> shown =
                 this_time == previous_time ? std::nullopt : std::optional{this_time};
             const std::size_t day_rows = row == index ? day_end - index : 0;
-            page += event_row(events[row], row + 1, day_rows, shown);
+            const bool long_view = days.first != days.last;
+            if (long_view && row >= drawn_rows_of_long_views) {
+                page += placeholder_row;
+            } else {
+                page += event_row(events[row], row + 1, day_rows, shown);
+            }
             previous_time = this_time;
         }
         page += "</tbody>\n";

@@ -544,6 +544,11 @@ TEST(FetchEvents, ReferenceDayPageOfTheSite) {
     gdp.previous = "0.3";
     gdp.actual = "0.4";
     gdp._date = ymd(2026, 9, 2);
+    gdp.impact = "High";
+    gdp.outcome = "better";
+    gdp.published_actual = "0.4%";
+    gdp.published_consensus = "0.3%";
+    gdp.published_previous = "0.3%";
     EXPECT_EQ(rows[3], gdp);
     EXPECT_EQ(rows.front().event, "API Weekly Statistical Bulletin");
     EXPECT_EQ(rows.back().event, "Crude Oil Inventories");

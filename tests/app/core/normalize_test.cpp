@@ -21,6 +21,9 @@ TEST(NormalizeOrreryEvent, FillsEveryColumn) {
     record.forecast = 0LL;
     record.previous = 0.5;
     record.actual = 0.0;
+    record.impact = "High";
+    record.outcome = "worse";
+    record.published = {"", "215K", "0.50%"};
 
     EventRow expected;
     expected.date = "2026-01-05";
@@ -32,6 +35,11 @@ TEST(NormalizeOrreryEvent, FillsEveryColumn) {
     expected.previous = "0.5";
     expected.actual = "";
     expected._date = ymd(2026, 1, 5);
+    expected.impact = "High";
+    expected.outcome = "worse";
+    expected.published_actual = "";
+    expected.published_consensus = "215K";
+    expected.published_previous = "0.50%";
     EXPECT_EQ(_normalize_orrery_event(record, {.year = 2026}), expected);
 }
 

@@ -1,0 +1,81 @@
+#include "orrery/calendar_cells.hpp"
+
+#include "orrery/calendar_conversions.hpp"
+#include "orrery/calendar_marks.hpp"
+#include "orrery/calendar_parser.hpp"
+
+#include <array>
+#include <exception>
+#include <vector>
+
+namespace orrery::calendar_parser {
+namespace {
+
+// The words are plain, so a substring search is exact. ASCII lower-casing gives the same
+// matches as full Unicode lower-casing here: the only characters outside ASCII whose lower
+// case holds an ASCII letter are U+0130 (to "i" followed by U+0307, and no word ends in "i",
+// so the combining mark always breaks a match) and U+212A KELVIN SIGN (to "k", which no word
+// contains). The unit test checks this over all code points.
+//
+// In order of precedence; "calendar__time" and "calendar__currency" contain the plain words.
+constexpr std::array<CellKind, 7> kinds = {CellKind::Event,    CellKind::Date,   CellKind::Time,
+                                           CellKind::Currency, CellKind::Actual, CellKind::Forecast,
+                                           CellKind::Previous};
+
+std::vector<std::string> words() {
+    return {"event", "date", "time", "currency", "actual", "forecast", "previous"};
+}
+
+} // namespace
+
+CalendarCells::CalendarCells(const html::Element& table)
+    : index_(table, "td", words()) {}
+
+CalendarCells::Cell CalendarCells::read(const html::Element& cell, bool name_is_set) const {
+    const html::SubtreeIndex::Facts facts = index_.facts(cell);
+    for (std::size_t i = name_is_set ? 1 : 0; i < kinds.size(); ++i) {
+        if ((facts.words & (std::uint32_t{1} << i)) != 0) {
+            return {kinds[i], facts.stripped_text};
+        }
+    }
+    return {CellKind::Other, facts.stripped_text};
+}
+
+const std::string& CalendarCells::date(const html::Element& cell) {
+    auto [found, added] = dates_.try_emplace(cell.node());
+    if (added) {
+        found->second = normalise_weekday(std::string(index_.facts(cell).stripped_text));
+    }
+    return found->second;
+}
+
+const CellNumber& CalendarCells::number(const html::Element& cell) {
+    auto [found, added] = numbers_.try_emplace(cell.node());
+    if (added) {
+        try {
+            found->second.value = calendar_conversions::convert_to_float(
+                std::string(index_.facts(cell).stripped_text));
+        } catch (const std::exception& error) {
+            found->second = {0LL, error.what()};
+        }
+    }
+    return found->second;
+}
+
+std::string_view CalendarCells::impact(const html::Element& cell) {
+    auto [found, added] = impacts_.try_emplace(cell.node());
+    if (added) {
+        found->second = calendar_marks::impact_of_cell(cell);
+    }
+    return found->second;
+}
+
+std::string_view CalendarCells::outcome(const html::Element& cell) {
+    auto [found, added] = outcomes_.try_emplace(cell.node());
+    if (added) {
+        found->second = calendar_marks::outcome_of_cell(cell);
+    }
+    return found->second;
+}
+
+} // namespace orrery::calendar_parser

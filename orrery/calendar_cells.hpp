@@ -1,0 +1,52 @@
+#pragma once
+
+#include "orrery/calendar_record.hpp"
+#include "orrery/html.hpp"
+#include "orrery/subtree_index.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace orrery::calendar_parser {
+
+enum class CellKind { Event, Date, Time, Currency, Actual, Forecast, Previous, Other };
+
+// A number cell read: its value, and the console line of a failed reading.
+struct CellNumber {
+    RecordNumber value = 0LL;
+    std::optional<std::string> failure;
+};
+
+// What the row reader needs of the cells of one calendar table. A row reads every cell inside
+// it, those of tables nested in its cells too, so a cell is read by each row around it: each
+// fact is found once per cell and then looked up.
+class CalendarCells {
+public:
+    explicit CalendarCells(const html::Element& table);
+
+    struct Cell {
+        CellKind kind;
+        std::string_view text; // stripped
+    };
+    // Cells are told apart by words in their lower-cased markup. Until the row's name is set, a
+    // cell mentioning "event" names it; later ones are classified by the other words.
+    Cell read(const html::Element& cell, bool name_is_set) const;
+    // The cell's text with the weekday moved to the front.
+    const std::string& date(const html::Element& cell);
+    const CellNumber& number(const html::Element& cell);
+    // The level of an impact cell, "" for other cells.
+    std::string_view impact(const html::Element& cell);
+    // The beat/miss mark of an actual cell.
+    std::string_view outcome(const html::Element& cell);
+
+private:
+    html::SubtreeIndex index_;
+    std::unordered_map<const void*, std::string> dates_;
+    std::unordered_map<const void*, CellNumber> numbers_;
+    std::unordered_map<const void*, std::string_view> impacts_;
+    std::unordered_map<const void*, std::string_view> outcomes_;
+};
+
+} // namespace orrery::calendar_parser

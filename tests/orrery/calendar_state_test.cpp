@@ -1,0 +1,315 @@
+#include "calendar_record_printer.hpp"
+#include "orrery/calendar_parser.hpp"
+#include "orrery/calendar_state.hpp"
+#include "orrery/calendar_state_records.hpp"
+#include "orrery/html.hpp"
+#include "support/console_capture.hpp"
+#include "support/fixtures.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace orrery {
+namespace {
+
+using nlohmann::json;
+using tidewell::test::ConsoleCapture;
+
+// An event of a state as the site writes it, with the fields the reader does not use too.
+json state_event(long long id, const std::string& name, const std::string& currency,
+                 const std::string& time_label, const std::string& actual = "",
+                 const std::string& forecast = "", const std::string& previous = "",
+                 const std::string& revision = "",
+                 const std::string& impact_class = "icon--ff-impact-yel", int better_worse = 0) {
+    return {{"id", id},
+            {"ebaseId", 754},
+            {"name", name},
+            {"prefixedName", "XX " + name},
+            {"currency", currency},
+            {"country", "XX"},
+            {"dateline", 1788278400},
+            {"impactName", "low"},
+            {"impactClass", impact_class},
+            {"timeLabel", time_label},
+            {"timeMasked", false},
+            {"actual", actual},
+            {"forecast", forecast},
+            {"previous", previous},
+            {"revision", revision},
+            {"actualBetterWorse", better_worse},
+            {"date", "Jul 20, 2026"},
+            {"url", "/calendar?day=jul20.2026#detail=" + std::to_string(id)}};
+}
+
+json state_day(const std::string& date, std::vector<json> events) {
+    return {{"date", date}, {"dateline", 1788278400}, {"add", ""}, {"events", std::move(events)}};
+}
+
+std::string state_script(const json& days, int component = 1) {
+    return "<script>window.calendarComponentStates[" + std::to_string(component) +
+           "] = {days: " + days.dump() +
+           ", time: 1788278400, settings: {mode: 'week', 'x': [1, 2]}};</script>";
+}
+
+std::string cell(const std::string& kind, const std::string& content) {
+    return "<td class=\"calendar__cell calendar__" + kind + "\">" + content + "</td>";
+}
+
+// A drawn event row in the site's shape; an empty date gives a row without a date cell.
+std::string drawn_row(long long id, const std::string& date, const std::string& time,
+                      const std::string& currency, const std::string& name,
+                      const std::string& actual, const std::string& forecast,
+                      const std::string& previous, const std::string& impact_cell = "",
+                      const std::string& actual_class = "") {
+    std::string row = "<tr data-event-id=\"" + std::to_string(id) + "\" class=\"calendar__row\">";
+    if (!date.empty()) {
+        row += "<td class=\"calendar__cell calendar__date\"><span class=\"date\">" + date +
+               "</span></td>";
+    }
+    return row +
+           cell("time", time.empty() ? "" : "<div><!----> <!----><span>" + time + "</span></div>") +
+           cell("currency",
+                "<abbr title=\"c\"><span translate=\"no\">" + currency + "</span></abbr>") +
+           impact_cell +
+           "<td colspan=\"1\" class=\"calendar__cell calendar__event event\"><div "
+           "class=\"calendar__event-wrapper\"><span class=\"calendar__event-title\">" +
+           name + "</span></div></td>" +
+           cell("actual",
+                "<!----><span class=\"" + actual_class + "\">" + actual + "</span><!---->") +
+           cell("forecast", "<span>" + forecast + "</span>") +
+           cell("previous", "<span>" + previous + "</span>") + "</tr>";
+}
+
+const std::string placeholder_row =
+    "<tr class=\"calendar__row\"><td class=\"calendar__cell calendar__date\"><!----></td> <td "
+    "colspan=\"10\" class=\"calendar__cell calendar__cell--blank\">&nbsp;</td></tr>";
+
+std::string day_breaker(const std::string& date) {
+    return "<tr class=\"calendar__row calendar__row--day-breaker\"><td colspan=\"10\" "
+           "class=\"calendar__cell\">" +
+           date + "</td></tr>";
+}
+
+// A full page: the state scripts in the head, the table in the calendar section.
+std::string page(const std::string& head_scripts, const std::vector<std::string>& rows) {
+    std::string markup = "<!DOCTYPE html><html><head><title>Calendar</title>" + head_scripts +
+                         "</head><body><section class=\"sidebar\"></section><section "
+                         "class=\"content calendar\"><table class=\"calendar__table\"><tbody>";
+    for (const auto& row : rows) {
+        markup += row;
+    }
+    return markup + "</tbody></table></section></body></html>";
+}
+
+std::vector<CalendarRecord> parse(const std::string& markup) {
+    return calendar_parser::parse_calendar_page(html::Document(markup)).records;
+}
+
+CalendarRecord record(std::string date, std::optional<std::string> time, std::string currency,
+                      std::string name, RecordNumber actual, RecordNumber forecast,
+                      RecordNumber previous, std::string impact = "", std::string outcome = "",
+                      PublishedValues published = {}) {
+    CalendarRecord r;
+    r.date = std::move(date);
+    r.time = std::move(time);
+    r.currency = std::move(currency);
+    r.name = std::move(name);
+    r.actual = actual;
+    r.forecast = forecast;
+    r.previous = previous;
+    r.impact = std::move(impact);
+    r.outcome = std::move(outcome);
+    r.published = std::move(published);
+    return r;
+}
+
+// A week of two days and five events; the browser drew the first two.
+const json week_days = json::array(
+    {state_day(
+         "Mon <span>Jul 20</span>",
+         {state_event(11, "CPI m/m", "USD", "8:30am", "0.3%", "0.2%", "0.1%", "",
+                      "icon--ff-impact-red", 1),
+          state_event(12, "Retail Sales m/m", "USD", "", "", "0.4%", "1.8%", "1.9%",
+                      "icon--ff-impact-ora"),
+          state_event(13, "Bank Holiday", "", "All Day", "", "", "", "", "icon--ff-impact-gra")}),
+     state_day("Tue<span>Jul 21</span>",
+               {state_event(14, " Trade Balance ", " AUD ", "1:30am", "-0.5", "4.11|3.9", "-1.2",
+                            "", "icon icon--ff-impact-yel", 2),
+                state_event(15, "Speech", "", "", "", "", "", "", "icon--ff-impact-blu", 3)})});
+
+const std::vector<std::string> week_rows = {
+    day_breaker("Mon <span>Jul 20</span>"),
+    drawn_row(11, "Mon <span>Jul 20</span>", "8:30am", "USD", "CPI m/m", "0.3%", "0.2%", "0.1%",
+              cell("impact", "<span title=\"High Impact Expected\" class=\"icon "
+                             "icon--ff-impact-red\"></span>"),
+              "better"),
+    drawn_row(12, "", "", "USD", "Retail Sales m/m", "", "0.4%", "1.9%",
+              cell("impact", "<span class=\"icon icon--ff-impact-ora\"></span>")),
+    placeholder_row,
+    day_breaker("Tue <span>Jul 21</span>"),
+    placeholder_row,
+    placeholder_row};
+
+const CalendarRecord drawn_cpi = record("Mon Jul 20", "8:30am", "USD", "CPI m/m", 0.3, 0.2, 0.1,
+                                        "High", "better", {"0.3%", "0.2%", "0.1%"});
+const CalendarRecord drawn_retail = record("Mon Jul 20", "8:30am", "USD", "Retail Sales m/m", 0.0,
+                                           0.4, 1.9, "Medium", "", {"", "0.4%", "1.9%"});
+
+const std::vector<CalendarRecord> week_records = {
+    drawn_cpi, drawn_retail,
+    record("Mon Jul 20", "All Day", "", "Bank Holiday", 0.0, 0.0, 0.0, "Non-Economic"),
+    record("Tue Jul 21", "1:30am", "AUD", "Trade Balance", -0.5, 4.11, -1.2, "Low", "worse",
+           {"-0.5", "4.11|3.9", "-1.2"}),
+    // No time label: the time of the event before; no currency, kept by its time. An unknown
+    // impact class and mark give none.
+    record("Tue Jul 21", "1:30am", "", "Speech", 0.0, 0.0, 0.0)};
+
+struct PageCase {
+    const char* name;
+    std::string markup;
+    std::vector<CalendarRecord> expected;
+};
+
+TEST(CalendarState, RecordsAreTheStatesEventsWithTheirDrawnRows) {
+    const std::vector<std::string> all_drawn = {
+        drawn_row(21, "Wed <span>Jul 22</span>", "9:00am", "EUR", "A", "1.5%", "", ""),
+        drawn_row(22, "", "", "EUR", "B", "", "", "2.5%", cell("impact", ""), "")};
+    const std::vector<CalendarRecord> all_drawn_records = {
+        record("Wed Jul 22", "9:00am", "EUR", "A", 1.5, 0.0, 0.0, "", "", {"1.5%", "", ""}),
+        record("Wed Jul 22", "9:00am", "EUR", "B", 0.0, 0.0, 2.5, "", "", {"", "", "2.5%"})};
+    // The drawn rows differ from the state where the table reading and the state can differ
+    // (a row shows what the table reading makes of it).
+    const json all_drawn_state =
+        json::array({state_day("Wed <span>Jul 22</span>",
+                               {state_event(21, "A (state)", "EUR", "9:00am", "1.5%"),
+                                state_event(22, "B (state)", "EUR", "9:00am", "", "", "2.5%")})});
+
+    std::vector<std::string> with_extra_row = week_rows;
+    with_extra_row.push_back(drawn_row(99, "", "7:00pm", "NZD", "Not in the state", "", "", ""));
+    std::vector<CalendarRecord> with_extra_records = week_records;
+    with_extra_records.push_back(
+        record("Mon Jul 20", "7:00pm", "NZD", "Not in the state", 0.0, 0.0, 0.0));
+
+    const PageCase cases[] = {
+        {"state larger than the drawn rows", page(state_script(week_days), week_rows),
+         week_records},
+        {"the same state twice, as full pages carry it",
+         page(state_script(week_days) + state_script(week_days), week_rows), week_records},
+        {"state in a script after the table, as saved pages carry it",
+         page("", week_rows) + state_script(week_days), week_records},
+        {"state equal to the drawn rows: the rows' records",
+         page(state_script(all_drawn_state), all_drawn), all_drawn_records},
+        {"a drawn row the state does not list comes after the state's events",
+         page(state_script(week_days), with_extra_row), with_extra_records},
+        {"a state that lists none of the drawn rows is another calendar's",
+         page(state_script(week_days, 2), all_drawn), all_drawn_records},
+        {"day dates as plain text and as markup with entities; no drawn rows at all",
+         page(state_script(json::array(
+                  {state_day("  Jul 23 Thu ", {state_event(31, "X", "USD", "1:00am")}),
+                   state_day("Fri&nbsp;<b>Jul</b> 24", {state_event(32, "Y", "USD", "")})})),
+              {}),
+         {record("Thu Jul 23", "1:00am", "USD", "X", 0.0, 0.0, 0.0, "Low"),
+          record("Fri Jul24", "1:00am", "USD", "Y", 0.0, 0.0, 0.0, "Low")}},
+        {"a later state that is the table's is taken",
+         page(state_script(week_days, 2) + state_script(all_drawn_state), all_drawn),
+         all_drawn_records},
+    };
+    for (const auto& [name, markup, expected] : cases) {
+        ConsoleCapture console;
+        EXPECT_EQ(parse(markup), expected) << name;
+        EXPECT_EQ(console.lines(), std::vector<std::string>{}) << name;
+    }
+}
+
+TEST(CalendarState, UnreadableStatesLeaveTheTableAlone) {
+    const std::vector<CalendarRecord> table_only = {drawn_cpi, drawn_retail};
+    const std::string whole = state_script(week_days);
+    std::string too_deep = "window.calendarComponentStates[1] = {days: ";
+    for (int i = 0; i < 40; ++i) {
+        too_deep += "[";
+    }
+    const std::string scripts[] = {
+        whole.substr(0, whole.size() / 2) + "</script>",
+        "<script>window.calendarComponentStates[1] = {days: [{\"date\": 'Mon', events: []}]};"
+        "</script>",
+        "<script>window.calendarComponentStates[1] = {days: [{\"date\": \"Mon\"}]};</script>",
+        "<script>window.calendarComponentStates[1] = {days: {\"date\": \"Mon\"}};</script>",
+        "<script>window.calendarComponentStates[1] = {days: [{\"date\": \"Mon\", \"events\": "
+        "[{\"id\": 11, \"name\": 5}]}]};</script>",
+        "<script>window.calendarComponentStates[1] = {days: [{\"date\": \"Mon\", \"events\": "
+        "[7]}]};</script>",
+        "<script>window.calendarComponentStates[1] = {mode: 'week', days: []};</script>",
+        "<script>window.calendarComponentStates = {days: []};</script>",
+        "<script>" + too_deep + "</script>",
+        "<script>var days = " + week_days.dump() + ";</script>",
+    };
+    for (const auto& script : scripts) {
+        ConsoleCapture console;
+        EXPECT_EQ(parse(page(script, week_rows)), table_only) << script;
+        EXPECT_EQ(console.lines(), std::vector<std::string>{}) << script;
+    }
+}
+
+TEST(CalendarState, ReadsTheDaysValueOfEachAssignment) {
+    const std::string script =
+        "window.calendarComponentStates = window.calendarComponentStates || [];\n"
+        "window.calendarComponentStates[1] = {\n  \"days\" : [{\"date\": \"Mon <span>Jul "
+        "20</span>\", \"events\": [{\"id\": \"7\", \"name\": \"A\", \"revision\": null, "
+        "\"actualBetterWorse\": 2, \"extra\": {\"x\": [1, {\"y\": null}]}}]}], more: "
+        "function() { return ']'; }};\n"
+        "window.calendarComponentStates[12]={days:[]};";
+    const auto states = calendar_state::read_states(script);
+    ASSERT_EQ(states.size(), 2u);
+    ASSERT_EQ(states[0].size(), 1u);
+    EXPECT_EQ(states[0][0].date, "Mon <span>Jul 20</span>");
+    ASSERT_EQ(states[0][0].events.size(), 1u);
+    const auto& event = states[0][0].events[0];
+    EXPECT_EQ(event.id, "7");
+    EXPECT_EQ(event.name, "A");
+    EXPECT_EQ(event.revision, "");
+    EXPECT_EQ(event.actual_better_worse, 2);
+    EXPECT_TRUE(states[1].empty());
+
+    // Depth: the limit is allowed, one more is not.
+    const auto nested = [](std::size_t depth) {
+        std::string value = "{\"date\": \"d\", \"events\": [{\"id\": 1, \"deep\": ";
+        for (std::size_t i = 0; i < depth; ++i) {
+            value += "[";
+        }
+        for (std::size_t i = 0; i < depth; ++i) {
+            value += "]";
+        }
+        return "calendarComponentStates[1] = {days: [" + value + "}]}]}";
+    };
+    // days, day, events and event hold the nested arrays.
+    EXPECT_EQ(calendar_state::read_states(nested(calendar_state::max_state_depth - 4)).size(), 1u);
+    EXPECT_TRUE(calendar_state::read_states(nested(calendar_state::max_state_depth - 3)).empty());
+}
+
+TEST(CalendarState, TheRealDayPageGivesTheRecordsOfItsRows) {
+    const auto fixtures = tidewell::test::shared_fixtures_dir();
+    if (!fixtures) {
+        GTEST_SKIP() << "the shared reference pages (../shared/fixtures) are not present";
+    }
+    const std::string markup = tidewell::test::read_file(*fixtures / "calendar-site-day-page.html");
+    const auto script_start = markup.find("<script>");
+    ASSERT_NE(script_start, std::string::npos);
+    ConsoleCapture console;
+    const auto with_state = parse(markup);
+    const auto table_only = parse(markup.substr(0, script_start));
+    ASSERT_EQ(with_state.size(), 16u);
+    EXPECT_EQ(with_state, table_only);
+
+    // Every event built from the state alone gives the record its row gives.
+    const html::Document document(markup);
+    const auto scripts = document.descendants("script");
+    ASSERT_EQ(scripts.size(), 1u);
+    const auto states = calendar_state::read_states(scripts[0].full_text());
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(calendar_state::merge(states[0], {}), table_only);
+}
+
+} // namespace
+} // namespace orrery

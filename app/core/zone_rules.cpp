@@ -1,9 +1,11 @@
 #include "app/core/zone_rules.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unicode/basictz.h>
+#include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -92,6 +94,26 @@ std::optional<std::string> utc_offset_text(sys_seconds instant, std::string_view
     std::snprintf(text, sizeof text, "UTC%c%02lld:%02lld", minutes_east < 0 ? '-' : '+',
                   magnitude / 60, magnitude % 60);
     return text;
+}
+
+std::vector<std::string> zone_ids() {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
+        UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, status));
+    std::vector<std::string> zones;
+    if (U_SUCCESS(status) && ids) {
+        while (const char* id = ids->next(nullptr, status)) {
+            if (U_FAILURE(status)) {
+                break;
+            }
+            zones.emplace_back(id);
+        }
+    }
+    if (std::find(zones.begin(), zones.end(), "UTC") == zones.end()) {
+        zones.emplace_back("UTC");
+    }
+    std::sort(zones.begin(), zones.end());
+    return zones;
 }
 
 std::string machine_zone() {

@@ -131,8 +131,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
                                                      " events from " + _source.get() + "."));
         set_text_colour(status_label, window::GRAY85);
     }
-    catalog_ = window::RowCatalog(_rows);
-    _render_rows();
+    _refresh_shown_rows();
 }
 
 } // namespace tidewell

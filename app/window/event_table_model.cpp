@@ -1,5 +1,7 @@
 #include "app/window/event_table_model.hpp"
 
+#include <algorithm>
+
 namespace tidewell::window {
 
 Qt::Alignment column_alignment(int column) {
@@ -16,6 +18,15 @@ void EventTableModel::show_rows(std::shared_ptr<const std::vector<EventRow>> row
     rows_ = std::move(rows);
     order_ = std::move(order);
     endResetModel();
+}
+
+void EventTableModel::set_heading_tooltip(std::string_view column, const QString& text) {
+    heading_tooltips_[std::string(column)] = text;
+    const auto found = std::find(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end(), column);
+    if (found != DISPLAY_COLUMNS.end()) {
+        const int section = static_cast<int>(found - DISPLAY_COLUMNS.begin());
+        emit headerDataChanged(Qt::Horizontal, section, section);
+    }
 }
 
 QString EventTableModel::text(int row, int column) const {
@@ -59,6 +70,13 @@ QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(column_alignment(section));
+    }
+    if (role == Qt::ToolTipRole) {
+        const auto found =
+            heading_tooltips_.find(DISPLAY_COLUMNS[static_cast<std::size_t>(section)]);
+        if (found != heading_tooltips_.end() && !found->second.isEmpty()) {
+            return found->second;
+        }
     }
     return {};
 }

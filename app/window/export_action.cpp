@@ -21,7 +21,7 @@ QString failure_description(int error_number, const QString& path) {
 } // namespace
 
 void TidewellApp::_export_csv() {
-    const std::vector<EventRow> visible = rows_matching(*_rows, _search.get());
+    const std::vector<EventRow> visible = rows_matching(*_shown_rows, _search.get());
     if (visible.empty()) {
         window::prompts::information(this, "No events", "There are no visible events to export.");
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/calendar_date.hpp"
+#include "app/core/show_times_in.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,7 @@ struct CliOptions {
     std::optional<std::string> scraper_url;
     std::optional<std::string> calendar_url;
     std::optional<std::string> widget_url;
+    ShowTimesIn time_zone; // the zone dates and times are written in
 };
 
 struct HelpRequested {};

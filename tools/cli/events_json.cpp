@@ -11,6 +11,7 @@ std::string events_json(const std::vector<EventRow>& rows) {
         for (const auto column : DISPLAY_COLUMNS) {
             object[std::string(column)] = *row.field(column);
         }
+        object["Time zone"] = row.time_zone;
         array.push_back(std::move(object));
     }
     return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

@@ -10,7 +10,8 @@ namespace tidewell::sample {
 // A calendar-site page with the sample events of `days`, marked up as the site does: a body
 // with a sidebar section and a calendar section holding the calendar table, a day-breaker row
 // before each day, the date cell on the first row of a day only, the time only where it
-// changes.
+// changes. The page states its zone, the sample zone, in the head's settings script and in the
+// body's print header.
 std::string calendar_site_page(DaySpan days, std::chrono::year_month_day today);
 
 } // namespace tidewell::sample

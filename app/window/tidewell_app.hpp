@@ -23,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace orrery {
 class ForexFactory;
@@ -121,6 +122,7 @@ public:
     QLabel* api_key_status = nullptr;
     QPushButton* show_api_key_button = nullptr;
     QPushButton* apply_api_key_button = nullptr;
+    QVBoxLayout* settings_panels = nullptr; // the Settings page's column of panels
     QComboBox* show_times_in_menu = nullptr;
     QLabel* time_zone_label = nullptr;
 

@@ -10,7 +10,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFrame>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -18,29 +18,17 @@
 namespace tidewell {
 
 void TidewellApp::_build_time_zone_choice() {
-    using window::add_padded;
-    auto* grid = static_cast<QGridLayout*>(settings_tab->layout());
-    auto* panel = window::rounded_panel(settings_tab, "time_zone_panel");
+    auto* panel = window::rounded_panel(settings_panels->parentWidget(), "time_zone_panel");
     panel->setFixedWidth(520);
-    // The panel goes under the API panel; the space left over stays below both.
-    grid->setRowStretch(0, 0);
-    grid->setRowStretch(1, 1);
-    grid->addWidget(panel, 1, 0, Qt::AlignTop | Qt::AlignHCenter);
-    grid->setVerticalSpacing(16);
+    settings_panels->addWidget(panel);
 
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
+    // One row, so that the page still fits a window of the smallest height.
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(24, 16, 24, 16);
+    row->setSpacing(16);
     auto* title = new QLabel("Show times in", panel);
-    title->setFont(window::pixel_font(22, true));
-    add_padded(column, title, {24, 24, 24, 8}, Qt::AlignLeft);
-
-    auto* description =
-        new QLabel("Dates and times are shown in this zone. Type to search the zones.", panel);
-    description->setWordWrap(true);
-    description->setMaximumWidth(450);
-    add_padded(column, description, {24, 0, 24, 12});
+    title->setFont(window::pixel_font(16, true));
+    row->addWidget(title, 0, Qt::AlignVCenter);
 
     show_times_in_menu = new QComboBox(panel);
     show_times_in_menu->setEditable(true);
@@ -64,7 +52,9 @@ void TidewellApp::_build_time_zone_choice() {
     completer->setMaxVisibleItems(12);
     show_times_in_menu->setCompleter(completer);
     show_times_in_menu->setCurrentText(window::show_times_in_label(_show_times_in));
-    add_padded(column, show_times_in_menu, {24, 0, 24, 24});
+    show_times_in_menu->setToolTip(
+        "The zone dates and times are shown in. Type to search the zones.");
+    row->addWidget(show_times_in_menu, 1);
 
     // An entry picked from the list or the search, or typed and confirmed; any other text goes
     // back to the current choice.

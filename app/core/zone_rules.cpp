@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <unicode/basictz.h>
 #include <unicode/strenum.h>
@@ -14,17 +15,28 @@ namespace {
 
 using namespace std::chrono;
 
-std::unique_ptr<icu::TimeZone> open_zone(std::string_view zone) {
+// The zone's rules, or nullptr for an unknown zone. Opening a zone costs far more than reading
+// an offset from it, and a table of rows asks for the same few zones again and again, so each
+// thread keeps the zones it opened (a bounded number: names typed by the user are kept too).
+const icu::TimeZone* open_zone(std::string_view zone) {
     if (zone.empty()) {
         return nullptr;
     }
-    std::unique_ptr<icu::TimeZone> opened(
+    thread_local std::map<std::string, std::unique_ptr<icu::TimeZone>, std::less<>> opened;
+    if (const auto found = opened.find(zone); found != opened.end()) {
+        return found->second.get();
+    }
+    std::unique_ptr<icu::TimeZone> created(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
             icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())))));
-    if (!opened || *opened == icu::TimeZone::getUnknown()) {
-        return nullptr;
+    if (created && *created == icu::TimeZone::getUnknown()) {
+        created.reset();
     }
-    return opened;
+    constexpr std::size_t kept_zones = 64;
+    if (opened.size() >= kept_zones) {
+        opened.clear();
+    }
+    return opened.emplace(std::string(zone), std::move(created)).first->second.get();
 }
 
 UDate to_udate(seconds since_epoch) {

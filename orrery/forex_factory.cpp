@@ -4,6 +4,7 @@
 #include "orrery/calendar_output.hpp"
 #include "orrery/calendar_parser.hpp"
 #include "orrery/news_parser.hpp"
+#include "orrery/page_time_zone.hpp"
 
 #include <array>
 #include <filesystem>
@@ -65,7 +66,9 @@ CalendarResult ForexFactory::calendar_call(const std::string& address,
     const html::Document document(page.text);
     calendar_parser::CalendarParse parse = calendar_parser::parse_calendar_page(document);
     last_failure_ = page.ok() ? parse.missing_table : page.failure;
-    return save_and_return(parse.records, data_type);
+    CalendarResult result = save_and_return(parse.records, data_type);
+    result.time_zone = page_time_zone(document);
+    return result;
 }
 
 CalendarResult ForexFactory::get_today() {

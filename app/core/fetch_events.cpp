@@ -7,6 +7,7 @@
 #include "orrery/forex_factory.hpp"
 #include "orrery/text.hpp"
 #include "quillon/quillon.hpp"
+#include "quillon/widget_zone.hpp"
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,7 @@ std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::str
             throw_if_failed(client);
             for (const auto& record : result.records) {
                 EventRow row = _normalize_orrery_event(record, {.year = year, .month_hint = month});
+                row.time_zone = result.time_zone;
                 if (within(row, start, end)) {
                     rows.push_back(std::move(row));
                 }
@@ -82,6 +84,7 @@ std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::str
     throw_if_failed(client);
     for (const auto& record : result.records) {
         rows.push_back(normalize_with_nearest_year(record, today));
+        rows.back().time_zone = result.time_zone;
     }
     return rows;
 }
@@ -94,10 +97,13 @@ std::vector<EventRow> fetch_calendar_widget(quillon::Quillon& client, std::strin
         : timeframe == "month" ? client.month()
                                : client.range(compact_date(start), compact_date(end));
     throw_if_failed(client);
+    // The widget writes its times in the zone the address asked for.
+    const std::string zone = quillon::iana_zone_for_windows_name(client.timezone());
     std::vector<EventRow> rows;
     rows.reserve(records.size());
     for (const auto& record : records) {
         rows.push_back(_normalize_quillon_event(record));
+        rows.back().time_zone = zone;
     }
     return rows;
 }

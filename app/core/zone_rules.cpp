@@ -1,9 +1,12 @@
 #include "app/core/zone_rules.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <unicode/basictz.h>
+#include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -12,17 +15,28 @@ namespace {
 
 using namespace std::chrono;
 
-std::unique_ptr<icu::TimeZone> open_zone(std::string_view zone) {
+// The zone's rules, or nullptr for an unknown zone. Opening a zone costs far more than reading
+// an offset from it, and a table of rows asks for the same few zones again and again, so each
+// thread keeps the zones it opened (a bounded number: names typed by the user are kept too).
+const icu::TimeZone* open_zone(std::string_view zone) {
     if (zone.empty()) {
         return nullptr;
     }
-    std::unique_ptr<icu::TimeZone> opened(
+    thread_local std::map<std::string, std::unique_ptr<icu::TimeZone>, std::less<>> opened;
+    if (const auto found = opened.find(zone); found != opened.end()) {
+        return found->second.get();
+    }
+    std::unique_ptr<icu::TimeZone> created(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
             icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())))));
-    if (!opened || *opened == icu::TimeZone::getUnknown()) {
-        return nullptr;
+    if (created && *created == icu::TimeZone::getUnknown()) {
+        created.reset();
     }
-    return opened;
+    constexpr std::size_t kept_zones = 64;
+    if (opened.size() >= kept_zones) {
+        opened.clear();
+    }
+    return opened.emplace(std::string(zone), std::move(created)).first->second.get();
 }
 
 UDate to_udate(seconds since_epoch) {
@@ -92,6 +106,26 @@ std::optional<std::string> utc_offset_text(sys_seconds instant, std::string_view
     std::snprintf(text, sizeof text, "UTC%c%02lld:%02lld", minutes_east < 0 ? '-' : '+',
                   magnitude / 60, magnitude % 60);
     return text;
+}
+
+std::vector<std::string> zone_ids() {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
+        UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, status));
+    std::vector<std::string> zones;
+    if (U_SUCCESS(status) && ids) {
+        while (const char* id = ids->next(nullptr, status)) {
+            if (U_FAILURE(status)) {
+                break;
+            }
+            zones.emplace_back(id);
+        }
+    }
+    if (std::find(zones.begin(), zones.end(), "UTC") == zones.end()) {
+        zones.emplace_back("UTC");
+    }
+    std::sort(zones.begin(), zones.end());
+    return zones;
 }
 
 std::string machine_zone() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tidewell {
 
@@ -22,6 +23,10 @@ std::optional<std::chrono::local_seconds> utc_to_zone(std::chrono::sys_seconds i
 
 // The zone's offset from UTC at an instant, written "UTC+08:00" or "UTC-04:00".
 std::optional<std::string> utc_offset_text(std::chrono::sys_seconds instant, std::string_view zone);
+
+// The IANA ids of the world's time zones, one per place ("Africa/Abidjan" ... "Pacific/Wallis"),
+// in alphabetical order, with "UTC" among them.
+std::vector<std::string> zone_ids();
 
 // The machine's own time zone as an IANA id ("Europe/Berlin"); "UTC" when it cannot be told.
 std::string machine_zone();

@@ -136,8 +136,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
     }
     offer_key_check(error);
     filter_panel->show_currencies(currencies_present(*_rows));
-    catalog_ = window::RowCatalog(_rows);
-    _render_rows();
+    _refresh_shown_rows();
 }
 
 } // namespace tidewell

@@ -5,6 +5,7 @@
 #include "app/window/table_columns.hpp"
 
 #include <QBrush>
+#include <algorithm>
 
 namespace tidewell::window {
 namespace {
@@ -37,6 +38,15 @@ void EventTableModel::show_rows(std::shared_ptr<const std::vector<EventRow>> row
 
 const EventRow& EventTableModel::event(int row) const {
     return (*rows_)[order_[static_cast<std::size_t>(row)]];
+}
+
+void EventTableModel::set_heading_tooltip(std::string_view column, const QString& text) {
+    heading_tooltips_[std::string(column)] = text;
+    const auto found = std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), column);
+    if (found != TABLE_COLUMNS.end()) {
+        const int section = static_cast<int>(found - TABLE_COLUMNS.begin());
+        emit headerDataChanged(Qt::Horizontal, section, section);
+    }
 }
 
 QString EventTableModel::text(int row, int column) const {
@@ -108,6 +118,12 @@ QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, i
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(column_alignment(section));
+    }
+    if (role == Qt::ToolTipRole) {
+        const auto found = heading_tooltips_.find(std::string(title_of(section)));
+        if (found != heading_tooltips_.end() && !found->second.isEmpty()) {
+            return found->second;
+        }
     }
     return {};
 }

@@ -4,7 +4,10 @@
 #include "app/window/row_catalog.hpp"
 
 #include <QAbstractTableModel>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tidewell::window {
@@ -22,6 +25,9 @@ public:
     // Replaces what the table shows: `order` indexes into `rows`.
     void show_rows(std::shared_ptr<const std::vector<EventRow>> rows, std::vector<RowIndex> order);
 
+    // The tooltip of a column heading, by its title.
+    void set_heading_tooltip(std::string_view column, const QString& text);
+
     // The text a visible row shows in a column (empty for "Impact").
     QString text(int row, int column) const;
 
@@ -37,6 +43,7 @@ private:
     std::shared_ptr<const std::vector<EventRow>> rows_ =
         std::make_shared<const std::vector<EventRow>>();
     std::vector<RowIndex> order_;
+    std::map<std::string, QString, std::less<>> heading_tooltips_;
 };
 
 // Column alignment of the table: centred except "Event" and "Country", which are left.

@@ -23,7 +23,8 @@ QString failure_description(int error_number, const QString& path) {
 } // namespace
 
 void TidewellApp::_export_csv() {
-    const std::vector<EventRow> visible = rows_shown(*_rows, _search.get(), filter_panel->filter());
+    const std::vector<EventRow> visible =
+        rows_shown(*_shown_rows, _search.get(), filter_panel->filter());
     if (visible.empty()) {
         window::prompts::information(this, "No events", "There are no visible events to export.");
         return;

@@ -130,7 +130,12 @@ void TidewellApp::_build_results() {
     auto* footer_row = new QHBoxLayout(footer);
     footer_row->setContentsMargins(0, 0, 0, 0);
     count_label = new QLabel("0 events", footer);
-    footer_row->addWidget(count_label, 1, Qt::AlignLeft);
+    footer_row->addWidget(count_label, 0, Qt::AlignLeft);
+    time_zone_label = new QLabel(footer);
+    time_zone_label->setTextFormat(Qt::PlainText);
+    set_text_colour(time_zone_label, window::GRAY70);
+    footer_row->addSpacing(16);
+    footer_row->addWidget(time_zone_label, 1, Qt::AlignLeft);
     export_button = new QPushButton("Export CSV", footer);
     export_button->setFixedWidth(130);
     window::set_accent(export_button);

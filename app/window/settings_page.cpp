@@ -24,9 +24,15 @@ void TidewellApp::_build_settings() {
     grid->setContentsMargins(32, 32, 32, 32);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
-    auto* panel = window::rounded_panel(settings_tab, "settings_panel");
+    // The page's panels stand in one column at the top; the API panel comes first.
+    auto* panels = new QWidget(settings_tab);
+    settings_panels = new QVBoxLayout(panels);
+    settings_panels->setContentsMargins(0, 0, 0, 0);
+    settings_panels->setSpacing(16);
+    grid->addWidget(panels, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    auto* panel = window::rounded_panel(panels, "settings_panel");
     panel->setFixedWidth(520);
-    grid->addWidget(panel, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    settings_panels->addWidget(panel);
 
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);

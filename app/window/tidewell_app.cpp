@@ -3,6 +3,7 @@
 #include "app/core/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/show_times_in_preference.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/window_keys.hpp"
@@ -42,7 +43,9 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     setMinimumSize(850, 520);
 
     _rows = std::make_shared<const std::vector<EventRow>>();
+    _shown_rows = _rows;
     catalog_ = window::RowCatalog(_rows);
+    _show_times_in = window::load_show_times_in(*window::open_preferences(setup_.preferences_path));
 
     std::vector<std::string> startup_messages;
     if (std::string warnings = orrery::text::trim(startup_warnings); !warnings.empty()) {
@@ -95,6 +98,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_sidebar();
     _build_results();
     _build_settings();
+    _build_time_zone_choice();
     install_shortcuts();
 
     if (!_api_key.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/event_row.hpp"
+#include "app/core/show_times_in.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/observable_text.hpp"
 #include "app/window/row_catalog.hpp"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
@@ -22,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace orrery {
 class ForexFactory;
@@ -40,8 +43,18 @@ class FilterPanel;
 // Where the window's clients send their requests and where the key is kept. Tests point both
 // at their own server and folder.
 struct WindowSetup {
-    orrery::Endpoints endpoints = orrery::Endpoints::configured();
+    // Spelled out so that setups naming only the first members stay complete.
+    WindowSetup(orrery::Endpoints endpoints_ = orrery::Endpoints::configured(),
+                std::optional<std::filesystem::path> settings_path_ = std::nullopt,
+                std::optional<std::filesystem::path> preferences_path_ = std::nullopt)
+        : endpoints(std::move(endpoints_))
+        , settings_path(std::move(settings_path_))
+        , preferences_path(std::move(preferences_path_)) {}
+
+    orrery::Endpoints endpoints;
     std::optional<std::filesystem::path> settings_path; // nothing: the default location
+    // The window's preferences as an ini file; nothing: the platform's usual store.
+    std::optional<std::filesystem::path> preferences_path;
 };
 
 // The main window: a source and time-frame sidebar, the searchable and sortable table of
@@ -70,6 +83,10 @@ public:
     void _render_rows();
     void _sort_by(std::string_view column);
     void _export_csv();
+    void _build_time_zone_choice();
+    void _set_show_times_in(const ShowTimesIn& choice);
+    // Makes the shown rows from `_rows` under the current choice and renders them.
+    void _refresh_shown_rows();
 
     // State.
     std::shared_ptr<const std::vector<EventRow>> _rows;
@@ -85,6 +102,9 @@ public:
     window::ObservableText _timeframe;
     window::ObservableText _search;
     bool _api_key_visible = false;
+    ShowTimesIn _show_times_in;
+    // `_rows` as shown: in the chosen zone; search, sort and export work on these.
+    std::shared_ptr<const std::vector<EventRow>> _shown_rows;
 
     // Widgets.
     QTabWidget* tabs = nullptr;
@@ -107,6 +127,9 @@ public:
     QPushButton* show_api_key_button = nullptr;
     QPushButton* apply_api_key_button = nullptr;
     QPushButton* check_api_key_button = nullptr; // beside the status line after a refused key
+    QVBoxLayout* settings_panels = nullptr; // the Settings page's column of panels
+    QComboBox* show_times_in_menu = nullptr;
+    QLabel* time_zone_label = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

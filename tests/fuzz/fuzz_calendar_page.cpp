@@ -1,7 +1,8 @@
-// Calendar-site page text to records.
+// Calendar-site page text to records and the zone the page states.
 #include "orrery/console.hpp"
 #include "orrery/forex_factory.hpp"
 #include "orrery/html.hpp"
+#include "orrery/page_time_zone.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -12,5 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const orrery::html::Document document(
         std::string_view(reinterpret_cast<const char*>(data), size));
     (void)client.parse_soup_data(document);
+    (void)orrery::page_time_zone(document);
     return 0;
 }

@@ -193,9 +193,9 @@ TEST_F(CliAgainstSubstitute, WritesJsonWithTheDisplayKeysAndTheImpactKeysAndToAF
     ASSERT_EQ(json.exit_code, 0) << json.err;
     const auto array = nlohmann::ordered_json::parse(json.out);
     ASSERT_EQ(array.size(), rows.size());
-    const std::vector<std::string> keys{"Date",     "Time",      "Event",    "Country",
-                                        "Currency", "Consensus", "Previous", "Actual",
-                                        "Impact",   "Outcome",   "Published"};
+    const std::vector<std::string> keys{"Date",     "Time",      "Event",     "Country",
+                                        "Currency", "Consensus", "Previous",  "Actual",
+                                        "Impact",   "Outcome",   "Published", "Time zone"};
     for (std::size_t index = 0; index < rows.size(); ++index) {
         std::vector<std::string> object_keys;
         std::vector<std::string> values;
@@ -215,6 +215,7 @@ TEST_F(CliAgainstSubstitute, WritesJsonWithTheDisplayKeysAndTheImpactKeysAndToAF
             EXPECT_TRUE(value.is_string()) << name;
         }
         EXPECT_EQ(published_keys, (std::vector<std::string>{"Consensus", "Previous", "Actual"}));
+        EXPECT_EQ(array[index]["Time zone"], "America/New_York"); // the zone the sample pages state
     }
 
     auto file_request = request;
@@ -269,6 +270,57 @@ TEST_F(CliAgainstSubstitute, ImpactAndCurrencyListsKeepTheMatchingRows) {
     EXPECT_EQ(unknown.out, "");
     EXPECT_NE(unknown.err.find("unknown impact level \"severe\""), std::string::npos)
         << unknown.err;
+}
+
+// "8:30am" as minutes since midnight; no value for times that are not clock times.
+std::optional<int> twelve_hour_minutes(const std::string& time) {
+    int hour = 0;
+    int minute = 0;
+    char half[3] = {};
+    if (std::sscanf(time.c_str(), "%d:%2d%2s", &hour, &minute, half) != 3) {
+        return std::nullopt;
+    }
+    return hour % 12 * 60 + minute + (std::string(half) == "pm" ? 12 * 60 : 0);
+}
+
+TEST_F(CliAgainstSubstitute, TimeZoneOptionRewritesClockTimesAndTheirDates) {
+    // New York is 14 hours behind Tokyo in January: evening releases move to the next day.
+    const std::vector<std::string> request{"--source", "Forex Factory", "--timeframe", "specific",
+                                           "--start",  "2026-01-05",    "--end",       "2026-01-09",
+                                           "--format", "json"};
+    const auto published = run_cli(request);
+    auto tokyo_request = request;
+    tokyo_request.insert(tokyo_request.end(), {"--time-zone", "Asia/Tokyo"});
+    const auto tokyo = run_cli(tokyo_request);
+    ASSERT_EQ(published.exit_code, 0) << published.err;
+    ASSERT_EQ(tokyo.exit_code, 0) << tokyo.err;
+    const auto before = nlohmann::json::parse(published.out);
+    const auto after = nlohmann::json::parse(tokyo.out);
+    ASSERT_EQ(before.size(), after.size());
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const auto time = twelve_hour_minutes(before[i]["Time"]);
+        EXPECT_EQ(before[i]["Time zone"], "America/New_York");
+        EXPECT_EQ(after[i]["Event"], before[i]["Event"]);
+        if (!time) {
+            EXPECT_EQ(after[i], before[i]);
+            continue;
+        }
+        const int shifted = *time + 14 * 60;
+        char expected_time[16];
+        std::snprintf(expected_time, sizeof expected_time, "%d:%02d%s",
+                      (shifted / 60 % 12 == 0) ? 12 : shifted / 60 % 12, shifted % 60,
+                      shifted % (24 * 60) < 12 * 60 ? "am" : "pm");
+        const std::string date = before[i]["Date"];
+        const sys_days day = sys_days{year{std::stoi(date.substr(0, 4))} /
+                                      std::stoi(date.substr(5, 2)) / std::stoi(date.substr(8, 2))} +
+                             days{shifted / (24 * 60)};
+        moved += shifted >= 24 * 60;
+        EXPECT_EQ(after[i]["Time"], expected_time) << before[i].dump();
+        EXPECT_EQ(after[i]["Date"], iso(year_month_day{day})) << before[i].dump();
+        EXPECT_EQ(after[i]["Time zone"], "Asia/Tokyo");
+    }
+    EXPECT_GT(moved, 0u);
 }
 
 TEST_F(CliAgainstSubstitute, ASpecificWindowOverThreeMonthsCostsThreeRequests) {
@@ -396,6 +448,8 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndPointToTheHelp) {
         {"--verbose=yes"},
         {"--quiet"},
         {"--output"},
+        {"--time-zone", "Mars/Olympus"},
+        {"--time-zone", ""},
     };
     for (const auto& arguments : cases) {
         std::vector<std::string> command{TIDEWELL_CLI_PROGRAM};
@@ -418,7 +472,7 @@ TEST(CliArguments, HelpDescribesEveryOption) {
     for (const char* option :
          {"--source", "--timeframe", "--start", "--end", "--format", "--output", "--settings",
           "--scraper-url", "--calendar-url", "--widget-url", "--verbose", "--impact", "--currency",
-          "--help"}) {
+          "--time-zone", "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }

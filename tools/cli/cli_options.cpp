@@ -14,9 +14,10 @@ namespace {
 constexpr std::array<std::string_view, 4> source_keys = {"fx street", "forex factory", "quillon",
                                                          "orrery"};
 constexpr std::array<std::string_view, 4> timeframe_keys = {"today", "week", "month", "specific"};
-constexpr std::array<std::string_view, 12> value_options = {
-    "--source",   "--timeframe",   "--start",        "--end",        "--format", "--output",
-    "--settings", "--scraper-url", "--calendar-url", "--widget-url", "--impact", "--currency"};
+constexpr std::array<std::string_view, 13> value_options = {
+    "--source", "--timeframe", "--start",       "--end",          "--format",
+    "--output", "--settings",  "--scraper-url", "--calendar-url", "--widget-url",
+    "--impact", "--currency",  "--time-zone"};
 
 template <typename Range>
 bool contains(const Range& range, std::string_view value) {
@@ -131,6 +132,14 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
             options.settings = *value;
         } else if (name == "--scraper-url") {
             options.scraper_url = without_trailing_slash(*value);
+        } else if (name == "--time-zone") {
+            const auto choice = parse_show_times_in(*value);
+            if (!choice) {
+                return UsageError{"unknown time zone \"" + *value +
+                                  "\" (use published, local, utc or a zone such as "
+                                  "Europe/London)"};
+            }
+            options.time_zone = *choice;
         } else if (name == "--calendar-url") {
             options.calendar_url = without_trailing_slash(*value);
         } else {
@@ -159,10 +168,15 @@ Options (also written --name=value):
   --format FORMAT     csv (the default): the window's export format (UTF-8 with byte-order
                       mark, header Date,Time,Event,Country,Currency,Consensus,Previous,Actual,
                       CRLF line ends); json: an array of objects with those eight keys, then
-                      "Impact", "Outcome" and "Published" (the value texts as published)
+                      "Impact", "Outcome", "Published" (the value texts as published) and
+                      "Time zone" (the IANA zone of Date and Time, empty when unknown)
   --impact LEVELS     keep only events of these impact levels, separated by commas: high,
                       medium, low, non-economic, none (events without a level); any case
   --currency CODES    keep only events in these currencies, separated by commas (USD,EUR)
+  --time-zone ZONE    the zone dates and times are written in: published (the default, as
+                      the calendar publishes them), local (this computer's zone), utc, or
+                      an IANA zone such as Europe/London. Rows without a clock time, and
+                      rows from a page that does not state its zone, stay as published.
   --output FILE       write to FILE instead of standard output
   --settings FILE     read the API key from FILE, a settings file {"api_key": "..."};
                       by default the app's own settings.json. The key is never given on the

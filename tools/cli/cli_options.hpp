@@ -2,6 +2,7 @@
 
 #include "app/core/calendar_date.hpp"
 #include "app/core/event_facets.hpp"
+#include "app/core/show_times_in.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -27,6 +28,7 @@ struct CliOptions {
     std::optional<std::string> widget_url;
     bool verbose = false; // the clients' console lines go to standard error
     FacetFilter filter; // --impact and --currency: the rows written
+    ShowTimesIn time_zone; // the zone dates and times are written in
 };
 
 struct HelpRequested {};

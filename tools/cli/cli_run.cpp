@@ -4,6 +4,7 @@
 #include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
 #include "app/core/settings_store.hpp"
+#include "app/core/show_times_in.hpp"
 #include "cli/events_json.hpp"
 #include "orrery/console.hpp"
 
@@ -74,8 +75,9 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<EventRow> rows;
     try {
         const FetchContext context{api_key, nullptr, nullptr, endpoints_for(options)};
-        rows = fetch_events(options.source, options.timeframe, options.start_date, options.end_date,
-                            context);
+        rows = rows_as_shown(fetch_events(options.source, options.timeframe, options.start_date,
+                                          options.end_date, context),
+                             options.time_zone);
         if (options.filter.impacts || options.filter.currencies) {
             rows = rows_passing(rows, options.filter);
         }

@@ -16,6 +16,7 @@ std::string events_json(const std::vector<EventRow>& rows) {
         object["Published"] = {{"Consensus", row.published_consensus},
                                {"Previous", row.published_previous},
                                {"Actual", row.published_actual}};
+        object["Time zone"] = row.time_zone;
         array.push_back(std::move(object));
     }
     return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

@@ -2,6 +2,7 @@
 
 #include "sample_pages/calendar_site_state.hpp"
 #include "sample_pages/markup_text.hpp"
+#include "sample_pages/page_zone.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -121,8 +122,10 @@ std::string calendar_site_page(DaySpan days, year_month_day today) {
     const auto events = sample_events(days, today);
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<title>Forex Factory | Forex Calendar</title>\n" +
-                       calendar_state_script(events) +
-                       "</head>\n<body>\n"
+                       calendar_zone_script(sample_zone, days.first) +
+                       calendar_state_script(events) + "</head>\n<body>\n" +
+                       calendar_zone_print_header(sample_zone, days.first) +
+                       "\n"
                        "<section class=\"sidebar\"><div class=\"sidebar__module\">"
                        "<h3>Calendar</h3><p>Sample calendar for development.</p></div>"
                        "</section>\n<section class=\"content calendar\">\n"

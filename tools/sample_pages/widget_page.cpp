@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono;
 
-std::string time_text(const Release& release) {
+std::string time_text(const Release& release, minutes time_of_day) {
     switch (release.time_kind) {
     case TimeKind::all_day:
         return "24h";
@@ -19,7 +19,7 @@ std::string time_text(const Release& release) {
     case TimeKind::at_time:
         break;
     }
-    return twenty_four_hour_time(release.time_of_day);
+    return twenty_four_hour_time(time_of_day);
 }
 
 std::string volatility_cell(Impact impact) {
@@ -28,11 +28,12 @@ std::string volatility_cell(Impact impact) {
            "\"></span></td>";
 }
 
-std::string event_row(const SampleEvent& event, bool odd, bool with_volatility) {
+std::string event_row(const SampleEvent& event, minutes time_of_day, bool odd,
+                      bool with_volatility) {
     const Release& release = *event.release;
     std::string row =
         std::string("<tr class=\"fxit-eventrow ") + (odd ? "fxst-oddrow" : "fxst-evenrow") + "\">";
-    row += "<td class=\"fxst-td-time\">" + time_text(release) + "</td>";
+    row += "<td class=\"fxst-td-time\">" + time_text(release, time_of_day) + "</td>";
     row += "<td class=\"fxst-td-country\"><b class=\"fxst-flag\" title=\"" +
            escape_html(release.country) + "\">" + escape_html(release.country_code) + "</b></td>";
     row += "<td class=\"fxst-td-currency\">" + escape_html(release.currency) + "</td>";
@@ -56,7 +57,8 @@ std::string widget_date_heading(year_month_day day) {
            std::to_string(day_number);
 }
 
-std::string widget_page(DaySpan days, year_month_day today, bool with_volatility) {
+std::string widget_page(DaySpan days, year_month_day today, bool with_volatility,
+                        std::string_view zone) {
     const auto columns = std::to_string(with_volatility ? 8 : 7);
     std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                        "<title>Economic Calendar</title></head>\n<body>\n"
@@ -67,13 +69,13 @@ std::string widget_page(DaySpan days, year_month_day today, bool with_volatility
     page += "<th>Actual</th></tr></thead>\n<tbody>\n";
     std::optional<year_month_day> shown_day;
     bool odd = false;
-    for (const auto& event : sample_events(days, today)) {
+    for (const auto& [event, time_of_day] : events_in_zone(days, today, zone)) {
         if (event.day != shown_day) {
             page += "<tr><td class=\"fxst-td-date\" colspan=\"" + columns + "\">" +
                     widget_date_heading(event.day) + "</td></tr>\n";
             shown_day = event.day;
         }
-        page += event_row(event, odd, with_volatility);
+        page += event_row(event, time_of_day, odd, with_volatility);
         odd = !odd;
     }
     page += "</tbody>\n</table></div>\n</body>\n</html>\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sample_pages/page_zone.hpp"
 #include "sample_pages/sample_events.hpp"
 
 #include <chrono>
@@ -9,8 +10,9 @@ namespace tidewell::sample {
 
 // A calendar-widget page with the sample events of `days`, marked up as the widget does: a
 // date heading row before each day's event rows, a flag per event, and a volatility column
-// when asked for (the day view).
-std::string widget_page(DaySpan days, std::chrono::year_month_day today, bool with_volatility);
+// when asked for (the day view). Times and days are those of `zone` (an IANA id).
+std::string widget_page(DaySpan days, std::chrono::year_month_day today, bool with_volatility,
+                        std::string_view zone = sample_zone);
 
 // The date heading the widget writes: "Monday, Jan 06".
 std::string widget_date_heading(std::chrono::year_month_day day);

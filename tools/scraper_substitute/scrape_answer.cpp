@@ -2,6 +2,7 @@
 
 #include "sample_pages/calendar_site_page.hpp"
 #include "sample_pages/page_addresses.hpp"
+#include "sample_pages/page_zone.hpp"
 #include "sample_pages/widget_page.hpp"
 #include "scraper_substitute/addressed_page.hpp"
 #include "scraper_substitute/replay_files.hpp"
@@ -42,7 +43,8 @@ std::optional<std::string> generated_page(const AddressedPage& page,
     }
     const auto request = sample::widget_page_request(page.path_and_query, today);
     return request
-               ? std::optional{sample::widget_page(request->days, today, request->with_volatility)}
+               ? std::optional{sample::widget_page(request->days, today, request->with_volatility,
+                                                   sample::widget_page_zone(page.path_and_query))}
                : std::nullopt;
 }
 

@@ -419,6 +419,65 @@ TEST(FetchEvents, WidgetRangeIsOneCallAndIsFiltered) {
         << urls[0];
 }
 
+// The page of `events` naming its zone in the head's settings script, or only in the body's
+// print header.
+std::string site_markup_in_zone(const std::vector<SiteEvent>& events, const std::string& zone,
+                                bool in_script) {
+    std::string page = site_markup(events);
+    if (in_script) {
+        page.replace(0, 6,
+                     "<html><head><script>window.FF = {\n  timezone_name: '" + zone +
+                         "',\n};</script></head>");
+    } else {
+        page.replace(page.find("<body>"), 6,
+                     "<body><div><div>Calendar Time Zone: " + zone + " (GMT +0)</div></div>");
+    }
+    return page;
+}
+
+std::vector<std::string> zones_and_names(const std::vector<EventRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+        out.push_back(row.time_zone + " " + row.event);
+    }
+    return out;
+}
+
+TEST(FetchEvents, EveryRowCarriesTheZoneItsPageIsWrittenIn) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 12, 20));
+    FakeService service;
+    service.answer(site_base + "/calendar?month=nov.2026",
+                   {200, site_markup({{"Mon Nov 30", "1:00am", "USD", "Unstated", "", "", ""}})});
+    service.answer(
+        site_base + "/calendar?month=dec.2026",
+        {200, site_markup_in_zone({{"Tue Dec 15", "9:00am", "AUD", "Perth Page", "", "", ""},
+                                   {"", "All Day", "AUD", "Perth Holiday", "", "", ""}},
+                                  "Australia/Perth", true)});
+    service.answer(
+        site_base + "/calendar?month=jan.2027",
+        {200, site_markup_in_zone({{"Sun Jan 10", "4:00pm", "GBP", "Utc Page", "", "", ""}}, "UTC",
+                                  false)});
+    EXPECT_EQ(zones_and_names(fetch(service, {"Forex Factory", "specific", ymd(2026, 11, 30),
+                                              ymd(2027, 1, 10), "k"})),
+              (std::vector<std::string>{" Unstated", "Australia/Perth Perth Page",
+                                        "Australia/Perth Perth Holiday", "UTC Utc Page"}));
+    service.answer(
+        site_base + "/calendar?week=this",
+        {200, site_markup_in_zone({{"Sun Dec 20", "4:00pm", "GBP", "Week Row", "", "", ""}},
+                                  "Europe/London", false)});
+    EXPECT_EQ(zones_and_names(fetch(service, {"Forex Factory", "week", {}, {}, "k"})),
+              (std::vector<std::string>{"Europe/London Week Row"}));
+
+    service.widget_page({{"Sunday, Dec 20", "14:30", "USD", "Widget Row"}});
+    EXPECT_EQ(zones_and_names(fetch(service, {"FX Street", "today", {}, {}, "k"})),
+              (std::vector<std::string>{"America/New_York Widget Row"}));
+    quillon::Quillon london("k", "GMT%20Standard%20Time", service.endpoints());
+    EXPECT_EQ(
+        zones_and_names(fetch(service, {"FX Street", "today", {}, {}, "k"}, nullptr, &london)),
+        (std::vector<std::string>{"Europe/London Widget Row"}));
+    EXPECT_NE(service.urls().back().find("timezone=GMT%20Standard%20Time"), std::string::npos);
+}
+
 TEST(FetchEvents, EmptyCalendarsGiveNoRowsWithoutFailure) {
     orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
     FakeService service;

@@ -5,6 +5,7 @@
 #include "app/window/prompts.hpp"
 
 #include <QLabel>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -23,6 +24,12 @@ QApplication& qt_application() {
     static QApplication* application = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         window::prompts::set_test_mode(true);
+        // A window made without its own preferences file must not touch the user's either.
+        static const TempFolder preferences;
+        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            QSettings::setPath(format, QSettings::UserScope,
+                               QString::fromStdString(preferences.path().string()));
+        }
         return new QApplication(argc, argv); // lives until the process ends
     }();
     return *application;
@@ -146,11 +153,12 @@ WindowUnderTest::WindowUnderTest(const std::string& saved_key,
     qt_application();
     window::prompts::clear_record();
     settings_path = folder.path() / "settings.json";
+    preferences_path = folder.path() / "preferences.ini";
     if (!saved_key.empty()) {
         _save_api_key(saved_key, settings_path);
     }
-    window = std::make_unique<TidewellApp>(startup_warnings,
-                                           WindowSetup{service.endpoints(), settings_path});
+    window = std::make_unique<TidewellApp>(
+        startup_warnings, WindowSetup{service.endpoints(), settings_path, preferences_path});
 }
 
 void WindowUnderTest::fetch_and_wait() {

@@ -94,6 +94,7 @@ struct WindowUnderTest {
     TempFolder folder;
     ScrapingStandIn service;
     std::filesystem::path settings_path;
+    std::filesystem::path preferences_path;
     std::unique_ptr<TidewellApp> window;
 
     // Starts a fetch with the current choices and waits until its outcome is shown.

@@ -1,0 +1,91 @@
+#include "orrery/page_time_zone.hpp"
+
+#include "orrery/text.hpp"
+
+#include <memory>
+#include <optional>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace orrery {
+namespace {
+
+constexpr std::string_view script_key = "timezone_name";
+constexpr std::string_view header_label = "Calendar Time Zone:";
+
+bool is_zone_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '_' || c == '-' || c == '+';
+}
+
+// `timezone_name: 'Australia/Perth'` (either quote) anywhere in a script's text.
+std::optional<std::string> zone_in_script(std::string_view script) {
+    for (std::size_t at = script.find(script_key); at != std::string_view::npos;
+         at = script.find(script_key, at + 1)) {
+        if (at > 0 && (is_zone_character(script[at - 1]) || script[at - 1] == '.')) {
+            continue; // part of a longer name
+        }
+        std::size_t pos = at + script_key.size();
+        while (pos < script.size() && (script[pos] == ' ' || script[pos] == '\t')) {
+            ++pos;
+        }
+        if (pos >= script.size() || script[pos] != ':') {
+            continue;
+        }
+        ++pos;
+        while (pos < script.size() && (script[pos] == ' ' || script[pos] == '\t')) {
+            ++pos;
+        }
+        if (pos >= script.size() || (script[pos] != '\'' && script[pos] != '"')) {
+            continue;
+        }
+        const char quote = script[pos++];
+        const std::size_t end = script.find(quote, pos);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        return std::string(script.substr(pos, end - pos));
+    }
+    return std::nullopt;
+}
+
+// "Calendar Time Zone: Australia/Perth (GMT +8)": the name after the label.
+std::optional<std::string> zone_in_header(std::string_view text) {
+    if (!text.starts_with(header_label)) {
+        return std::nullopt;
+    }
+    const std::string rest = text::trim(text.substr(header_label.size()));
+    std::size_t end = 0;
+    while (end < rest.size() && is_zone_character(rest[end])) {
+        ++end;
+    }
+    return rest.substr(0, end);
+}
+
+} // namespace
+
+bool is_time_zone_id(std::string_view zone) {
+    if (zone.empty()) {
+        return false;
+    }
+    const std::unique_ptr<icu::TimeZone> opened(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+            icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())))));
+    return opened && *opened != icu::TimeZone::getUnknown();
+}
+
+std::string page_time_zone(const html::Document& page) {
+    for (const html::Element& script : page.descendants("script")) {
+        if (auto zone = zone_in_script(script.full_text()); zone && is_time_zone_id(*zone)) {
+            return std::move(*zone);
+        }
+    }
+    for (const html::Element& division : page.descendants("div")) {
+        if (auto zone = zone_in_header(division.stripped_text()); zone && is_time_zone_id(*zone)) {
+            return std::move(*zone);
+        }
+    }
+    return {};
+}
+
+} // namespace orrery

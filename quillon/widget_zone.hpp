@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// The IANA zone of the Windows zone name a widget address carries, written as in the address
+// ("Eastern%20Standard%20Time") or plainly ("Eastern Standard Time"): "America/New_York".
+// Empty when ICU does not know the name.
+std::string iana_zone_for_windows_name(std::string_view windows_name);
+
+} // namespace quillon

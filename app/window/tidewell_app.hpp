@@ -2,6 +2,7 @@
 
 #include "app/core/event_row.hpp"
 #include "app/window/fetch_result_queue.hpp"
+#include "app/window/fetch_run.hpp"
 #include "app/window/observable_text.hpp"
 #include "app/window/row_catalog.hpp"
 #include "orrery/endpoints.hpp"
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QTabWidget;
 class QTableView;
 
@@ -64,6 +66,7 @@ public:
     void _on_fetch();
     void _poll_fetch_result();
     void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error);
+    void _cancel_fetch();
     void _render_rows();
     void _sort_by(std::string_view column);
     void _export_csv();
@@ -93,6 +96,8 @@ public:
     QLineEdit* end_entry = nullptr;
     QPushButton* fetch_button = nullptr;
     QProgressBar* progress = nullptr;
+    QLabel* progress_note = nullptr; // "2 of 6 months" while a range is fetched
+    QPushButton* cancel_button = nullptr;
     QLineEdit* search_entry = nullptr;
     QLabel* status_label = nullptr;
     QTableView* tree = nullptr;
@@ -110,10 +115,16 @@ private:
     void fit_columns();
     void install_shortcuts();
     void show_sort_indicator();
+    QWidget* build_cancel_row(QWidget* parent);
+    void make_clients(const std::string& api_key);
+    void show_fetch_progress();
+    void unlock_fetch_controls();
 
     WindowSetup setup_;
     window::RowCatalog catalog_;
     window::EventTableModel* table_model_ = nullptr;
+    std::shared_ptr<window::FetchRun> fetch_run_;
+    QShortcut* cancel_shortcut_ = nullptr;
 };
 
 // The colour a label's text is drawn in.

@@ -58,6 +58,9 @@ public:
     void set_widget_page(std::string page);
     void set_site_page(std::string page);
     void hold();
+    // Holds only the answers for page addresses that contain `fragment`.
+    void hold_pages(std::string fragment);
+    // Lets every held answer go.
     void release();
 
     // Base addresses that send every request here; the site and widget addresses are only
@@ -70,6 +73,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool held_ = false;
+    std::vector<std::string> held_fragments_;
     bool closing_ = false;
     std::string widget_page_;
     std::string site_page_;

@@ -50,6 +50,9 @@ TEST(ScraperRequest, SendsTheDocumentedRequest) {
     EXPECT_EQ(seen[0].path, "/api/scraper/get/");
     EXPECT_EQ(seen[0].header("Authorization"), std::string("Bearer ") + secret_key);
     EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
+    // gzip is offered, brotli (seconds of the service's time on a large page) is not.
+    EXPECT_NE(seen[0].header("Accept-Encoding").find("gzip"), std::string::npos);
+    EXPECT_EQ(seen[0].header("Accept-Encoding").find("br"), std::string::npos);
     EXPECT_EQ(seen[0].body, "{\"url\": \"https://example.test/calendar?week=jan5.2026&x=\\u00e9\", "
                             "\"timeout\": 30, \"tag\": \"body\", \"use_persistent\": true}");
 }

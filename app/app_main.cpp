@@ -35,7 +35,8 @@ void stop_toolkit() {
 int run_until_closed(TidewellApp& window) {
     window.show();
     const int status = QApplication::exec();
-    if (window._fetch_in_progress) {
+    // A running worker, or one that a Cancel left winding down, must not hold up the end.
+    if (window._fetch_in_progress || window::RunningWorker::count() > 0) {
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(status);

@@ -1,6 +1,7 @@
 #include "orrery/scraper.hpp"
 
 #include "orrery/console.hpp"
+#include "orrery/request_abort.hpp"
 
 #include <charconv>
 #include <curl/curl.h>
@@ -73,6 +74,11 @@ std::string header_line(const std::string& name, const std::string& value) {
     return name + ": " + value;
 }
 
+// libcurl's progress callback: a non-zero answer drops the transfer.
+int abort_when_stopped(void* token, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::stop_token*>(token)->stop_requested() ? 1 : 0;
+}
+
 // Sends the request; throws std::runtime_error with a description on transport failure.
 Response post(const Request& request) {
     if (request.service_base.empty()) {
@@ -83,6 +89,10 @@ Response post(const Request& request) {
     if (request.timeout_seconds <= 0) {
         throw std::runtime_error("the time limit must be a positive number of seconds, not " +
                                  std::to_string(request.timeout_seconds));
+    }
+    const std::stop_token abort = abort_token();
+    if (abort.stop_requested()) {
+        throw std::runtime_error(abandoned_description);
     }
     std::vector<std::string> header_lines{"Content-Type: application/json"};
     for (const auto& [name, value] : request.headers) {
@@ -122,12 +132,20 @@ Response post(const Request& request) {
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_buffer);
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    // Not brotli: at its default effort a service spends seconds compressing a 2 MB page,
+    // while gzip shrinks it about as much for a few milliseconds.
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abort_when_stopped);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &abort);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
     const CURLcode result = curl_easy_perform(handle);
+    if (result == CURLE_ABORTED_BY_CALLBACK && abort.stop_requested()) {
+        throw std::runtime_error(abandoned_description);
+    }
     if (result != CURLE_OK) {
         throw std::runtime_error(error_buffer[0] != '\0' ? std::string(error_buffer)
                                                          : curl_easy_strerror(result));

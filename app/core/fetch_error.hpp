@@ -10,4 +10,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A fetch given up because its caller asked it to stop; nobody shows its outcome.
+class FetchCancelled : public FetchError {
+public:
+    FetchCancelled()
+        : FetchError("the fetch was cancelled") {}
+};
+
 } // namespace tidewell

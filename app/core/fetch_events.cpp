@@ -5,6 +5,7 @@
 #include "app/core/normalize.hpp"
 #include "orrery/clock.hpp"
 #include "orrery/forex_factory.hpp"
+#include "orrery/request_abort.hpp"
 #include "orrery/text.hpp"
 #include "quillon/quillon.hpp"
 #include "quillon/widget_zone.hpp"
@@ -21,10 +22,14 @@ namespace {
 constexpr std::array<std::string_view, 4> timeframes = {"today", "week", "month", "specific"};
 
 // The clients keep their own contract (console line, empty result), but a fetch that lost a
-// request must not be reported as an empty calendar: the kept failure text ends the fetch.
+// request must not be reported as an empty calendar: the kept failure text ends the fetch,
+// unless the request was abandoned on purpose.
 template <typename Client>
 void throw_if_failed(const Client& client) {
     if (!client.last_failure().empty()) {
+        if (orrery::scraper::abort_token().stop_requested()) {
+            throw FetchCancelled();
+        }
         throw FetchError(client.last_failure());
     }
 }
@@ -60,28 +65,42 @@ EventRow normalize_with_nearest_year(const orrery::CalendarRecord& record, Calen
     return _normalize_orrery_event(record, {.year = resolved});
 }
 
-std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::string_view timeframe,
-                                          CalendarDate today, CalendarDate start,
-                                          CalendarDate end) {
+// The rows of one month page of a "specific" window. Each month has a client of its own, since
+// a client keeps the failure text of its last call and months are fetched side by side.
+std::vector<EventRow> fetch_site_month(const orrery::ForexFactory& client, int year, int month,
+                                       CalendarDate start, CalendarDate end) {
+    orrery::ForexFactory month_client = client;
+    const orrery::CalendarResult result = month_client.get_specific_month(month, year);
+    throw_if_failed(month_client);
     std::vector<EventRow> rows;
-    if (timeframe == "specific") {
-        for (const auto& [year, month] : _months_between(start, end)) {
-            const orrery::CalendarResult result = client.get_specific_month(month, year);
-            throw_if_failed(client);
-            for (const auto& record : result.records) {
-                EventRow row = _normalize_orrery_event(record, {.year = year, .month_hint = month});
-                row.time_zone = result.time_zone;
-                if (within(row, start, end)) {
-                    rows.push_back(std::move(row));
-                }
-            }
+    for (const auto& record : result.records) {
+        EventRow row = _normalize_orrery_event(record, {.year = year, .month_hint = month});
+        row.time_zone = result.time_zone;
+        if (within(row, start, end)) {
+            rows.push_back(std::move(row));
         }
-        return rows;
+    }
+    return rows;
+}
+
+std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::string_view timeframe,
+                                          CalendarDate today, CalendarDate start, CalendarDate end,
+                                          const FetchContext& context) {
+    if (timeframe == "specific") {
+        const auto months = _months_between(start, end);
+        return fetch_months(
+            months.size(),
+            [&](std::size_t index) {
+                return fetch_site_month(client, months[index].first, months[index].second, start,
+                                        end);
+            },
+            context.stop, context.month_progress);
     }
     const orrery::CalendarResult result = timeframe == "today"  ? client.get_today()
                                           : timeframe == "week" ? client.get_week()
                                                                 : client.get_month();
     throw_if_failed(client);
+    std::vector<EventRow> rows;
     for (const auto& record : result.records) {
         rows.push_back(normalize_with_nearest_year(record, today));
         rows.back().time_zone = result.time_zone;
@@ -160,7 +179,8 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
             client = own_client.get();
         }
         client->api_key(api_key);
-        rows = fetch_calendar_site(*client, timeframe, today, start, end);
+        const orrery::scraper::AbortOn abort(context.stop);
+        rows = fetch_calendar_site(*client, timeframe, today, start, end, context);
     } else if (source_key == "fx street" || source_key == "quillon") {
         std::unique_ptr<quillon::Quillon> own_client;
         quillon::Quillon* client = context.quillon_client;
@@ -170,11 +190,15 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
             client = own_client.get();
         }
         client->api_key(api_key);
+        const orrery::scraper::AbortOn abort(context.stop);
         rows = fetch_calendar_widget(*client, timeframe, start, end);
     } else {
         throw FetchError("Unknown event source: " + std::string(source));
     }
 
+    if (context.stop.stop_requested()) {
+        throw FetchCancelled();
+    }
     if (timeframe == "specific") {
         std::erase_if(rows, [&](const EventRow& row) { return !within(row, start, end); });
     }

@@ -2,9 +2,11 @@
 
 #include "app/core/calendar_date.hpp"
 #include "app/core/event_row.hpp"
+#include "app/core/parallel_months.hpp"
 #include "orrery/endpoints.hpp"
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +28,10 @@ struct FetchContext {
     orrery::ForexFactory* orrery_client = nullptr;
     quillon::Quillon* quillon_client = nullptr;
     orrery::Endpoints endpoints = orrery::Endpoints::configured();
+    // Asked to stop, the fetch abandons its requests and throws FetchCancelled.
+    std::stop_token stop = {};
+    // The calendar site's months of a "specific" window, as they come in.
+    MonthProgress month_progress = {};
 };
 
 // Event rows for a source ("FX Street", "Forex Factory", ...) and a time-frame key ("today",

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <thread>
 
@@ -78,16 +79,24 @@ void TidewellApp::_on_fetch() {
     progress->setRange(0, 0);
     status_label->setText("Fetching calendar events...");
     offer_key_check(std::nullopt);
+    fetch_run_ = std::make_shared<window::FetchRun>();
+    cancel_button->show();
+    cancel_shortcut_->setEnabled(true);
 
     // The worker owns everything it touches, so closing the window under it is harmless.
     std::thread worker([source = _source.get(), timeframe, start, end,
                         context = FetchContext{_api_key, nullptr, nullptr, setup_.endpoints},
                         orrery_client = _orrery_client, quillon_client = _quillon_client,
-                        results = _fetch_results]() mutable {
+                        results = _fetch_results, run = fetch_run_,
+                        running = window::RunningWorker()]() mutable {
         window::FetchOutcome outcome;
         try {
             context.orrery_client = orrery_client.get();
             context.quillon_client = quillon_client.get();
+            context.stop = run->stop.get_token();
+            context.month_progress = [run](std::size_t done, std::size_t total) {
+                run->report(done, total);
+            };
             outcome.rows = fetch_events(source, timeframe, start, end, context);
         } catch (const std::exception& failure) {
             outcome.rows.clear();
@@ -100,28 +109,30 @@ void TidewellApp::_on_fetch() {
     });
     worker.detach();
 
-    QTimer::singleShot(POLL_INTERVAL_MS, this, [this] { _poll_fetch_result(); });
+    // A poll chain ends when its fetch is cancelled: the window then has a new queue.
+    QTimer::singleShot(POLL_INTERVAL_MS, this, [this, queue = _fetch_results] {
+        if (queue == _fetch_results) {
+            _poll_fetch_result();
+        }
+    });
 }
 
 void TidewellApp::_poll_fetch_result() {
     std::optional<window::FetchOutcome> outcome = _fetch_results->try_take();
     if (!outcome) {
-        QTimer::singleShot(POLL_INTERVAL_MS, this, [this] { _poll_fetch_result(); });
+        show_fetch_progress();
+        QTimer::singleShot(POLL_INTERVAL_MS, this, [this, queue = _fetch_results] {
+            if (queue == _fetch_results) {
+                _poll_fetch_result();
+            }
+        });
         return;
     }
     _finish_fetch(std::move(outcome->rows), std::move(outcome->error));
 }
 
 void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error) {
-    progress->setRange(0, 100);
-    progress->setValue(0);
-    fetch_button->setEnabled(true);
-    source_menu->setEnabled(true);
-    timeframe_menu->setEnabled(true);
-    _set_date_entry_state();
-    apply_api_key_button->setEnabled(true);
-    api_key_entry->setEnabled(true);
-    _fetch_in_progress = false;
+    unlock_fetch_controls();
 
     if (error && !error->empty()) {
         _rows = std::make_shared<const std::vector<EventRow>>();

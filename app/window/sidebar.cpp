@@ -106,7 +106,8 @@ void TidewellApp::_build_sidebar() {
     progress->setTextVisible(false);
     progress->setRange(0, 100);
     progress->setValue(0);
-    add_padded(column, progress, {18, 0, 18, 8});
+    add_padded(column, progress, {18, 0, 18, 6});
+    add_padded(column, build_cancel_row(sidebar), {18, 0, 18, 4});
 
     auto* note = new QLabel("Dates are interpreted in the source's calendar timezone.", sidebar);
     note->setWordWrap(true);

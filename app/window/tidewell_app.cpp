@@ -64,9 +64,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
                                    error.what());
     }
 
-    _orrery_client = std::make_shared<orrery::ForexFactory>("", 0, true, setup_.endpoints);
-    _quillon_client =
-        std::make_shared<quillon::Quillon>("", "Eastern%20Standard%20Time", setup_.endpoints);
+    make_clients("");
 
     _fetch_in_progress = false;
     _fetch_results = std::make_shared<window::FetchResultQueue>();
@@ -116,6 +114,12 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
 }
 
 TidewellApp::~TidewellApp() = default;
+
+void TidewellApp::make_clients(const std::string& api_key) {
+    _orrery_client = std::make_shared<orrery::ForexFactory>(api_key, 0, true, setup_.endpoints);
+    _quillon_client =
+        std::make_shared<quillon::Quillon>(api_key, "Eastern%20Standard%20Time", setup_.endpoints);
+}
 
 void TidewellApp::install_shortcuts() {
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);

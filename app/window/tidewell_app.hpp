@@ -3,6 +3,7 @@
 #include "app/core/event_row.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/window/fetch_result_queue.hpp"
+#include "app/window/fetch_run.hpp"
 #include "app/window/observable_text.hpp"
 #include "app/window/row_catalog.hpp"
 #include "orrery/endpoints.hpp"
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
@@ -80,6 +82,7 @@ public:
     void _on_fetch();
     void _poll_fetch_result();
     void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error);
+    void _cancel_fetch();
     void _render_rows();
     void _sort_by(std::string_view column);
     void _export_csv();
@@ -117,6 +120,8 @@ public:
     QPushButton* fetch_button = nullptr;
     QProgressBar* progress = nullptr;
     window::FilterPanel* filter_panel = nullptr;
+    QLabel* progress_note = nullptr; // "2 of 6 months" while a range is fetched
+    QPushButton* cancel_button = nullptr;
     QLineEdit* search_entry = nullptr;
     QLabel* status_label = nullptr;
     QTableView* tree = nullptr;
@@ -142,10 +147,16 @@ private:
     // Shows "Check API key" when the fetch failed because the service refused the key; hides it
     // otherwise (no error: a fetch is starting or succeeded).
     void offer_key_check(const std::optional<std::string>& fetch_error);
+    QWidget* build_cancel_row(QWidget* parent);
+    void make_clients(const std::string& api_key);
+    void show_fetch_progress();
+    void unlock_fetch_controls();
 
     WindowSetup setup_;
     window::RowCatalog catalog_;
     window::EventTableModel* table_model_ = nullptr;
+    std::shared_ptr<window::FetchRun> fetch_run_;
+    QShortcut* cancel_shortcut_ = nullptr;
 };
 
 // The colour a label's text is drawn in.

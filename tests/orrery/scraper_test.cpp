@@ -1,9 +1,12 @@
+#include "orrery/request_abort.hpp"
 #include "orrery/scraper.hpp"
 #include "support/console_capture.hpp"
 #include "support/local_server.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -47,6 +50,9 @@ TEST(ScraperRequest, SendsTheDocumentedRequest) {
     EXPECT_EQ(seen[0].path, "/api/scraper/get/");
     EXPECT_EQ(seen[0].header("Authorization"), std::string("Bearer ") + secret_key);
     EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
+    // gzip is offered, brotli (seconds of the service's time on a large page) is not.
+    EXPECT_NE(seen[0].header("Accept-Encoding").find("gzip"), std::string::npos);
+    EXPECT_EQ(seen[0].header("Accept-Encoding").find("br"), std::string::npos);
     EXPECT_EQ(seen[0].body, "{\"url\": \"https://example.test/calendar?week=jan5.2026&x=\\u00e9\", "
                             "\"timeout\": 30, \"tag\": \"body\", \"use_persistent\": true}");
 }
@@ -225,6 +231,71 @@ TEST(ScraperRequest, KeyNeverAppearsInConsoleLines) {
     fetch_markup(request_to(tidewell::test::refused_base_url()));
     ASSERT_EQ(console.lines().size(), 4u);
     EXPECT_EQ(console.joined().find(secret_key), std::string::npos) << console.joined();
+}
+
+// Holds every answer until released (at the latest when it goes), so that only an abort on the
+// client's side ends a request early.
+class HeldService {
+public:
+    HeldService() {
+        server_.on_post("/api/scraper/get/", [this](const auto&, auto& response) {
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+            ++answered_;
+            response.set_content("<html>late</html>", "text/html");
+        });
+    }
+    ~HeldService() { release(); }
+
+    void release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        released_.notify_all();
+    }
+    int answered() const {
+        std::lock_guard lock(mutex_);
+        return answered_;
+    }
+    const LocalServer& server() const { return server_; }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+    int answered_ = 0;
+    LocalServer server_; // last: stops before the state its handler uses is gone
+};
+
+TEST(ScraperRequest, AbandonedRequestEndsBeforeItsAnswer) {
+    HeldService service;
+    ConsoleCapture console;
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        while (service.server().request_count() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        stop.request_stop();
+    });
+    const std::string abandoned = std::string("An error occurred: ") + abandoned_description;
+    Page under_way;
+    Page after_stop;
+    {
+        const AbortOn abort(stop.get_token());
+        under_way = fetch_markup(request_to(service.server().base_url()));
+        after_stop = fetch_widget_content(request_to(service.server().base_url()));
+    }
+    EXPECT_EQ(under_way.failure, abandoned);
+    EXPECT_EQ(under_way.text, "");
+    EXPECT_EQ(service.answered(), 0) << "the request waited for its answer";
+    EXPECT_EQ(after_stop.failure, abandoned);
+    EXPECT_EQ(service.server().request_count(), 1u) << "a request was sent after the stop";
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{abandoned, abandoned}));
+
+    // Outside the scope, the stopped token no longer reaches this thread's requests.
+    service.release();
+    const Page later = fetch_markup(request_to(service.server().base_url()));
+    EXPECT_TRUE(later.ok()) << later.failure;
+    EXPECT_EQ(later.text, "<html>late</html>");
 }
 
 } // namespace

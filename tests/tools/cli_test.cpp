@@ -329,11 +329,16 @@ TEST_F(CliAgainstSubstitute, ASpecificWindowOverThreeMonthsCostsThreeRequests) {
                                  "2026-01-31", "--end", "03/01/2026"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(server.request_count() - before, 3u);
-    const auto lines = logged();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("/calendar?month=jan.2026"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("/calendar?month=feb.2026"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("/calendar?month=mar.2026"), std::string::npos) << lines[2];
+    // The months are requested side by side: the log holds each once, in any order.
+    std::vector<std::string> months;
+    for (const auto& line : logged()) {
+        const auto at = line.find("/calendar?month=");
+        months.push_back(at == std::string::npos ? line : line.substr(at, 24));
+    }
+    std::sort(months.begin(), months.end());
+    EXPECT_EQ(months,
+              (std::vector<std::string>{"/calendar?month=feb.2026", "/calendar?month=jan.2026",
+                                        "/calendar?month=mar.2026"}));
 
     const auto rows = read_csv(result.out).rows;
     ASSERT_FALSE(rows.empty());
@@ -474,6 +479,19 @@ TEST(CliArguments, HelpDescribesEveryOption) {
           "--scraper-url", "--calendar-url", "--widget-url", "--verbose", "--impact", "--currency",
           "--time-zone", "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+}
+
+// The command-line tool carries the fetching core itself and loads no widget library.
+TEST(CliProgram, LoadsTheClientsButNoQtLibrary) {
+    const auto result = tidewell::test::run_program({"/usr/bin/ldd", TIDEWELL_CLI_PROGRAM});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    for (const char* needed : {"liborrery.so", "libquillon.so", "libcurl", "libgumbo"}) {
+        EXPECT_NE(result.out.find(needed), std::string::npos) << needed << " in\n" << result.out;
+    }
+    for (const char* unwanted : {"libQt", "libapp.so"}) {
+        EXPECT_EQ(result.out.find(unwanted), std::string::npos) << unwanted << " in\n"
+                                                                << result.out;
     }
 }
 

@@ -7,12 +7,17 @@
 #include "support/fixtures.hpp"
 #include "support/local_server.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tidewell {
@@ -104,27 +109,42 @@ std::string widget_answer(const std::string& page) {
 struct Answer {
     int status = 200;
     std::string body;
+    std::chrono::milliseconds delay{0};
+    bool held = false; // answered only once the service is released
+    int gate = 0;      // waits first until this many requests wait for their answers
 };
 
 // Stands in for the scraping service: answers by the page address named in the request body.
 class FakeService {
 public:
     FakeService() {
-        server_.on_post("/api/scraper/get/",
-                        [this](const httplib::Request& request, httplib::Response& response) {
-                            const std::string url = nlohmann::json::parse(request.body).at("url");
-                            std::lock_guard lock(mutex_);
-                            urls_.push_back(url);
-                            Answer answer{404, "unknown page"};
-                            for (const auto& [prefix, prepared] : answers_) {
-                                if (url.starts_with(prefix)) {
-                                    answer = prepared;
-                                }
-                            }
-                            response.status = answer.status;
-                            response.set_content(answer.body, "text/html");
-                        });
+        server_.on_post("/api/scraper/get/", [this](const httplib::Request& request,
+                                                    httplib::Response& response) {
+            const std::string url = nlohmann::json::parse(request.body).at("url");
+            std::unique_lock lock(mutex_);
+            urls_.push_back(url);
+            Answer answer{404, "unknown page"};
+            for (const auto& [prefix, prepared] : answers_) {
+                if (url.starts_with(prefix)) {
+                    answer = prepared;
+                }
+            }
+            in_flight_ += 1;
+            most_in_flight_ = std::max(most_in_flight_, in_flight_);
+            released_.notify_all();
+            released_.wait_for(lock, std::chrono::seconds(20),
+                               [&] { return most_in_flight_ >= answer.gate; });
+            released_.wait_for(lock, answer.delay, [] { return false; });
+            if (answer.held) {
+                released_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+            }
+            in_flight_ -= 1;
+            answered_ += 1;
+            response.status = answer.status;
+            response.set_content(answer.body, "text/html");
+        });
     }
+    ~FakeService() { release(); }
 
     // Answers every page whose address starts with `prefix` (the longest prefix wins).
     void answer(const std::string& prefix, Answer answer) {
@@ -142,6 +162,21 @@ public:
         std::lock_guard lock(mutex_);
         return urls_;
     }
+    // Lets held answers go.
+    void release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        released_.notify_all();
+    }
+    // Requests that got their answer, and the most that waited for one at the same time.
+    int answered() const {
+        std::lock_guard lock(mutex_);
+        return answered_;
+    }
+    int most_in_flight() const {
+        std::lock_guard lock(mutex_);
+        return most_in_flight_;
+    }
 
     orrery::Endpoints endpoints() const {
         return orrery::Endpoints{server_.base_url(), site_base, widget_base};
@@ -155,10 +190,15 @@ public:
     const tidewell::test::LocalServer& server() const { return server_; }
 
 private:
-    tidewell::test::LocalServer server_;
     mutable std::mutex mutex_;
+    std::condition_variable released_;
     std::map<std::string, Answer> answers_;
     std::vector<std::string> urls_;
+    bool open_ = false;
+    int in_flight_ = 0;
+    int most_in_flight_ = 0;
+    int answered_ = 0;
+    tidewell::test::LocalServer server_; // last: stops before the state its handler uses goes
 };
 
 struct Call {
@@ -278,8 +318,10 @@ TEST(FetchEvents, SpecificWindowOnTheSiteRequestsEachMonthAndFilters) {
                        {"Mon Jan 11", "4:00pm", "GBP", "After Window", "", "", ""}});
     const auto rows =
         fetch(service, {"Forex Factory", "specific", ymd(2026, 12, 15), ymd(2027, 1, 10), "k"});
-    EXPECT_EQ(service.urls(), (std::vector<std::string>{site_base + "/calendar?month=dec.2026",
-                                                        site_base + "/calendar?month=jan.2027"}));
+    auto urls = service.urls(); // months are requested side by side, in any order
+    std::sort(urls.begin(), urls.end());
+    EXPECT_EQ(urls, (std::vector<std::string>{site_base + "/calendar?month=dec.2026",
+                                              site_base + "/calendar?month=jan.2027"}));
     EXPECT_EQ(dates_and_names(rows),
               (std::vector<std::string>{"2026-12-15 First Day", "2026-12-15 First Day Later",
                                         "2026-12-31 Year End", "2027-01-10 Last Day"}));
@@ -327,7 +369,11 @@ TEST(FetchEvents, EveryMonthTouchedCostsOneRequest) {
         for (std::size_t i = before; i < urls.size(); ++i) {
             months.push_back(urls[i].substr(urls[i].find("month=") + 6));
         }
-        EXPECT_EQ(months, c.months) << iso_text(c.start);
+        // Side by side, in any order; each month once.
+        auto expected = c.months;
+        std::sort(months.begin(), months.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(months, expected) << iso_text(c.start);
         EXPECT_EQ(service.server().request_count(), urls.size());
         before = urls.size();
     }
@@ -574,8 +620,168 @@ TEST(FetchEvents, OneFailedMonthFailsTheWholeWindow) {
     EXPECT_EQ(
         failure_of(service, {"Forex Factory", "specific", ymd(2027, 1, 1), ymd(2027, 3, 31), "k"}),
         "Error fetching HTML content: 500");
-    // The fetch stops at the failed month.
-    EXPECT_EQ(service.server().request_count(), 2u);
+    // Months run side by side, so the later one may have been asked for too; none twice.
+    auto urls = service.urls();
+    std::sort(urls.begin(), urls.end());
+    EXPECT_EQ(std::unique(urls.begin(), urls.end()), urls.end());
+    EXPECT_LE(urls.size(), 3u);
+}
+
+// A site page of one event on the 15th of the month, named after the month.
+std::string month_page(int year, int month) {
+    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::string name = names[month - 1];
+    return site_markup(
+        {{"Mon " + name + " 15", "1:00am", "USD", name + " " + std::to_string(year), "", "", ""}});
+}
+
+std::string month_query(int year, int month) {
+    static const char* const tokens[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                         "jul", "aug", "sep", "oct", "nov", "dec"};
+    return site_base + "/calendar?month=" + tokens[month - 1] + "." + std::to_string(year);
+}
+
+TEST(ParallelMonths, RowsKeepMonthOrderWhateverOrderTheAnswersComeIn) {
+    using std::chrono::milliseconds;
+    FakeService service;
+    // The first four months wait until all four are asked for; then earlier months answer
+    // later, so the answers arrive in reverse.
+    const std::vector<Answer> answers = {
+        {200, month_page(2027, 1), milliseconds(600), false, 4},
+        {200, month_page(2027, 2), milliseconds(400), false, 4},
+        {200, month_page(2027, 3), milliseconds(200), false, 4},
+        {200, month_page(2027, 4), milliseconds(0), false, 4},
+        {200, month_page(2027, 5)},
+        {200, month_page(2027, 6)},
+    };
+    std::vector<std::string> expected_urls;
+    for (int month = 1; month <= 6; ++month) {
+        service.answer(month_query(2027, month), answers[static_cast<std::size_t>(month - 1)]);
+        expected_urls.push_back(month_query(2027, month));
+    }
+    std::mutex progress_mutex;
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+    FetchContext context = service.context("k");
+    context.month_progress = [&](std::size_t done, std::size_t total) {
+        std::lock_guard lock(progress_mutex);
+        progress.emplace_back(done, total);
+    };
+
+    const auto rows =
+        fetch_events("Forex Factory", "specific", ymd(2027, 1, 1), ymd(2027, 6, 30), context);
+
+    EXPECT_EQ(dates_and_names(rows),
+              (std::vector<std::string>{"2027-01-15 Jan 2027", "2027-02-15 Feb 2027",
+                                        "2027-03-15 Mar 2027", "2027-04-15 Apr 2027",
+                                        "2027-05-15 May 2027", "2027-06-15 Jun 2027"}));
+    auto urls = service.urls();
+    std::sort(urls.begin(), urls.end());
+    std::sort(expected_urls.begin(), expected_urls.end());
+    EXPECT_EQ(urls, expected_urls) << "one request per month";
+    EXPECT_EQ(service.most_in_flight(), 4);
+    // First the size of the range, then one report per month done.
+    std::vector<std::pair<std::size_t, std::size_t>> expected_progress;
+    for (std::size_t done = 0; done <= 6; ++done) {
+        expected_progress.emplace_back(done, 6);
+    }
+    std::lock_guard lock(progress_mutex);
+    EXPECT_EQ(progress, expected_progress);
+}
+
+TEST(ParallelMonths, TheEarliestFailedMonthGivesTheMessage) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        std::map<int, Answer> failing; // by month; the other months answer at once
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"an early month fails after a later one",
+         {{2, {500, "down", milliseconds(400)}}, {4, {401, "no"}}},
+         "Error fetching HTML content: 500"},
+        {"only the last month fails", {{5, {403, "no"}}}, "Error fetching HTML content: 403"},
+        {"the first month fails last",
+         {{1, {200, "<html><body><p>Checking your browser</p></body></html>", milliseconds(300)}},
+          {3, {500, "down"}}},
+         "No tables found in document"},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        for (int month = 1; month <= 5; ++month) {
+            const auto failing = c.failing.find(month);
+            service.answer(month_query(2027, month), failing != c.failing.end()
+                                                         ? failing->second
+                                                         : Answer{200, month_page(2027, month)});
+        }
+        test::ConsoleCapture console;
+        EXPECT_EQ(failure_of(service,
+                             {"Forex Factory", "specific", ymd(2027, 1, 1), ymd(2027, 5, 31), "k"}),
+                  c.message)
+            << c.name;
+    }
+}
+
+TEST(ParallelMonths, AFailedMonthAbandonsTheMonthsAfterIt) {
+    FakeService service;
+    // The failure comes once the first four months are under way.
+    service.answer(month_query(2027, 1), {500, "down", {}, false, 4});
+    for (int month = 2; month <= 6; ++month) {
+        service.answer(month_query(2027, month), {200, month_page(2027, month), {}, true});
+    }
+    test::ConsoleCapture console;
+    EXPECT_EQ(
+        failure_of(service, {"Forex Factory", "specific", ymd(2027, 1, 1), ymd(2027, 6, 30), "k"}),
+        "Error fetching HTML content: 500");
+    // The three months started beside the failed one were dropped while still waiting, and
+    // the two after them were never asked for.
+    EXPECT_EQ(service.answered(), 1);
+    auto urls = service.urls();
+    std::sort(urls.begin(), urls.end());
+    std::vector<std::string> expected = {month_query(2027, 1), month_query(2027, 2),
+                                         month_query(2027, 3), month_query(2027, 4)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(urls, expected);
+}
+
+TEST(ParallelMonths, CancelAbandonsRunningRequestsAndStartsNoMore) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2027, 3, 4));
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string timeframe;
+        std::size_t requests_before_cancel; // 0: cancelled before the fetch starts
+    };
+    const std::vector<Case> cases = {
+        {"six months", "Forex Factory", "specific", 4},
+        {"one calendar-site page", "Forex Factory", "week", 1},
+        {"one widget page", "FX Street", "specific", 1},
+        {"cancelled before it starts", "Forex Factory", "specific", 0},
+    };
+    for (const auto& c : cases) {
+        FakeService service;
+        service.answer(site_base, {200, site_markup({}), {}, true});
+        service.answer(widget_base, {200, widget_answer(widget_markup({})), {}, true});
+        std::stop_source stop;
+        if (c.requests_before_cancel == 0) {
+            stop.request_stop();
+        }
+        std::jthread canceller([&] {
+            while (service.server().request_count() < c.requests_before_cancel) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            stop.request_stop();
+        });
+        FetchContext context = service.context("k");
+        context.stop = stop.get_token();
+        test::ConsoleCapture console;
+        EXPECT_THROW(
+            fetch_events(c.source, c.timeframe, ymd(2027, 1, 1), ymd(2027, 6, 30), context),
+            FetchCancelled)
+            << c.name;
+        EXPECT_EQ(service.answered(), 0) << c.name << ": a request waited for its answer";
+        EXPECT_EQ(service.server().request_count(), c.requests_before_cancel) << c.name;
+    }
 }
 
 TEST(FetchEvents, ReferenceDayPageOfTheSite) {

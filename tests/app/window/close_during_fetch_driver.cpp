@@ -1,6 +1,7 @@
 // Runs the window the way the program does, starts a fetch, and closes the window while the
 // fetch is still waiting for its answer. Arguments: scraping-service address, settings file,
-// and "fetch" or "idle" (close without fetching).
+// and "fetch", "cancel" (cancel the fetch, then close at once) or "idle" (close without
+// fetching).
 #include "app/app_main.hpp"
 #include "app/window/tidewell_app.hpp"
 
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
     if (argc != 4) {
         return 2;
     }
-    const bool fetch = std::string(argv[3]) == "fetch";
+    const bool cancel = std::string(argv[3]) == "cancel";
+    const bool fetch = std::string(argv[3]) == "fetch" || cancel;
     tidewell::start_toolkit();
     int status = 0;
     {
@@ -20,12 +22,16 @@ int main(int argc, char** argv) {
             "", tidewell::WindowSetup{orrery::Endpoints{argv[1], "http://127.0.0.1:9/site",
                                                         "http://127.0.0.1:9/widget"},
                                       std::filesystem::path(argv[2])});
-        QTimer::singleShot(0, &window, [&window, fetch] {
+        QTimer::singleShot(0, &window, [&window, fetch, cancel] {
             if (fetch) {
                 window._on_fetch();
             }
             std::printf("fetch started: %s\n", window._fetch_in_progress ? "yes" : "no");
             std::fflush(stdout);
+            if (cancel) {
+                window._cancel_fetch();
+                window.close();
+            }
         });
         QTimer::singleShot(400, &window, [&window] { window.close(); });
         status = tidewell::run_until_closed(window);

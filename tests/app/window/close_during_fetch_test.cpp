@@ -46,6 +46,37 @@ TEST(CloseDuringFetch, ProcessEndsAtOnceWithoutCrashing) {
     EXPECT_LT(result.elapsed, std::chrono::seconds(10));
 }
 
+// The cancelled worker may still be winding down its request when the window closes.
+TEST(CloseDuringFetch, ClosingRightAfterACancelEndsCleanly) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool test_done = false;
+    LocalServer service;
+    service.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& answer) {
+        std::unique_lock lock(mutex);
+        finished.wait_for(lock, std::chrono::seconds(20), [&] { return test_done; });
+        answer.set_content(R"({"content": "{\"content\": \"\"}"})", "application/json");
+    });
+    TempFolder folder;
+    const auto settings = folder.path() / "settings.json";
+    _save_api_key("key-1", settings);
+
+    const ChildResult result =
+        run_child({CLOSE_DRIVER, service.base_url(), settings.string(), "cancel"}, true,
+                  {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(15));
+    {
+        std::lock_guard lock(mutex);
+        test_done = true;
+    }
+    finished.notify_all();
+
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_NE(result.output.find("fetch started: yes"), std::string::npos) << result.output;
+    EXPECT_LT(result.elapsed, std::chrono::seconds(10));
+}
+
 TEST(CloseDuringFetch, ClosingWhenIdleReturnsAndTearsDownCleanly) {
     TempFolder folder;
     const ChildResult result = run_child(

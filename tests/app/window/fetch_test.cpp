@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tidewell::test {
@@ -284,6 +285,109 @@ TEST_F(WindowFetch, KeyboardStartsFetchOnlyWhenTheButtonIsEnabled) {
 
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(window.search_entry->hasFocus());
+}
+
+const char* const EMPTY_SITE_PAGE =
+    "<table class=\"calendar__table\"><tbody><tr class=\"calendar__row\"></tr></tbody></table>";
+
+// The calendar site over a date range, typed the way a user does it.
+void choose_site_range(TidewellApp& window, const char* start, const char* end) {
+    window._source.set("Forex Factory");
+    window._timeframe.set("Specific dates");
+    window._set_date_entry_state();
+    window.start_entry->setText(start);
+    window.end_entry->setText(end);
+}
+
+TEST_F(WindowFetch, RangeOfMonthsFillsTheBarMonthByMonth) {
+    under_test.service.set_site_page(EMPTY_SITE_PAGE);
+    for (const char* held : {"month=mar.", "month=apr.", "month=may.", "month=jun."}) {
+        under_test.service.hold_pages(held);
+    }
+    choose_site_range(window, "2026-01-01", "2026-06-30");
+    window._on_fetch();
+    // January and February are answered, the other four months wait.
+    ASSERT_TRUE(wait_until([&] { return window.progress->value() == 2; }));
+    EXPECT_EQ(window.progress->maximum(), 6);
+    EXPECT_EQ(window.progress->text().toStdString(), "2 of 6 months");
+    EXPECT_EQ(window.progress_note->text().toStdString(), "2 of 6 months");
+    EXPECT_EQ(status_text(window), "Fetching calendar events...");
+    EXPECT_FALSE(window.cancel_button->isHidden());
+
+    under_test.service.release();
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_EQ(status_text(window), "Loaded 0 events from Forex Factory.");
+    EXPECT_GT(window.progress->maximum(), 0);
+    EXPECT_EQ(window.progress->value(), 0);
+    EXPECT_EQ(window.progress_note->text().toStdString(), "");
+    EXPECT_TRUE(window.cancel_button->isHidden());
+}
+
+TEST_F(WindowFetch, OneMonthKeepsTheBusyBar) {
+    under_test.service.set_site_page(EMPTY_SITE_PAGE);
+    under_test.service.hold();
+    choose_site_range(window, "2026-03-09", "2026-03-12");
+    window._on_fetch();
+    QTest::qWait(300); // several polls
+    EXPECT_EQ(window.progress->maximum(), 0);
+    EXPECT_EQ(window.progress_note->text().toStdString(), "");
+    EXPECT_FALSE(window.cancel_button->isHidden());
+    under_test.service.release();
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+}
+
+TEST_F(WindowFetch, CancelGivesTheControlsBackAtOnceAndKeepsTheRows) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    under_test.service.set_widget_page(three_events());
+    under_test.fetch_and_wait();
+    const auto rows_before = under_test.table();
+    ASSERT_EQ(rows_before.size(), 3u);
+    // Shown, this answer would empty the table.
+    under_test.service.set_widget_page(widget_page({}));
+
+    struct Way {
+        const char* name;
+        std::function<void()> cancel;
+    };
+    const std::vector<Way> ways = {
+        {"Cancel button", [&] { QTest::mouseClick(window.cancel_button, Qt::LeftButton); }},
+        {"Esc", [&] { QTest::keyClick(&window, Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        under_test.service.hold();
+        window._on_fetch();
+        ASSERT_TRUE(window._fetch_in_progress);
+        way.cancel();
+        // Back at once, without waiting for the worker.
+        EXPECT_FALSE(window._fetch_in_progress);
+        EXPECT_EQ(status_text(window), "Fetch cancelled.");
+        for (QWidget* control :
+             {static_cast<QWidget*>(window.fetch_button), static_cast<QWidget*>(window.source_menu),
+              static_cast<QWidget*>(window.timeframe_menu),
+              static_cast<QWidget*>(window.apply_api_key_button),
+              static_cast<QWidget*>(window.api_key_entry)}) {
+            EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+        }
+        EXPECT_TRUE(window.cancel_button->isHidden());
+        EXPECT_GT(window.progress->maximum(), 0);
+        EXPECT_EQ(under_test.table(), rows_before);
+
+        // The abandoned request ends although the service still holds its answer.
+        EXPECT_TRUE(wait_until([] { return window::RunningWorker::count() == 0; }));
+        under_test.service.release();
+        QTest::qWait(200); // some polling intervals: the dropped outcome never shows
+        EXPECT_EQ(status_text(window), "Fetch cancelled.");
+        EXPECT_EQ(under_test.table(), rows_before);
+    }
+
+    // Esc without a fetch cancels nothing, and the next fetch shows its own outcome.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    under_test.fetch_and_wait();
+    EXPECT_EQ(status_text(window), "Loaded 0 events from FX Street.");
+    EXPECT_TRUE(window.tree->model()->rowCount() == 0);
 }
 
 TEST(WindowFetchWithoutKey, KeyboardDoesNothingWhileTheButtonIsDisabled) {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolTip>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -72,7 +73,14 @@ ScrapingStandIn::ScrapingStandIn() {
                         const auto body = nlohmann::json::parse(request.body);
                         const std::string page_url = body.at("url").get<std::string>();
                         std::unique_lock lock(mutex_);
-                        released_.wait(lock, [this] { return !held_ || closing_; });
+                        released_.wait(lock, [this, &page_url] {
+                            const bool held_page =
+                                std::any_of(held_fragments_.begin(), held_fragments_.end(),
+                                            [&](const std::string& fragment) {
+                                                return page_url.find(fragment) != std::string::npos;
+                                            });
+                            return (!held_ && !held_page) || closing_;
+                        });
                         if (status_ != 200) {
                             response.status = status_;
                             response.set_content("refused", "text/plain");
@@ -111,10 +119,16 @@ void ScrapingStandIn::hold() {
     held_ = true;
 }
 
+void ScrapingStandIn::hold_pages(std::string fragment) {
+    std::lock_guard lock(mutex_);
+    held_fragments_.push_back(std::move(fragment));
+}
+
 void ScrapingStandIn::release() {
     {
         std::lock_guard lock(mutex_);
         held_ = false;
+        held_fragments_.clear();
     }
     released_.notify_all();
 }

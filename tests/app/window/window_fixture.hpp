@@ -58,6 +58,9 @@ public:
     void set_widget_page(std::string page);
     void set_site_page(std::string page);
     void hold();
+    // Holds only the answers for page addresses that contain `fragment`.
+    void hold_pages(std::string fragment);
+    // Lets every held answer go.
     void release();
     // Answers every request with this status and a short body; 200 restores the pages.
     void set_status(int status);
@@ -72,6 +75,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool held_ = false;
+    std::vector<std::string> held_fragments_;
     bool closing_ = false;
     int status_ = 200;
     std::string widget_page_;

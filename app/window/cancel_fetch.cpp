@@ -1,0 +1,92 @@
+// Cancelling a running fetch, and the progress of a range fetched month by month.
+#include "app/window/dark_style.hpp"
+#include "app/window/layout_helpers.hpp"
+#include "app/window/tidewell_app.hpp"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace tidewell {
+
+QWidget* TidewellApp::build_cancel_row(QWidget* parent) {
+    // Fusion fills the whole groove of a busy bar, which at this height reads as a full bar;
+    // drawn from a style sheet, a busy bar shows a chunk sliding along an empty track.
+    progress->setStyleSheet("QProgressBar { border: none; border-radius: 4px; "
+                            "background: #3a3d42; }"
+                            "QProgressBar::chunk { border-radius: 4px; background: #3b8ed0; }");
+
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    progress_note = new QLabel(row);
+    progress_note->setFont(window::pixel_font(11));
+    set_text_colour(progress_note, window::GRAY70);
+    line->addWidget(progress_note, 1);
+
+    cancel_button = new QPushButton("Cancel", row);
+    cancel_button->setFixedHeight(26);
+    // The row keeps its height while the button is hidden, so nothing below it moves.
+    QSizePolicy policy = cancel_button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    cancel_button->setSizePolicy(policy);
+    cancel_button->hide();
+    connect(cancel_button, &QPushButton::clicked, this, [this] { _cancel_fetch(); });
+    line->addWidget(cancel_button);
+
+    // Enabled only while a fetch runs, so that Esc keeps its other uses the rest of the time.
+    cancel_shortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancel_shortcut_->setEnabled(false);
+    connect(cancel_shortcut_, &QShortcut::activated, this, [this] { _cancel_fetch(); });
+    return row;
+}
+
+void TidewellApp::show_fetch_progress() {
+    const std::size_t total = fetch_run_ ? fetch_run_->months_total.load() : 0;
+    if (total < 2) {
+        return; // a single request: the bar stays busy
+    }
+    const std::size_t done = fetch_run_->months_done;
+    progress->setRange(0, static_cast<int>(total));
+    progress->setValue(static_cast<int>(done));
+    progress->setFormat("%v of %m months");
+    progress_note->setText(QString("%1 of %2 months").arg(done).arg(total));
+}
+
+void TidewellApp::unlock_fetch_controls() {
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress_note->clear();
+    cancel_button->hide();
+    cancel_shortcut_->setEnabled(false);
+    fetch_button->setEnabled(true);
+    source_menu->setEnabled(true);
+    timeframe_menu->setEnabled(true);
+    _set_date_entry_state();
+    apply_api_key_button->setEnabled(true);
+    api_key_entry->setEnabled(true);
+    _fetch_in_progress = false;
+    fetch_run_.reset();
+}
+
+void TidewellApp::_cancel_fetch() {
+    if (!_fetch_in_progress) {
+        return;
+    }
+    fetch_run_->stop.request_stop();
+    // The abandoned worker keeps the queue and the clients it holds, so nothing it still does
+    // reaches the window or a later fetch.
+    _fetch_results = std::make_shared<window::FetchResultQueue>();
+    make_clients(_api_key);
+    unlock_fetch_controls();
+    status_label->setText("Fetch cancelled.");
+    set_text_colour(status_label, window::GRAY85);
+}
+
+} // namespace tidewell

@@ -1,6 +1,7 @@
 #include "orrery/scraper.hpp"
 
 #include "orrery/console.hpp"
+#include "orrery/error_text.hpp"
 
 #include <curl/curl.h>
 #include <memory>
@@ -27,9 +28,21 @@ void ensure_curl_initialised() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The body as it arrives, up to max_answer_bytes.
+struct BodySink {
+    std::string body;
+    bool too_large = false;
+};
+
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto& sink = *static_cast<BodySink*>(target);
+    const std::size_t length = size * count;
+    if (length > max_answer_bytes - sink.body.size()) {
+        sink.too_large = true;
+        return CURL_WRITEFUNC_ERROR; // stops the transfer
+    }
+    sink.body.append(data, length);
+    return length;
 }
 
 // Never let the key reach a console line, whatever a library put into its message.
@@ -106,7 +119,7 @@ Response post(const Request& request) {
         add_header(line);
     }
 
-    Response response;
+    BodySink sink;
     char error_buffer[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
@@ -117,7 +130,7 @@ Response post(const Request& request) {
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.timeout_seconds));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_buffer);
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -125,11 +138,18 @@ Response post(const Request& request) {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
 
     const CURLcode result = curl_easy_perform(handle);
+    if (sink.too_large) {
+        throw std::runtime_error("the service's answer is larger than " +
+                                 std::to_string(max_answer_bytes / (1024 * 1024)) +
+                                 " MB; the transfer was stopped");
+    }
     if (result != CURLE_OK) {
         throw std::runtime_error(error_buffer[0] != '\0' ? std::string(error_buffer)
                                                          : curl_easy_strerror(result));
     }
+    Response response;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(sink.body);
     return response;
 }
 
@@ -143,9 +163,14 @@ Page fetch_with(const Request& request, Reader&& read) {
         } else {
             page.text = read(std::move(response.body));
         }
+    } catch (const nlohmann::json::exception& error) {
+        page.text.clear();
+        page.failure = "An error occurred: the answer is not valid JSON: " +
+                       without_secrets(error_text::describe_json_error(error), request.headers);
     } catch (const std::exception& error) {
         page.text.clear();
-        page.failure = "An error occurred: " + without_secrets(error.what(), request.headers);
+        page.failure = "An error occurred: " +
+                       without_secrets(error_text::bounded(error.what()), request.headers);
     }
     if (!page.failure.empty()) {
         console::write_line(page.failure);

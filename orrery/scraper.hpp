@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -11,6 +12,10 @@ using Headers = std::map<std::string, std::string>;
 
 inline constexpr int default_timeout_seconds = 30;
 inline constexpr const char* default_tag = "body";
+
+// The largest answer body kept, counted after decoding (gzip or deflate): far above any real
+// calendar page. A transfer that passes it is stopped at once and fails.
+inline constexpr std::size_t max_answer_bytes = 64 * 1024 * 1024;
 
 struct Request {
     std::string service_base; // scraping-service base address; empty when not configured

@@ -2,6 +2,7 @@
 
 #include "app/core/calendar_date.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ struct CliOptions {
     std::optional<std::string> scraper_url;
     std::optional<std::string> calendar_url;
     std::optional<std::string> widget_url;
+    std::optional<std::size_t>
+        max_requests; // scraping-service requests allowed; a default when none
 };
 
 struct HelpRequested {};

@@ -3,6 +3,7 @@
 #include "orrery/console.hpp"
 #include "orrery/error_text.hpp"
 
+#include <cctype>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -153,6 +154,18 @@ Response post(const Request& request) {
     return response;
 }
 
+// Start tags in the markup, counted as "<" followed by a letter (a bound, not an exact count).
+std::size_t start_tags(std::string_view markup) {
+    std::size_t count = 0;
+    for (std::size_t at = markup.find('<'); at != std::string_view::npos;
+         at = markup.find('<', at + 1)) {
+        if (at + 1 < markup.size() && std::isalpha(static_cast<unsigned char>(markup[at + 1]))) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 template <typename Reader>
 Page fetch_with(const Request& request, Reader&& read) {
     Page page;
@@ -162,6 +175,11 @@ Page fetch_with(const Request& request, Reader&& read) {
             page.failure = "Error fetching HTML content: " + std::to_string(response.status);
         } else {
             page.text = read(std::move(response.body));
+            if (start_tags(page.text) > max_page_elements) {
+                throw std::runtime_error("the page holds more than " +
+                                         std::to_string(max_page_elements) +
+                                         " elements; it was not read");
+            }
         }
     } catch (const nlohmann::json::exception& error) {
         page.text.clear();
@@ -192,15 +210,24 @@ std::string request_body(const Request& request) {
 }
 
 std::string read_widget_content(const std::string& body) {
-    const Json outer = Json::parse(body);
-    if (!outer.is_object()) {
-        throw std::runtime_error("the service answer is not a JSON object");
+    // Each text is moved out of the value that holds it and that value dropped at once, so a
+    // large answer is held a few times over at most, not once per step.
+    std::string widget_text = "{}";
+    {
+        Json outer = Json::parse(body);
+        if (!outer.is_object()) {
+            throw std::runtime_error("the service answer is not a JSON object");
+        }
+        const auto content = outer.find("content");
+        if (content != outer.end() && !content->is_string()) {
+            throw std::runtime_error("the service answer's content is not text");
+        }
+        if (content != outer.end()) {
+            widget_text = std::move(content->get_ref<std::string&>());
+        }
     }
-    const auto content = outer.find("content");
-    if (content != outer.end() && !content->is_string()) {
-        throw std::runtime_error("the service answer's content is not text");
-    }
-    const Json inner = Json::parse(content != outer.end() ? content->get<std::string>() : "{}");
+    Json inner = Json::parse(widget_text);
+    widget_text = std::string();
     if (!inner.is_object()) {
         throw std::runtime_error("the widget answer is not a JSON object");
     }
@@ -211,7 +238,7 @@ std::string read_widget_content(const std::string& body) {
     if (!page->is_string()) {
         throw std::runtime_error("the widget answer's content is not text");
     }
-    return page->get<std::string>();
+    return std::move(page->get_ref<std::string&>());
 }
 
 Page fetch_markup(const Request& request) {

@@ -114,6 +114,22 @@ TEST_P(AnswerSize, EndlessBodyIsStoppedSoonAfterTheCap) {
     EXPECT_LT(sent.load(), orrery::scraper::max_answer_bytes + 32 * 1024 * 1024);
 }
 
+// Small in bytes but dense in elements: the parser would take a few hundred bytes for each.
+TEST_P(AnswerSize, PageOfTooManyElementsIsNotParsed) {
+    std::string markup;
+    for (std::size_t i = 0; i <= orrery::scraper::max_page_elements; ++i) {
+        markup += "<b>";
+    }
+    const bool widget = std::string(GetParam()) == "FX Street";
+    LocalServer server;
+    server.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(widget ? widget_answer(markup) : markup,
+                             widget ? "application/json" : "text/html");
+    });
+    EXPECT_EQ(fetch_error(server.base_url(), GetParam()),
+              "An error occurred: the page holds more than 500000 elements; it was not read");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSources, AnswerSize, ::testing::Values("FX Street", "Forex Factory"));
 
 // Widget answers that are not valid JSON: the message says what is wrong and where, never

@@ -1,5 +1,6 @@
 // The tidewell program: loads libapp from its own folder, starts the toolkit inside the load
 // step, and hands what that wrote to a missing error stream to the application's main.
+#include "app/core/core_dumps.hpp"
 #include "launcher/font_warning.hpp"
 #include "launcher/unique_fd.hpp"
 
@@ -121,6 +122,7 @@ LoadedApp _load_app() {
 } // namespace
 
 int main() {
+    tidewell::disable_core_dumps();
     const LoadedApp app = _load_app();
     auto entry = reinterpret_cast<int (*)(const char*)>(::dlsym(app.library, "tidewell_app_main"));
     if (entry == nullptr) {

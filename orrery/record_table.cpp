@@ -1,6 +1,7 @@
 #include "orrery/record_table.hpp"
 
 #include "orrery/calendar_numbers.hpp"
+#include "orrery/csv_cell.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -35,7 +36,9 @@ std::string cell_text(const TableCell& cell, bool floating_column) {
     struct Visitor {
         bool floating;
         std::string operator()(std::monostate) const { return {}; }
-        std::string operator()(const std::string& text) const { return text; }
+        std::string operator()(const std::string& text) const {
+            return csv_cell::neutralized(text);
+        }
         std::string operator()(long long number) const {
             return floating ? calendar_numbers::float_repr(static_cast<double>(number))
                             : std::to_string(number);
@@ -78,7 +81,7 @@ std::string RecordTable::to_csv() const {
         if (i > 0) {
             out += ',';
         }
-        append_field(out, columns_[i]);
+        append_field(out, csv_cell::neutralized(columns_[i]));
     }
     out += '\n';
     std::vector<bool> floating(columns_.size());

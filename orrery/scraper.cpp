@@ -1,8 +1,10 @@
 #include "orrery/scraper.hpp"
 
 #include "orrery/console.hpp"
+#include "orrery/error_text.hpp"
 #include "orrery/request_abort.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <curl/curl.h>
 #include <memory>
@@ -31,9 +33,21 @@ void ensure_curl_initialised() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The body as it arrives, up to max_answer_bytes.
+struct BodySink {
+    std::string body;
+    bool too_large = false;
+};
+
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto& sink = *static_cast<BodySink*>(target);
+    const std::size_t length = size * count;
+    if (length > max_answer_bytes - sink.body.size()) {
+        sink.too_large = true;
+        return CURL_WRITEFUNC_ERROR; // stops the transfer
+    }
+    sink.body.append(data, length);
+    return length;
 }
 
 // Never let the key reach a console line, whatever a library put into its message.
@@ -119,7 +133,7 @@ Response post(const Request& request) {
         add_header(line);
     }
 
-    Response response;
+    BodySink sink;
     char error_buffer[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
@@ -130,7 +144,7 @@ Response post(const Request& request) {
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.timeout_seconds));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_buffer);
     // Not brotli: at its default effort a service spends seconds compressing a 2 MB page,
     // while gzip shrinks it about as much for a few milliseconds.
@@ -146,12 +160,31 @@ Response post(const Request& request) {
     if (result == CURLE_ABORTED_BY_CALLBACK && abort.stop_requested()) {
         throw std::runtime_error(abandoned_description);
     }
+    if (sink.too_large) {
+        throw std::runtime_error("the service's answer is larger than " +
+                                 std::to_string(max_answer_bytes / (1024 * 1024)) +
+                                 " MB; the transfer was stopped");
+    }
     if (result != CURLE_OK) {
         throw std::runtime_error(error_buffer[0] != '\0' ? std::string(error_buffer)
                                                          : curl_easy_strerror(result));
     }
+    Response response;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = std::move(sink.body);
     return response;
+}
+
+// Start tags in the markup, counted as "<" followed by a letter (a bound, not an exact count).
+std::size_t start_tags(std::string_view markup) {
+    std::size_t count = 0;
+    for (std::size_t at = markup.find('<'); at != std::string_view::npos;
+         at = markup.find('<', at + 1)) {
+        if (at + 1 < markup.size() && std::isalpha(static_cast<unsigned char>(markup[at + 1]))) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 template <typename Reader>
@@ -163,10 +196,20 @@ Page fetch_with(const Request& request, Reader&& read) {
             page.failure = std::string(status_failure) + std::to_string(response.status);
         } else {
             page.text = read(std::move(response.body));
+            if (start_tags(page.text) > max_page_elements) {
+                throw std::runtime_error("the page holds more than " +
+                                         std::to_string(max_page_elements) +
+                                         " elements; it was not read");
+            }
         }
+    } catch (const nlohmann::json::exception& error) {
+        page.text.clear();
+        page.failure = "An error occurred: the answer is not valid JSON: " +
+                       without_secrets(error_text::describe_json_error(error), request.headers);
     } catch (const std::exception& error) {
         page.text.clear();
-        page.failure = "An error occurred: " + without_secrets(error.what(), request.headers);
+        page.failure = "An error occurred: " +
+                       without_secrets(error_text::bounded(error.what()), request.headers);
     }
     if (!page.failure.empty()) {
         console::write_line(page.failure);
@@ -202,15 +245,24 @@ std::string request_body(const Request& request) {
 }
 
 std::string read_widget_content(const std::string& body) {
-    const Json outer = Json::parse(body);
-    if (!outer.is_object()) {
-        throw std::runtime_error("the service answer is not a JSON object");
+    // Each text is moved out of the value that holds it and that value dropped at once, so a
+    // large answer is held a few times over at most, not once per step.
+    std::string widget_text = "{}";
+    {
+        Json outer = Json::parse(body);
+        if (!outer.is_object()) {
+            throw std::runtime_error("the service answer is not a JSON object");
+        }
+        const auto content = outer.find("content");
+        if (content != outer.end() && !content->is_string()) {
+            throw std::runtime_error("the service answer's content is not text");
+        }
+        if (content != outer.end()) {
+            widget_text = std::move(content->get_ref<std::string&>());
+        }
     }
-    const auto content = outer.find("content");
-    if (content != outer.end() && !content->is_string()) {
-        throw std::runtime_error("the service answer's content is not text");
-    }
-    const Json inner = Json::parse(content != outer.end() ? content->get<std::string>() : "{}");
+    Json inner = Json::parse(widget_text);
+    widget_text = std::string();
     if (!inner.is_object()) {
         throw std::runtime_error("the widget answer is not a JSON object");
     }
@@ -221,7 +273,7 @@ std::string read_widget_content(const std::string& body) {
     if (!page->is_string()) {
         throw std::runtime_error("the widget answer's content is not text");
     }
-    return page->get<std::string>();
+    return std::move(page->get_ref<std::string&>());
 }
 
 Page fetch_markup(const Request& request) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,13 @@ using Headers = std::map<std::string, std::string>;
 
 inline constexpr int default_timeout_seconds = 30;
 inline constexpr const char* default_tag = "body";
+
+// The largest answer body kept, counted after decoding (gzip or deflate): far above any real
+// calendar page. A transfer that passes it is stopped at once and fails.
+inline constexpr std::size_t max_answer_bytes = 64 * 1024 * 1024;
+// The most start tags a page may hold. The HTML parser takes a few hundred bytes per element, so
+// dense markup near the size cap would take gigabytes; no calendar page comes near this.
+inline constexpr std::size_t max_page_elements = 500'000;
 
 struct Request {
     std::string service_base; // scraping-service base address; empty when not configured

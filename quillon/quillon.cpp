@@ -2,6 +2,7 @@
 
 #include "orrery/clock.hpp"
 #include "orrery/console.hpp"
+#include "orrery/error_text.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -127,7 +128,7 @@ std::vector<WidgetRecord> Quillon::fetch(const std::string& start_date,
     try {
         return process(get(url(start_date, end_date)));
     } catch (const std::exception& error) {
-        failure = error.what();
+        failure = orrery::error_text::bounded(error.what());
     } catch (...) {
         failure = "unknown error";
     }

@@ -1,6 +1,8 @@
 #include "app/core/settings_store.hpp"
 
+#include "app/core/atomic_file.hpp"
 #include "app/core/unique_fd.hpp"
+#include "orrery/error_text.hpp"
 #include "orrery/text.hpp"
 
 #include <cerrno>
@@ -8,10 +10,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #ifndef TIDEWELL_PACKAGED
 #define TIDEWELL_PACKAGED 0
@@ -32,14 +32,37 @@ fs::path resolve(const std::optional<fs::path>& path) {
     return path ? *path : _settings_path();
 }
 
-// The whole content of the file, or no value when it does not exist.
+// Larger than any settings file the program writes (a key is a few hundred bytes), small
+// enough that reading one costs nothing.
+constexpr std::size_t max_settings_bytes = 1024 * 1024;
+constexpr int max_settings_depth = 32;
+
+// The whole content of the file, or no value when it does not exist. Only a regular file is
+// read: it is opened without blocking (a FIFO would wait for a writer) and checked on the open
+// descriptor, so that nothing can be swapped in between the check and the read.
 std::optional<std::string> read_file(const fs::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid()) {
-        if (errno == ENOENT || errno == ENOTDIR) {
+        if (errno == ENOENT) {
             return std::nullopt;
         }
         throw_io(errno, path);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        throw_io(errno, path);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw_io(EISDIR, path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw SettingsIoError("Not a regular file: " + path.string());
+    }
+    auto too_large = [&path] {
+        return SettingsIoError("Larger than 1 MB, too large for a settings file: " + path.string());
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > max_settings_bytes) {
+        throw too_large();
     }
     std::string content;
     char buffer[4096];
@@ -54,6 +77,10 @@ std::optional<std::string> read_file(const fs::path& path) {
         if (count == 0) {
             break;
         }
+        // The file may have grown since it was measured.
+        if (content.size() + static_cast<std::size_t>(count) > max_settings_bytes) {
+            throw too_large();
+        }
         content.append(buffer, static_cast<std::size_t>(count));
     }
     if (fd.close() != 0) {
@@ -62,96 +89,28 @@ std::optional<std::string> read_file(const fs::path& path) {
     return content;
 }
 
-void write_all(int fd, std::string_view data, const fs::path& path) {
-    while (!data.empty()) {
-        const ssize_t count = ::write(fd, data.data(), data.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw_io(errno, path);
-        }
-        data.remove_prefix(static_cast<std::size_t>(count));
-    }
-}
+struct TooDeep : std::exception {};
 
-// Creates `folder` and its missing parents, each owner-only; an existing folder is left as is.
-void create_folders(const fs::path& folder) {
-    std::vector<fs::path> missing;
-    for (fs::path current = folder; !current.empty(); current = current.parent_path()) {
-        struct stat info {};
-        if (::stat(current.c_str(), &info) == 0) {
-            break;
+// The file's JSON, read with its nesting bounded.
+nlohmann::json parse_settings(const std::string& content, const fs::path& file) {
+    const auto bounded_depth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= max_settings_depth) {
+            throw TooDeep();
         }
-        if (errno != ENOENT) {
-            throw_io(errno, current);
-        }
-        missing.push_back(current);
-        if (current == current.parent_path()) {
-            break;
-        }
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(content, bounded_depth);
+    } catch (const TooDeep&) {
+        throw SettingsValueError("The settings file " + file.string() +
+                                 " holds JSON nested deeper than " +
+                                 std::to_string(max_settings_depth) + " levels.");
+    } catch (const nlohmann::json::exception& error) {
+        throw SettingsValueError("The settings file " + file.string() + " is not valid JSON: " +
+                                 orrery::error_text::describe_json_error(error) + ".");
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0) {
-            if (errno == EEXIST) {
-                continue; // made meanwhile by someone else: not ours to change
-            }
-            throw_io(errno, *it);
-        }
-        // The process umask may not be owner-only friendly; the folder must be 700 exactly.
-        if (::chmod(it->c_str(), 0700) != 0) {
-            throw_io(errno, *it);
-        }
-    }
-}
-
-std::string random_suffix() {
-    static constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyz0123456789_";
-    thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string suffix(8, ' ');
-    for (auto& c : suffix) {
-        c = alphabet[pick(engine)];
-    }
-    return suffix;
-}
-
-// A path that is unlinked when the guard goes, unless released.
-class RemoveOnExit {
-public:
-    explicit RemoveOnExit(fs::path path)
-        : path_(std::move(path)) {}
-    ~RemoveOnExit() {
-        if (!path_.empty()) {
-            ::unlink(path_.c_str()); // a missing file is fine
-        }
-    }
-    RemoveOnExit(const RemoveOnExit&) = delete;
-    RemoveOnExit& operator=(const RemoveOnExit&) = delete;
-    void release() { path_.clear(); }
-
-private:
-    fs::path path_;
-};
-
-struct TemporaryFile {
-    fs::path path;
-    UniqueFd fd;
-};
-
-TemporaryFile create_temporary(const fs::path& folder, const std::string& file_name) {
-    constexpr int attempts = 100;
-    for (int i = 0; i < attempts; ++i) {
-        fs::path candidate = folder / ("." + file_name + "." + random_suffix());
-        UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.valid()) {
-            return {std::move(candidate), std::move(fd)};
-        }
-        if (errno != EEXIST) {
-            throw_io(errno, candidate);
-        }
-    }
-    throw_io(EEXIST, folder / ("." + file_name + ".*"));
 }
 
 void anchor() {}
@@ -212,12 +171,7 @@ std::string _load_api_key(const std::optional<fs::path>& path) {
         throw SettingsValueError("Unexpected UTF-8 byte-order mark at line 1, column 1 of " +
                                  file.string());
     }
-    nlohmann::json settings;
-    try {
-        settings = nlohmann::json::parse(*content);
-    } catch (const nlohmann::json::exception& error) {
-        throw SettingsValueError(error.what());
-    }
+    const nlohmann::json settings = parse_settings(*content, file);
     if (!settings.is_object()) {
         throw SettingsValueError("Invalid settings format in " + file.string() + ".");
     }
@@ -245,22 +199,12 @@ void _save_api_key(const std::string& api_key, const std::optional<fs::path>& pa
                               file.string() + ".");
     }
 
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    create_folders(folder);
-
-    TemporaryFile temporary = create_temporary(folder, file.filename().string());
-    RemoveOnExit cleanup(temporary.path);
-    write_all(temporary.fd.get(), content, temporary.path);
-    if (::fchmod(temporary.fd.get(), 0600) != 0) {
-        throw_io(errno, temporary.path);
+    try {
+        replace_file(file, content,
+                     {.creation_mode = 0600, .final_mode = 0600, .create_missing_folders = true});
+    } catch (const FileIoError& error) {
+        throw SettingsIoError(error.what());
     }
-    if (temporary.fd.close() != 0) {
-        throw_io(errno, temporary.path);
-    }
-    if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
-        throw_io(errno, file);
-    }
-    cleanup.release();
 }
 
 } // namespace tidewell

@@ -2,6 +2,7 @@
 #include "app/core/date_parsing.hpp"
 #include "app/core/event_facets.hpp"
 #include "app/core/fetch_events.hpp"
+#include "app/core/request_cost.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
@@ -68,6 +69,14 @@ void TidewellApp::_on_fetch() {
                                    "The end date must be on or after the start date.");
             return;
         }
+    }
+
+    // Every request is paid for: a long range of months is sent only when the user agrees.
+    if (const std::size_t requests = service_requests(_source.get(), timeframe, start, end);
+        requests > REQUESTS_WITHOUT_ASKING &&
+        !window::prompts::question(this, "Large date range",
+                                   QString::fromStdString(range_cost_question(requests)))) {
+        return;
     }
 
     _fetch_in_progress = true;

@@ -10,6 +10,7 @@ namespace {
 struct TestState {
     bool enabled = false;
     std::deque<std::optional<QString>> save_answers;
+    std::deque<bool> question_answers;
     std::vector<ShownMessage> shown;
     std::vector<SaveFileRequest> requests;
 };
@@ -67,12 +68,32 @@ std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request
     return dialog.selectedFiles().constFirst();
 }
 
+bool question(QWidget* parent, const QString& title, const QString& text) {
+    if (state().enabled) {
+        state().shown.push_back({ShownMessage::Kind::question, title, text});
+        if (state().question_answers.empty()) {
+            return false;
+        }
+        const bool answer = state().question_answers.front();
+        state().question_answers.pop_front();
+        return answer;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void set_test_mode(bool enabled) {
     state().enabled = enabled;
 }
 
 void set_next_save_answer(std::optional<QString> path) {
     state().save_answers.push_back(std::move(path));
+}
+
+void set_next_question_answer(bool yes) {
+    state().question_answers.push_back(yes);
 }
 
 std::vector<ShownMessage> shown_messages() {
@@ -84,7 +105,7 @@ std::vector<SaveFileRequest> save_requests() {
 }
 
 void clear_record() {
-    state() = TestState{state().enabled, {}, {}, {}};
+    state() = TestState{state().enabled, {}, {}, {}, {}};
 }
 
 } // namespace tidewell::window::prompts

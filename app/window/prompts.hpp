@@ -13,7 +13,7 @@ namespace tidewell::window {
 // answer them without anything blocking: in test mode nothing is shown, what would have been
 // shown is recorded, and the save dialog takes the next queued answer (cancel when none).
 struct ShownMessage {
-    enum class Kind { information, error };
+    enum class Kind { information, error, question };
     Kind kind;
     QString title;
     QString text;
@@ -31,10 +31,14 @@ void information(QWidget* parent, const QString& title, const QString& text);
 void error(QWidget* parent, const QString& title, const QString& text);
 // The chosen path, or nothing when the user cancelled.
 std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request);
+// A yes/no question; true when the user answered yes.
+bool question(QWidget* parent, const QString& title, const QString& text);
 
 // Test mode.
 void set_test_mode(bool enabled);
 void set_next_save_answer(std::optional<QString> path);
+// The next question's answer; a question with none queued is answered no.
+void set_next_question_answer(bool yes);
 std::vector<ShownMessage> shown_messages();
 std::vector<SaveFileRequest> save_requests();
 void clear_record();

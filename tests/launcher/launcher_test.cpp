@@ -62,6 +62,17 @@ TEST(Launcher, MissingLibraryFailsWithOrWithoutAnErrorStream) {
     }
 }
 
+// Started with core files allowed, the launcher turns them off before the app runs.
+TEST(Launcher, TurnsCoreFilesOffBeforeTheAppRuns) {
+    LauncherFolder folder(true);
+    const ChildResult result =
+        run_child({"/usr/bin/prlimit", "--core=unlimited:unlimited", folder.program()}, true,
+                  {"STANDIN_SHOW_CORE_FILES=1"});
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output, "warnings<<>>\ncore limit 0/0, dumpable 0\n");
+}
+
 // A folder on LD_LIBRARY_PATH holding other libraries under the client libraries' names must
 // not win over the ones beside the app library.
 TEST(AppLibrary, BindsTheClientLibrariesBesideItAheadOfLibraryPathFromTheEnvironment) {

@@ -2,6 +2,7 @@
 #include "orrery/forex_factory.hpp"
 #include "scoped_work_dir.hpp"
 #include "support/fixtures.hpp"
+#include "support/formula_cells.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -52,6 +53,20 @@ TEST(RecordOutput, CsvQuotesOnlyFieldsThatNeedIt) {
                               "Zürich €,\n");
     EXPECT_THROW(table.add_row({std::string("one value")}), std::invalid_argument);
     EXPECT_EQ(RecordTable().to_csv(), "\n");
+}
+
+// The same rule as the window's export: a text that would run as a formula gets an
+// apostrophe, numbers (text or number cells) stay as they are.
+TEST(RecordOutput, CsvNeutralizesFormulaTextsAndKeepsNumbers) {
+    for (const auto& cell : tidewell::test::formula_cells()) {
+        SCOPED_TRACE("cell: " + cell.text);
+        RecordTable table({"Name", "Actual"});
+        table.add_row({cell.text, -0.3});
+        table.add_row({std::string("CPI m/m"), -15LL});
+        EXPECT_EQ(table.to_csv(), "Name,Actual\n" + cell.field + ",-0.3\nCPI m/m,-15.0\n");
+    }
+    RecordTable headed({"=cmd", "-Name"});
+    EXPECT_EQ(headed.to_csv(), "'=cmd,'-Name\n");
 }
 
 TEST(RecordOutput, SavesTheTableUnderTheFirstDateAndDataType) {

@@ -495,4 +495,140 @@ TEST(CliProgram, LoadsTheClientsButNoQtLibrary) {
     }
 }
 
+// A calendar-site range needs one paid request per month: beyond 24 the CLI refuses before
+// sending any, unless --max-requests allows that many.
+TEST_F(CliAgainstSubstitute, LongCalendarSiteRangeIsRefusedUnlessAllowed) {
+    const std::vector<std::string> range{"--source", "Forex Factory", "--timeframe", "specific",
+                                         "--start",  "2024-01-01",    "--end",       "2026-01-31"};
+    struct Case {
+        std::vector<std::string> extra;
+        int exit_code;
+        std::string err;
+        std::size_t requests;
+    };
+    const Case cases[] = {
+        {{},
+         2,
+         "tidewell-cli: this range needs 25 requests to the scraping service, more than the 24 "
+         "allowed; give --max-requests 25 to send them\n",
+         0},
+        {{"--max-requests", "3"},
+         2,
+         "tidewell-cli: this range needs 25 requests to the scraping service, more than the 3 "
+         "allowed; give --max-requests 25 to send them\n",
+         0},
+        {{"--max-requests=25"}, 0, "", 25},
+    };
+    for (const auto& c : cases) {
+        auto arguments = range;
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const auto before = server.request_count();
+        const auto result = run_cli(arguments);
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+        EXPECT_EQ(server.request_count() - before, c.requests);
+        if (c.exit_code != 0) {
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.out, "");
+        }
+    }
+
+    for (const char* bad : {"0", "-3", "many", "12x", ""}) {
+        auto arguments = range;
+        arguments.insert(arguments.end(), {"--max-requests", bad});
+        const auto result = run_cli(arguments);
+        EXPECT_EQ(result.exit_code, 2) << bad;
+        EXPECT_NE(result.err.find("--max-requests takes a whole number"), std::string::npos)
+            << result.err;
+    }
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// --output replaces the file only once the whole export is written: a file-size limit below a
+// month's export (the signal left at its default, which kills) leaves the old file and no
+// temporary file. The limit also bounds the captured error output, which stays below it.
+TEST_F(CliAgainstSubstitute, OutputFileIsReplacedWholeOrLeftAsItWas) {
+    const auto output = folder / "events.csv";
+    const std::string old_bytes = "old export\n";
+    std::ofstream(output, std::ios::binary) << old_bytes;
+    std::filesystem::permissions(output, std::filesystem::perms(0640));
+    const auto names_before = names_in(folder);
+
+    const auto limited = tidewell::test::run_program(
+        {"/usr/bin/prlimit", "--fsize=1024", TIDEWELL_CLI_PROGRAM, "--settings",
+         (folder / "settings.json").string(), "--scraper-url", server.base_url(), "--timeframe",
+         "month", "--output", output.string()});
+    EXPECT_EQ(limited.exit_code, 1);
+    EXPECT_TRUE(limited.err.starts_with("Cannot write " + output.string() + ": File too large"))
+        << limited.err;
+    EXPECT_EQ(tidewell::test::read_file(output), old_bytes);
+    EXPECT_EQ(names_in(folder), names_before);
+
+    const auto written = run_cli({"--output", output.string()});
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_TRUE(tidewell::test::read_file(output).starts_with("\xEF\xBB\xBF"
+                                                              "Date,Time,"));
+    EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(names_in(folder), names_before);
+
+    // A device is written in place, never replaced by a file.
+    const auto to_device = run_cli({"--output", "/dev/null"});
+    EXPECT_EQ(to_device.exit_code, 0) << to_device.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// The soft and hard core-file limits of the running process whose command line holds `marker`.
+std::string core_limits_of_process_with(const std::string& marker) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::string command = tidewell::test::read_file(entry.path() / "cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        if (command.find(marker) == std::string::npos ||
+            command.find("tidewell-cli") == std::string::npos) {
+            continue;
+        }
+        std::istringstream limits(tidewell::test::read_file(entry.path() / "limits"));
+        for (std::string line; std::getline(limits, line);) {
+            if (line.starts_with("Max core file size")) {
+                std::istringstream fields(line.substr(18));
+                std::string soft;
+                std::string hard;
+                fields >> soft >> hard;
+                return soft + " " + hard;
+            }
+        }
+    }
+    return "no such process";
+}
+
+// Seen from the service while the CLI waits for its answer: core files are off, even when the
+// CLI was started with them allowed.
+TEST(CliProcess, RunsWithCoreFilesOff) {
+    const auto settings = std::filesystem::temp_directory_path() /
+                          ("tidewell-cli-core-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(settings) << "{\"api_key\": \"core-test-key\"}\n";
+    tidewell::test::LocalServer service;
+    std::string limits;
+    service.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& response) {
+        limits = core_limits_of_process_with(settings.string());
+        response.status = 503;
+    });
+    const auto result = tidewell::test::run_program(
+        {"/usr/bin/prlimit", "--core=unlimited:unlimited", TIDEWELL_CLI_PROGRAM, "--settings",
+         settings.string(), "--scraper-url", service.base_url()});
+    std::filesystem::remove(settings);
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_EQ(limits, "0 0");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 namespace tidewell::cli {
@@ -14,10 +15,10 @@ namespace {
 constexpr std::array<std::string_view, 4> source_keys = {"fx street", "forex factory", "quillon",
                                                          "orrery"};
 constexpr std::array<std::string_view, 4> timeframe_keys = {"today", "week", "month", "specific"};
-constexpr std::array<std::string_view, 13> value_options = {
+constexpr std::array<std::string_view, 14> value_options = {
     "--source", "--timeframe", "--start",       "--end",          "--format",
     "--output", "--settings",  "--scraper-url", "--calendar-url", "--widget-url",
-    "--impact", "--currency",  "--time-zone"};
+    "--impact", "--currency",  "--time-zone",   "--max-requests"};
 
 template <typename Range>
 bool contains(const Range& range, std::string_view value) {
@@ -42,6 +43,15 @@ std::string without_trailing_slash(std::string url) {
         url.pop_back();
     }
     return url;
+}
+
+std::optional<std::size_t> positive_count(const std::string& text) {
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count == 0) {
+        return std::nullopt;
+    }
+    return count;
 }
 
 } // namespace
@@ -140,6 +150,14 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
                                   "Europe/London)"};
             }
             options.time_zone = *choice;
+        } else if (name == "--max-requests") {
+            const auto count = positive_count(*value);
+            if (!count) {
+                return UsageError{
+                    "--max-requests takes a whole number of requests above 0, not \"" + *value +
+                    "\""};
+            }
+            options.max_requests = count;
         } else if (name == "--calendar-url") {
             options.calendar_url = without_trailing_slash(*value);
         } else {
@@ -185,6 +203,9 @@ Options (also written --name=value):
   --calendar-url URL  base address of the Forex Factory calendar (default: the one built in)
   --widget-url URL    base address of the FX Street widget (default: the one built in)
   --verbose           also write the clients' diagnostics (one line each) to standard error
+  --max-requests N    allow up to N scraping-service requests (default 24); Forex Factory
+                      sends one per month of a specific window, and a longer window is
+                      refused unless this allows it
   --help              show this text
 
 Exit status: 0 when the events were written (possibly none), 1 when the fetch was refused or

@@ -4,6 +4,7 @@
 #include "app/core/event_facets.hpp"
 #include "app/core/show_times_in.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,9 +27,11 @@ struct CliOptions {
     std::optional<std::string> scraper_url;
     std::optional<std::string> calendar_url;
     std::optional<std::string> widget_url;
-    bool verbose = false; // the clients' console lines go to standard error
-    FacetFilter filter; // --impact and --currency: the rows written
+    bool verbose = false;  // the clients' console lines go to standard error
+    FacetFilter filter;    // --impact and --currency: the rows written
     ShowTimesIn time_zone; // the zone dates and times are written in
+    std::optional<std::size_t>
+        max_requests; // scraping-service requests allowed; a default when none
 };
 
 struct HelpRequested {};

@@ -3,9 +3,11 @@
 #include "app/core/csv_export.hpp"
 #include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
+#include "app/core/request_cost.hpp"
 #include "app/core/settings_store.hpp"
 #include "app/core/show_times_in.hpp"
 #include "cli/events_json.hpp"
+#include "cli/output_file.hpp"
 #include "orrery/console.hpp"
 
 #include <cerrno>
@@ -22,19 +24,6 @@ orrery::Endpoints endpoints_for(const CliOptions& options) {
     endpoints.calendar_site = options.calendar_url.value_or(endpoints.calendar_site);
     endpoints.calendar_widget = options.widget_url.value_or(endpoints.calendar_widget);
     return endpoints;
-}
-
-// Writes the whole text, or returns the system's description of the failure.
-std::optional<std::string> write_file(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) {
-        file << text;
-        file.close();
-    }
-    if (!file) {
-        return std::strerror(errno);
-    }
-    return std::nullopt;
 }
 
 // Says where the key was looked for and how to name another file; the window's wording
@@ -57,6 +46,16 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             err << line << '\n' << std::flush;
         }
     });
+
+    const std::size_t requests =
+        service_requests(options.source, options.timeframe, options.start_date, options.end_date);
+    if (const std::size_t allowed = options.max_requests.value_or(CLI_REQUEST_LIMIT);
+        requests > allowed) {
+        err << "tidewell-cli: this range needs " << requests
+            << " requests to the scraping service, more than the " << allowed
+            << " allowed; give --max-requests " << requests << " to send them\n";
+        return exit_usage;
+    }
 
     std::string api_key;
     try {
@@ -89,7 +88,7 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const std::string text =
         options.format == OutputFormat::csv ? events_csv(rows) : events_json(rows);
     if (options.output) {
-        if (const auto failure = write_file(*options.output, text)) {
+        if (const auto failure = write_output_file(*options.output, text)) {
             err << "Cannot write " << options.output->string() << ": " << *failure << '\n';
             return exit_failed;
         }

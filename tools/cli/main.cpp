@@ -1,10 +1,12 @@
 // tidewell-cli: the headless companion of the Tidewell window, for scripts and scheduled jobs.
+#include "app/core/core_dumps.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/cli_run.hpp"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+    tidewell::disable_core_dumps();
     using namespace tidewell::cli;
     const auto arguments = parse_cli_arguments(std::vector<std::string>(argv + 1, argv + argc));
     if (std::holds_alternative<HelpRequested>(arguments)) {

@@ -1,4 +1,5 @@
 #include "app/core/csv_export.hpp"
+#include "support/formula_cells.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -48,6 +49,53 @@ TEST(EventsCsv, NonAsciiTextPassesThroughAsUtf8) {
     EventRow r;
     r.event = "Índice de Preços – Straße";
     EXPECT_EQ(events_csv({r}), bom + header + ",,Índice de Preços – Straße,,,,,\r\n");
+}
+
+// The eight display fields of a row, in column order.
+std::vector<std::string*> fields_of(EventRow& row) {
+    return {&row.date,     &row.time,      &row.event,    &row.country,
+            &row.currency, &row.consensus, &row.previous, &row.actual};
+}
+
+TEST(EventsCsv, FormulaCellsGetAnApostropheInEveryColumnNumbersStay) {
+    for (const auto& cell : test::formula_cells()) {
+        SCOPED_TRACE("cell: " + cell.text);
+        EventRow row;
+        for (std::string* field : fields_of(row)) {
+            *field = cell.text;
+        }
+        std::string line;
+        for (std::size_t i = 0; i < DISPLAY_COLUMNS.size(); ++i) {
+            line += (i > 0 ? "," : "") + cell.field;
+        }
+        EXPECT_EQ(events_csv({row}), bom + header + line + "\r\n");
+    }
+}
+
+// Rows shaped like the calendar site's and the widget's: nothing in them changes.
+TEST(EventsCsv, CalendarRowsAreWrittenAsTheyAre) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"2026-09-02", "4:30am", "Final Manufacturing PMI", "", "GBP", "47.5", "-47.3", "47.0"},
+        {"2026-09-02", "All Day", "Bank Holiday", "", "CAD", "", "", ""},
+        {"2026-09-02", "Tentative", "German 10-y Bond Auction", "", "EUR", "", "2.69|1.9", ""},
+        {"2026-09-02", "10:00am", "JOLTS Job Openings", "United States", "USD", "7.38M", "7.44M",
+         "-0.3%"},
+        {"2026-09-02", "9th-14th", "FOMC Member Waller Speaks", "", "USD", "+1.2K", "-15.7",
+         "215K"},
+    };
+    std::string expected = bom + header;
+    std::vector<EventRow> events;
+    for (const auto& values : rows) {
+        EventRow row;
+        const auto fields = fields_of(row);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            *fields[i] = values[i];
+            expected += (i > 0 ? "," : "") + values[i];
+        }
+        expected += "\r\n";
+        events.push_back(row);
+    }
+    EXPECT_EQ(events_csv(events), expected);
 }
 
 TEST(EventRowField, LooksUpDisplayColumnsOnly) {

@@ -1,9 +1,11 @@
 #include "app/core/settings_store.hpp"
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <signal.h>
 #include <sstream>
@@ -83,9 +85,9 @@ struct ChildOutcome {
     std::string message;
 };
 
-// Runs `body` in a forked child, as an unprivileged user when this process is root, so that
-// permission bits apply; the text it returns comes back as `message`.
-ChildOutcome run_unprivileged(const std::function<std::string()>& body) {
+// Runs `body` in a forked child, as an unprivileged user when asked and this process is root,
+// so that permission bits apply; the text it returns comes back as `message`.
+ChildOutcome run_in_child(const std::function<std::string()>& body, bool unprivileged) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         return {};
@@ -93,7 +95,7 @@ ChildOutcome run_unprivileged(const std::function<std::string()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe_fds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
             ::_exit(77);
         }
         const std::string message = body();
@@ -113,6 +115,10 @@ ChildOutcome run_unprivileged(const std::function<std::string()>& body) {
     outcome.exited = WIFEXITED(status);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
+}
+
+ChildOutcome run_unprivileged(const std::function<std::string()>& body) {
+    return run_in_child(body, true);
 }
 
 // Opens the folder so that an unprivileged child can reach what a test puts inside it.
@@ -199,6 +205,139 @@ TEST(LoadApiKey, ContentsAndErrors) {
                 EXPECT_EQ(std::string(error.what()), c.value_error);
             }
         }
+    }
+}
+
+// A file that is not valid JSON is named by what is wrong and where; its content (the key)
+// appears nowhere in the message, which stays short and valid UTF-8.
+TEST(LoadApiKey, ParseErrorsSayWhereWithoutQuotingTheFile) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    const std::string key = "vk-live-7Hq2";
+    struct Case {
+        std::string content;
+        const char* where;
+    };
+    const std::vector<Case> cases = {
+        {"{\"api_key\": \"" + key, "at line 1, column 26"},
+        {"{\"api_key\": \"" + key.substr(0, 6), "at line 1, column 20"},
+        {"{\n  \"api_key\": \"" + key + "\xFF\"\n}", "at line 2, column 27"},
+        {"{\"api_key\": " + key + "}", "at line 1, column 13"},
+        {"{\"api_key\": \"" + key + "\\u00\"}", "at line 1, column 30"},
+        {"{\"api_key\": \"" + key + std::string(900'000, 'x'), "at line 1, column 900026"},
+        {"{\"api_key\": \"" + key + "\xC3\xA9\xE2\x82", "at line 1, column 30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        write_bytes(file, c.content);
+        try {
+            (void)_load_api_key(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const SettingsValueError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("The settings file " + file.string() +
+                                            " is not valid JSON: syntax error"))
+                << message;
+            EXPECT_NE(message.find(c.where), std::string::npos) << message;
+            for (const std::string& part : {key, key.substr(0, 5), std::string("xxxx")}) {
+                EXPECT_EQ(message.find(part), std::string::npos) << message;
+            }
+            EXPECT_LT(message.size(), 1024 + file.string().size());
+            EXPECT_NO_THROW((void)nlohmann::json(message).dump()) << "not UTF-8: " << message;
+        }
+    }
+}
+
+// Only a regular file of at most 1 MB is read; a FIFO, a device or a huge file is a load error
+// rather than a wait or a read without end.
+TEST(LoadApiKey, ReadsOnlyARegularFileOfAtMostOneMegabyte) {
+    TempFolder folder;
+    const std::string small = "{\"api_key\": \"k\"}";
+    const fs::path largest = folder.path() / "largest.json";
+    write_bytes(largest, small + std::string(1024 * 1024 - small.size(), ' '));
+    const fs::path too_large = folder.path() / "too_large.json";
+    write_bytes(too_large, small + std::string(1024 * 1024 + 1 - small.size(), ' '));
+    const fs::path link_to_file = folder.path() / "link.json";
+    fs::create_symlink(largest, link_to_file);
+    const fs::path link_to_zero = folder.path() / "zero.json";
+    fs::create_symlink("/dev/zero", link_to_zero);
+
+    EXPECT_EQ(_load_api_key(largest), "k");
+    EXPECT_EQ(_load_api_key(link_to_file), "k");
+    struct Case {
+        fs::path path;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{too_large, "Larger than 1 MB, too large for a settings file: " + too_large.string()},
+          Case{link_to_zero, "Not a regular file: " + link_to_zero.string()}}) {
+        try {
+            (void)_load_api_key(c.path);
+            ADD_FAILURE() << c.path << " loaded";
+        } catch (const SettingsIoError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+// A FIFO with a writer waiting: the load must neither wait for it nor read what it sends.
+TEST(LoadApiKey, FifoIsALoadErrorAndNotRead) {
+    TempFolder folder;
+    const fs::path fifo = folder.path() / "settings.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            (void)!::write(fd, "{\"api_key\": \"from the fifo\"}", 29);
+            ::close(fd);
+        }
+    });
+    std::string outcome;
+    try {
+        outcome = "loaded " + _load_api_key(fifo);
+    } catch (const SettingsIoError& error) {
+        outcome = error.what();
+    }
+    // Lets the writer through if the load did not open the FIFO for it.
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0) {
+        ::close(release);
+    }
+    EXPECT_EQ(outcome, "Not a regular file: " + fifo.string());
+}
+
+TEST(LoadApiKey, NestingIsBounded) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    auto nested = [](int levels) {
+        return "{\"api_key\": \"k\", \"x\": " + std::string(levels - 1, '[') +
+               std::string(levels - 1, ']') + "}";
+    };
+    write_bytes(file, nested(32));
+    EXPECT_EQ(_load_api_key(file), "k");
+    for (const std::string& content : {nested(33), std::string(1000000, '[')}) {
+        write_bytes(file, content);
+        try {
+            (void)_load_api_key(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const SettingsValueError& error) {
+            EXPECT_EQ(std::string(error.what()), "The settings file " + file.string() +
+                                                     " holds JSON nested deeper than 32 levels.");
+        }
+    }
+}
+
+TEST(LoadApiKey, PathThroughAFileIsALoadError) {
+    TempFolder folder;
+    const fs::path plain = folder.path() / "plain";
+    write_bytes(plain, "data");
+    try {
+        (void)_load_api_key(plain / "settings.json");
+        ADD_FAILURE() << "loaded";
+    } catch (const SettingsIoError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Not a directory: " + (plain / "settings.json").string());
     }
 }
 
@@ -366,6 +505,36 @@ TEST(SaveApiKey, FailedWriteKeepsOldFileAndRemovesTemporary) {
     ::close(pipe_fds[0]);
     ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(message.starts_with("File too large: ")) << message;
+    EXPECT_EQ(read_bytes(file), old_bytes);
+    EXPECT_TRUE(temporary_names(folder.path()).empty());
+}
+
+// Without the signal ignored by the caller, the file-size signal would kill the process in the
+// middle of the save and leave the temporary file behind.
+TEST(SaveApiKey, FileSizeLimitEndsTheSaveWithAnErrorAndRestoresTheSignal) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    const std::string old_bytes = "{\"api_key\": \"old\"}\n";
+    write_bytes(file, old_bytes);
+    const ChildOutcome outcome = run_in_child(
+        [&file] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{4, 4};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::string message = "no error";
+            try {
+                _save_api_key("a new key", file);
+            } catch (const SettingsIoError& error) {
+                message = error.what();
+            }
+            struct sigaction after {};
+            ::sigaction(SIGXFSZ, nullptr, &after);
+            return message + (after.sa_handler == SIG_DFL ? " | default again" : " | changed");
+        },
+        false);
+    ASSERT_TRUE(outcome.exited) << "the save was killed";
+    EXPECT_TRUE(outcome.message.starts_with("File too large: ")) << outcome.message;
+    EXPECT_TRUE(outcome.message.ends_with(" | default again")) << outcome.message;
     EXPECT_EQ(read_bytes(file), old_bytes);
     EXPECT_TRUE(temporary_names(folder.path()).empty());
 }

@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/resource.h>
 
 namespace tidewell::test {
 namespace {
@@ -137,6 +141,42 @@ TEST_F(WindowExport, CtrlEActsAsExport) {
     const auto shown = window::prompts::shown_messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title.toStdString(), "No events");
+}
+
+// A write that fails part-way (here a file-size limit, the signal ignored so that it ends in
+// EFBIG) leaves the old export as it was and no temporary file beside it.
+TEST_F(WindowExport, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
+    load_rows();
+    const auto path = under_test.folder.path() / "events.csv";
+    std::ofstream(path, std::ios::binary) << "old export, kept whole\n";
+    auto names = [this] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(under_test.folder.path())) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    };
+    const std::set<std::string> names_before = names();
+    window::prompts::set_next_save_answer(QString::fromStdString(path.string()));
+
+    struct sigaction ignore {};
+    struct sigaction earlier {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &earlier), 0);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit small{16, before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    window._export_csv();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::sigaction(SIGXFSZ, &earlier, nullptr);
+
+    const auto shown = window::prompts::shown_messages();
+    EXPECT_EQ(read_file(path), "old export, kept whole\n");
+    ASSERT_EQ(shown.size(), 1u) << status_text(window);
+    EXPECT_EQ(shown[0].title.toStdString(), "Export failed");
+    EXPECT_EQ(shown[0].text.toStdString(), "File too large: '" + path.string() + "'");
+    EXPECT_EQ(names(), names_before);
 }
 
 } // namespace

@@ -66,7 +66,10 @@ TEST(WindowSettings, SaveFailureKeepsThePreviousState) {
     EXPECT_FALSE(blocked.fetch_button->isEnabled());
     EXPECT_TRUE(blocked._api_key.empty());
     EXPECT_TRUE(blocked._orrery_client->api_key().empty());
-    EXPECT_EQ(status_text(blocked), "Set your API key in Settings to enable event fetching.");
+    // The status line still shows what start-up found: a path through a file is a load error.
+    EXPECT_EQ(status_text(blocked), "Startup warning: Saved API key could not be loaded: Not a "
+                                    "directory: " +
+                                        (blocker / "settings.json").string());
 }
 
 // Wrapped labels (the Settings description and status, the sidebar note) must be given the

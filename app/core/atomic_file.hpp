@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <sys/types.h>
+
+namespace tidewell {
+
+// A file could not be written; what() reads "<the system's description>: <path>".
+class FileIoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ReplaceOptions {
+    mode_t creation_mode = 0600;         // of the temporary file, before the umask
+    std::optional<mode_t> final_mode;    // set on the complete file before it takes the name
+    bool create_missing_folders = false; // missing folders are made, owner only (700)
+};
+
+// Replaces `file` with `content` in one rename: the content goes into a new temporary file
+// beside it (".<name>.<random>"), flushed to disk, which then takes the name; the folder is
+// flushed after. On any failure the old file is left as it was and the temporary file is
+// removed; FileIoError tells which step failed. The file-size signal is ignored meanwhile, so
+// a size limit ends the write with EFBIG instead of killing the process.
+void replace_file(const std::filesystem::path& file, std::string_view content,
+                  const ReplaceOptions& options = {});
+
+} // namespace tidewell

@@ -1,0 +1,43 @@
+// How many scraping-service requests a fetch sends, counted before it starts.
+#include "app/core/request_cost.hpp"
+#include "orrery/clock.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tidewell {
+namespace {
+
+using std::chrono::year;
+
+TEST(ServiceRequests, OnePerMonthOnlyForTheCalendarSitesSpecificDates) {
+    const orrery::clock::ScopedFixedTime pinned{year{2026} / 3 / 10};
+    struct Case {
+        const char* source;
+        const char* timeframe;
+        std::optional<CalendarDate> start;
+        std::optional<CalendarDate> end;
+        std::size_t requests;
+    };
+    const Case cases[] = {
+        {"Forex Factory", "specific", year{2026} / 1 / 31, year{2026} / 3 / 1, 3},
+        {"Forex Factory", "specific", year{1900} / 1 / 1, year{2026} / 12 / 31, 1524},
+        {" forex FACTORY ", "specific", year{2025} / 3 / 31, year{2026} / 3 / 1, 13},
+        {"orrery", "specific", year{2024} / 2 / 1, year{2026} / 1 / 31, 24},
+        {"Forex Factory", "specific", year{2026} / 3 / 10, year{2026} / 3 / 10, 1},
+        {"Forex Factory", "specific", std::nullopt, year{2026} / 12 / 1, 10},
+        {"Forex Factory", "specific", year{2025} / 12 / 1, std::nullopt, 1},
+        {"Forex Factory", "specific", std::nullopt, std::nullopt, 1},
+        {"Forex Factory", "specific", year{2026} / 5 / 1, year{2026} / 4 / 1, 0},
+        {"Forex Factory", "month", std::nullopt, std::nullopt, 1},
+        {"Forex Factory", "week", year{1900} / 1 / 1, year{2026} / 1 / 1, 1},
+        {"FX Street", "specific", year{1900} / 1 / 1, year{2026} / 12 / 31, 1},
+        {"quillon", "specific", year{2020} / 1 / 1, year{2026} / 1 / 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.timeframe);
+        EXPECT_EQ(service_requests(c.source, c.timeframe, c.start, c.end), c.requests);
+    }
+}
+
+} // namespace
+} // namespace tidewell

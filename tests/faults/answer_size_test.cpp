@@ -1,0 +1,175 @@
+// Answers too large to keep: a gzip body that expands far beyond the cap and a chunked body
+// without end are both stopped once the cap is passed, with a plain message. Answers that are
+// not valid JSON are described without quoting them.
+#include "app/core/fetch_error.hpp"
+#include "app/core/fetch_events.hpp"
+#include "faulty_service.hpp"
+#include "orrery/clock.hpp"
+#include "orrery/scraper.hpp"
+#include "support/console_capture.hpp"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <zlib.h>
+
+namespace tidewell::test {
+namespace {
+
+const std::string KEY = "vk-live-0b7d2c41aa";
+const std::string TOO_LARGE =
+    "An error occurred: the service's answer is larger than 64 MB; the transfer was stopped";
+
+std::string fetch_error(const std::string& base_url, const std::string& source) {
+    const orrery::Endpoints endpoints{base_url, FAULT_SITE_BASE, FAULT_WIDGET_BASE};
+    try {
+        (void)fetch_events(source, "today", std::nullopt, std::nullopt,
+                           FetchContext{KEY, nullptr, nullptr, endpoints});
+    } catch (const FetchError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// `size` bytes of markup, gzip-compressed a megabyte at a time.
+std::string gzip_of_markup(std::size_t size) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        throw std::runtime_error("deflateInit2 failed");
+    }
+    std::string piece;
+    while (piece.size() < 1024 * 1024) {
+        piece += "<div><p>filler</p></div>";
+    }
+    std::string out;
+    char buffer[64 * 1024];
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t length = std::min(piece.size(), size - done);
+        done += length;
+        stream.next_in = reinterpret_cast<Bytef*>(piece.data());
+        stream.avail_in = static_cast<uInt>(length);
+        const int flush = done == size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+bool send_all(int socket, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t count = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
+        if (count <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+class AnswerSize : public ::testing::TestWithParam<const char*> {
+protected:
+    const orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+        std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
+    ConsoleCapture console;
+};
+
+TEST_P(AnswerSize, GzipBombIsStoppedAtTheCap) {
+    const std::string body = gzip_of_markup(orrery::scraper::max_answer_bytes + 8 * 1024 * 1024);
+    ASSERT_LT(body.size(), 1024u * 1024u);
+    RawServer server([&body](int socket) {
+        send_all(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\n"
+                         "Content-Length: " +
+                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
+        send_all(socket, body);
+        return RawServer::After::close;
+    });
+    EXPECT_EQ(fetch_error(server.base_url(), GetParam()), TOO_LARGE);
+    EXPECT_NE(console.joined().find(TOO_LARGE), std::string::npos) << console.joined();
+}
+
+TEST_P(AnswerSize, EndlessBodyIsStoppedSoonAfterTheCap) {
+    std::atomic<std::size_t> sent{0};
+    RawServer server([&sent](int socket) {
+        send_all(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                         "Transfer-Encoding: chunked\r\n\r\n");
+        const std::string chunk = std::string(64 * 1024, 'a');
+        char size_line[32];
+        std::snprintf(size_line, sizeof size_line, "%zx\r\n", chunk.size());
+        const std::string framed = size_line + chunk + "\r\n";
+        while (send_all(socket, framed)) {
+            sent += chunk.size();
+        }
+        return RawServer::After::close;
+    });
+    EXPECT_EQ(fetch_error(server.base_url(), GetParam()), TOO_LARGE);
+    // What was on its way when the transfer stopped: socket buffers, not the rest of the body.
+    EXPECT_LT(sent.load(), orrery::scraper::max_answer_bytes + 32 * 1024 * 1024);
+}
+
+// Small in bytes but dense in elements: the parser would take a few hundred bytes for each.
+TEST_P(AnswerSize, PageOfTooManyElementsIsNotParsed) {
+    std::string markup;
+    for (std::size_t i = 0; i <= orrery::scraper::max_page_elements; ++i) {
+        markup += "<b>";
+    }
+    const bool widget = std::string(GetParam()) == "FX Street";
+    LocalServer server;
+    server.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(widget ? widget_answer(markup) : markup,
+                             widget ? "application/json" : "text/html");
+    });
+    EXPECT_EQ(fetch_error(server.base_url(), GetParam()),
+              "An error occurred: the page holds more than 500000 elements; it was not read");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSources, AnswerSize, ::testing::Values("FX Street", "Forex Factory"));
+
+// Widget answers that are not valid JSON: the message says what is wrong and where, never
+// what the answer held (here the key, echoed plain, escaped or cut), in at most a kilobyte of
+// valid UTF-8.
+TEST(AnswerJson, ErrorTextQuotesNothingOfTheAnswer) {
+    const orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+        std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
+    const std::string escaped_key = "\\u0076k-live-0b7d2c41aa";
+    const std::vector<std::string> answers = {
+        "{\"content\": \"{\\\"content\\\": \\\"" + KEY,
+        "{\"content\": \"{\\\"content\\\": \\\"" + escaped_key,
+        "{\"content\": \"{\\\"content\\\": \\\"" + KEY.substr(0, 11),
+        "{\"content\": " + KEY + "}",
+        "{\"content\": \"{\\\"content\\\": " + KEY.substr(3) + "}\"}",
+        "{\"content\": \"" + KEY + std::string(4 * 1024 * 1024, 'z'),
+        "{\"content\": \"" + KEY + "\xFF\xFE\"}",
+    };
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer.substr(0, 60));
+        LocalServer server;
+        server.on_post("/api/scraper/get/",
+                       [&answer](const httplib::Request&, httplib::Response& response) {
+                           response.set_content(answer, "application/json");
+                       });
+        ConsoleCapture console;
+        const std::string error = fetch_error(server.base_url(), "FX Street");
+        EXPECT_TRUE(error.starts_with("An error occurred: the answer is not valid JSON: syntax "
+                                      "error while parsing "))
+            << error;
+        EXPECT_NE(error.find(" at line 1, column "), std::string::npos) << error;
+        for (const std::string& part : {KEY.substr(0, 7), KEY.substr(3, 8), KEY.substr(8),
+                                        std::string("zzzz"), std::string("u0076")}) {
+            EXPECT_EQ(error.find(part), std::string::npos) << error;
+            EXPECT_EQ(console.joined().find(part), std::string::npos);
+        }
+        EXPECT_LE(error.size(), 1024u);
+        EXPECT_NO_THROW((void)nlohmann::json(error).dump()) << "not UTF-8";
+    }
+}
+
+} // namespace
+} // namespace tidewell::test

@@ -1,0 +1,66 @@
+#include "cli/output_file.hpp"
+
+#include "app/core/atomic_file.hpp"
+#include "app/core/unique_fd.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tidewell::cli {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> write_directly(const fs::path& path, std::string_view text) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) {
+        return std::strerror(errno);
+    }
+    while (!text.empty()) {
+        const ssize_t count = ::write(fd.get(), text.data(), text.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::strerror(errno);
+        }
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+    if (fd.close() != 0) {
+        return std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> write_output_file(const fs::path& path, std::string_view text) {
+    // A link is followed: the file it names is replaced, the link stays.
+    fs::path target = path;
+    std::error_code error;
+    if (fs::is_symlink(path, error)) {
+        const fs::path resolved = fs::weakly_canonical(path, error);
+        if (!error) {
+            target = resolved;
+        }
+    }
+    ReplaceOptions options{.creation_mode = 0666};
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            return write_directly(target, text);
+        }
+        options.final_mode = info.st_mode & 07777;
+    }
+    try {
+        replace_file(target, text, options);
+    } catch (const FileIoError& failure) {
+        return failure.what();
+    }
+    return std::nullopt;
+}
+
+} // namespace tidewell::cli

@@ -4,6 +4,7 @@
 #include "app/window/dark_style.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "orrery/clock.hpp"
 #include "orrery/text.hpp"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <thread>
+#include <utility>
 
 namespace tidewell {
 namespace {
@@ -75,6 +77,9 @@ void TidewellApp::_on_fetch() {
     }
     progress->setRange(0, 0);
     status_label->setText("Fetching calendar events...");
+    _fetch_view = FetchedView{_source.get(), _timeframe.get(), start, end};
+    _last_fetch_start = orrery::clock::utc_now();
+    _plan_refresh();
 
     // The worker owns everything it touches, so closing the window under it is harmless.
     std::thread worker([source = _source.get(), timeframe, start, end,
@@ -119,7 +124,16 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
     apply_api_key_button->setEnabled(true);
     api_key_entry->setEnabled(true);
     _fetch_in_progress = false;
+    const bool automatic = std::exchange(_automatic_fetch, false);
 
+    if (error && !error->empty() && automatic) {
+        // The rows on screen stay; only the status line tells.
+        status_label->setText(QString::fromStdString(
+            "Refresh failed at " + clock_text(orrery::clock::local_now()) + ": " + *error));
+        set_text_colour(status_label, window::FAILURE_COLOUR);
+        _plan_refresh();
+        return;
+    }
     if (error && !error->empty()) {
         _rows = std::make_shared<const std::vector<EventRow>>();
         status_label->setText(QString::fromStdString("Fetch failed: " + *error));
@@ -130,9 +144,11 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         status_label->setText(QString::fromStdString("Loaded " + std::to_string(count) +
                                                      " events from " + _source.get() + "."));
         set_text_colour(status_label, window::GRAY85);
+        _keep_fetch(*_rows);
     }
     catalog_ = window::RowCatalog(_rows);
     _render_rows();
+    _plan_refresh();
 }
 
 } // namespace tidewell

@@ -15,7 +15,19 @@ void EventTableModel::show_rows(std::shared_ptr<const std::vector<EventRow>> row
     beginResetModel();
     rows_ = std::move(rows);
     order_ = std::move(order);
+    marked_.reset();
     endResetModel();
+}
+
+void EventTableModel::mark_row(std::optional<RowIndex> row) {
+    if (row == marked_) {
+        return;
+    }
+    marked_ = row;
+    if (!order_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole});
+    }
 }
 
 QString EventTableModel::text(int row, int column) const {
@@ -42,6 +54,11 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
         return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column_alignment(index.column()));
+    case Qt::BackgroundRole:
+        if (marked_ && order_[static_cast<std::size_t>(index.row())] == *marked_) {
+            return NEXT_RELEASE_BACKGROUND;
+        }
+        return {};
     default:
         return {};
     }

@@ -122,6 +122,9 @@ void TidewellApp::_build_results() {
     footer_row->setContentsMargins(0, 0, 0, 0);
     count_label = new QLabel("0 events", footer);
     footer_row->addWidget(count_label, 1, Qt::AlignLeft);
+    next_release_label = new QLabel(footer);
+    next_release_label->setTextFormat(Qt::PlainText);
+    footer_row->addWidget(next_release_label, 0, Qt::AlignRight);
     export_button = new QPushButton("Export CSV", footer);
     export_button->setFixedWidth(130);
     window::set_accent(export_button);
@@ -137,6 +140,7 @@ void TidewellApp::_render_rows() {
     const std::size_t visible = order.size();
     table_model_->show_rows(catalog_.shared_rows(), std::move(order));
     count_label->setText(QString::fromStdString(window::count_text(visible, catalog_.size())));
+    _show_next_release();
 }
 
 void TidewellApp::_sort_by(std::string_view column) {
@@ -149,6 +153,7 @@ void TidewellApp::_sort_by(std::string_view column) {
     }
     show_sort_indicator();
     _render_rows();
+    _save_view();
 }
 
 void TidewellApp::show_sort_indicator() {

@@ -1,4 +1,5 @@
 // The sidebar of the "Calendar" page: source, time frame, date range and the fetch button.
+#include "app/core/refresh_plan.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -107,6 +108,20 @@ void TidewellApp::_build_sidebar() {
     progress->setRange(0, 100);
     progress->setValue(0);
     add_padded(column, progress, {18, 0, 18, 8});
+
+    add_padded(column, new QLabel("Refresh", sidebar), {18, 8, 18, 6});
+    QStringList refresh_choices;
+    for (std::string_view choice : REFRESH_CHOICES) {
+        refresh_choices << QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size()));
+    }
+    refresh_menu = bound_menu(sidebar, _refresh, refresh_choices, [](const std::string&) {});
+    window::set_accent(refresh_menu);
+    add_padded(column, refresh_menu, {18, 0, 18, 4});
+    next_refresh_label = new QLabel(sidebar);
+    next_refresh_label->setFont(window::pixel_font(11));
+    set_text_colour(next_refresh_label, window::GRAY70);
+    next_refresh_label->hide();
+    add_padded(column, next_refresh_label, {18, 2, 18, 4});
 
     auto* note = new QLabel("Dates are interpreted in the source's calendar timezone.", sidebar);
     note->setWordWrap(true);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "app/core/event_row.hpp"
+#include "app/core/fetch_cache.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/observable_text.hpp"
 #include "app/window/row_catalog.hpp"
 #include "orrery/endpoints.hpp"
 
 #include <QMainWindow>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QTimer;
 
 namespace orrery {
 class ForexFactory;
@@ -33,6 +37,7 @@ namespace tidewell {
 
 namespace window {
 class EventTableModel;
+class Preferences;
 }
 
 // Where the window's clients send their requests and where the key is kept. Tests point both
@@ -40,6 +45,10 @@ class EventTableModel;
 struct WindowSetup {
     orrery::Endpoints endpoints = orrery::Endpoints::configured();
     std::optional<std::filesystem::path> settings_path; // nothing: the default location
+    // The remembered view and the last fetch. Nothing: "preferences.ini" and "last_fetch.json"
+    // beside a given settings file, else the platform's preferences file and data folder.
+    std::optional<std::filesystem::path> preferences_path = std::nullopt;
+    std::optional<std::filesystem::path> cache_path = std::nullopt;
 };
 
 // The main window: a source and time-frame sidebar, the searchable and sortable table of
@@ -67,6 +76,15 @@ public:
     void _render_rows();
     void _sort_by(std::string_view column);
     void _export_csv();
+    // The remembered view and the last fetch (view_memory.cpp).
+    void _restore_view(std::vector<std::string>& startup_messages);
+    void _save_view();
+    void _show_cached_fetch(std::vector<std::string>& startup_messages);
+    void _keep_fetch(const std::vector<EventRow>& rows);
+    // Refreshing on its own and the next release (auto_refresh.cpp).
+    void _plan_refresh();
+    void _on_clock_tick();
+    void _show_next_release();
 
     // State.
     std::shared_ptr<const std::vector<EventRow>> _rows;
@@ -82,6 +100,15 @@ public:
     window::ObservableText _timeframe;
     window::ObservableText _search;
     bool _api_key_visible = false;
+    window::ObservableText _refresh;
+    // What the running or last fetch asked for, and when fetches started.
+    FetchedView _fetch_view;
+    bool _automatic_fetch = false;
+    std::optional<std::chrono::sys_seconds> _last_fetch_start;
+    std::chrono::sys_seconds _refresh_chosen_at{};
+    std::optional<std::chrono::sys_seconds> _next_refresh;
+    // Widths of the columns the user sized, by title; the others follow the table's width.
+    std::map<std::string, int> _column_widths;
 
     // Widgets.
     QTabWidget* tabs = nullptr;
@@ -102,6 +129,10 @@ public:
     QLabel* api_key_status = nullptr;
     QPushButton* show_api_key_button = nullptr;
     QPushButton* apply_api_key_button = nullptr;
+    QComboBox* refresh_menu = nullptr;
+    QLabel* next_refresh_label = nullptr;
+    QLabel* next_release_label = nullptr;
+    QTimer* clock_timer = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +145,10 @@ private:
     WindowSetup setup_;
     window::RowCatalog catalog_;
     window::EventTableModel* table_model_ = nullptr;
+    std::unique_ptr<window::Preferences> preferences_;
+    QTimer* view_save_timer_ = nullptr;
+    bool restoring_view_ = false;
+    bool fitting_columns_ = false;
 };
 
 // The colour a label's text is drawn in.

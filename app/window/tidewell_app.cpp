@@ -155,9 +155,13 @@ bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {
     if (tree != nullptr && watched == tree->viewport() && event->type() == QEvent::Resize) {
         fit_columns();
     }
-    if (watched == this && view_save_timer_ != nullptr &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-        view_save_timer_->start();
+    if (watched == this && view_save_timer_ != nullptr) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+            view_save_timer_->start();
+        } else if (event->type() == QEvent::Close) {
+            view_save_timer_->stop();
+            _save_view();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

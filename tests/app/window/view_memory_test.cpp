@@ -189,6 +189,11 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_EQ(second.tree->horizontalHeader()->sectionSize(0), window::COLUMN_WIDTHS[0]);
     EXPECT_EQ(read_text(app.preferences_path).find(KEY), std::string::npos);
     EXPECT_EQ(status_text(second), "Saved API key loaded from the app folder.");
+
+    // A size set just before closing is kept too.
+    second.resize(1111, 655);
+    second.close();
+    EXPECT_EQ(app.open().size(), QSize(1111, 655));
 }
 
 TEST_F(RememberedView, DamagedOrUnreadablePreferencesGiveDefaultsAndAWarning) {

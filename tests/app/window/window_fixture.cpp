@@ -140,7 +140,9 @@ WindowUnderTest::WindowUnderTest(const std::string& saved_key,
         _save_api_key(saved_key, settings_path);
     }
     window = std::make_unique<TidewellApp>(startup_warnings,
-                                           WindowSetup{service.endpoints(), settings_path});
+                                           WindowSetup{service.endpoints(), settings_path,
+                                                       view_folder.path() / "preferences.ini",
+                                                       view_folder.path() / "last_fetch.json"});
 }
 
 void WindowUnderTest::fetch_and_wait() {

@@ -26,6 +26,8 @@ void start_toolkit() {
     static char name[] = "tidewell";
     static char* argv[] = {name, nullptr};
     application() = std::make_unique<QApplication>(argc, argv);
+    // Names the data folder that keeps the last fetch.
+    QApplication::setApplicationName("Tidewell");
 }
 
 void stop_toolkit() {

@@ -16,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz_calendar_page fuzz_calendar_state fuzz_widget_page fuzz_service_answer
-             fuzz_settings_load fuzz_text_conversions fuzz_csv_cell)
+             fuzz_settings_load fuzz_text_conversions fuzz_csv_cell fuzz_fetch_cache)
 fi
 cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
 

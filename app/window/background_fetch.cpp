@@ -7,6 +7,7 @@
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "orrery/clock.hpp"
 #include "orrery/text.hpp"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <thread>
+#include <utility>
 
 namespace tidewell {
 namespace {
@@ -91,6 +93,9 @@ void TidewellApp::_on_fetch() {
     fetch_run_ = std::make_shared<window::FetchRun>();
     cancel_button->show();
     cancel_shortcut_->setEnabled(true);
+    _fetch_view = FetchedView{_source.get(), _timeframe.get(), start, end};
+    _last_fetch_start = orrery::clock::utc_now();
+    _plan_refresh();
 
     // The worker owns everything it touches, so closing the window under it is harmless.
     std::thread worker([source = _source.get(), timeframe, start, end,
@@ -142,7 +147,16 @@ void TidewellApp::_poll_fetch_result() {
 
 void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error) {
     unlock_fetch_controls();
+    const bool automatic = std::exchange(_automatic_fetch, false);
 
+    if (error && !error->empty() && automatic) {
+        // The rows on screen stay; only the status line tells.
+        status_label->setText(QString::fromStdString(
+            "Refresh failed at " + clock_text(orrery::clock::local_now()) + ": " + *error));
+        set_text_colour(status_label, window::FAILURE_COLOUR);
+        _plan_refresh();
+        return;
+    }
     if (error && !error->empty()) {
         _rows = std::make_shared<const std::vector<EventRow>>();
         status_label->setText(QString::fromStdString("Fetch failed: " + *error));
@@ -153,10 +167,12 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         status_label->setText(QString::fromStdString("Loaded " + std::to_string(count) +
                                                      " events from " + _source.get() + "."));
         set_text_colour(status_label, window::GRAY85);
+        _keep_fetch(*_rows);
     }
     offer_key_check(error);
     filter_panel->show_currencies(currencies_present(*_rows));
     _refresh_shown_rows();
+    _plan_refresh();
 }
 
 } // namespace tidewell

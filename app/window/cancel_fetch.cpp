@@ -80,6 +80,7 @@ void TidewellApp::_cancel_fetch() {
         return;
     }
     fetch_run_->stop.request_stop();
+    _automatic_fetch = false;
     // The abandoned worker keeps the queue and the clients it holds, so nothing it still does
     // reaches the window or a later fetch.
     _fetch_results = std::make_shared<window::FetchResultQueue>();

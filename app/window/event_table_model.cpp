@@ -33,6 +33,7 @@ void EventTableModel::show_rows(std::shared_ptr<const std::vector<EventRow>> row
     beginResetModel();
     rows_ = std::move(rows);
     order_ = std::move(order);
+    marked_.reset();
     endResetModel();
 }
 
@@ -46,6 +47,17 @@ void EventTableModel::set_heading_tooltip(std::string_view column, const QString
     if (found != TABLE_COLUMNS.end()) {
         const int section = static_cast<int>(found - TABLE_COLUMNS.begin());
         emit headerDataChanged(Qt::Horizontal, section, section);
+    }
+}
+
+void EventTableModel::mark_row(std::optional<RowIndex> row) {
+    if (row == marked_) {
+        return;
+    }
+    marked_ = row;
+    if (!order_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole});
     }
 }
 
@@ -103,6 +115,11 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column_alignment(index.column()));
+    case Qt::BackgroundRole:
+        if (marked_ && order_[static_cast<std::size_t>(index.row())] == *marked_) {
+            return NEXT_RELEASE_BACKGROUND;
+        }
+        return {};
     default:
         return {};
     }

@@ -4,8 +4,10 @@
 #include "app/window/row_catalog.hpp"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,9 @@ public:
     // The text a visible row shows in a column (empty for "Impact").
     QString text(int row, int column) const;
 
+    // Marks the row released next (an index into the rows), or none.
+    void mark_row(std::optional<RowIndex> row);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -44,7 +49,11 @@ private:
         std::make_shared<const std::vector<EventRow>>();
     std::vector<RowIndex> order_;
     std::map<std::string, QString, std::less<>> heading_tooltips_;
+    std::optional<RowIndex> marked_;
 };
+
+// The background of the row released next: warm, dark enough for the table's light text.
+inline const QColor NEXT_RELEASE_BACKGROUND{"#5a4712"};
 
 // Column alignment of the table: centred except "Event" and "Country", which are left.
 Qt::Alignment column_alignment(int column);

@@ -136,6 +136,9 @@ void TidewellApp::_build_results() {
     set_text_colour(time_zone_label, window::GRAY70);
     footer_row->addSpacing(16);
     footer_row->addWidget(time_zone_label, 1, Qt::AlignLeft);
+    next_release_label = new QLabel(footer);
+    next_release_label->setTextFormat(Qt::PlainText);
+    footer_row->addWidget(next_release_label, 0, Qt::AlignRight);
     export_button = new QPushButton("Export CSV", footer);
     export_button->setFixedWidth(130);
     window::set_accent(export_button);
@@ -151,6 +154,7 @@ void TidewellApp::_render_rows() {
     const std::size_t visible = order.size();
     table_model_->show_rows(catalog_.shared_rows(), std::move(order));
     count_label->setText(QString::fromStdString(window::count_text(visible, catalog_.size())));
+    _show_next_release();
 }
 
 void TidewellApp::_sort_by(std::string_view column) {
@@ -163,6 +167,7 @@ void TidewellApp::_sort_by(std::string_view column) {
     }
     show_sort_indicator();
     _render_rows();
+    _save_view();
 }
 
 void TidewellApp::show_sort_indicator() {

@@ -1,4 +1,5 @@
 // The sidebar of the "Calendar" page: source, time frame, date range and the fetch button.
+#include "app/core/refresh_plan.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -6,6 +7,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -108,6 +110,25 @@ void TidewellApp::_build_sidebar() {
     progress->setValue(0);
     add_padded(column, progress, {18, 0, 18, 6});
     add_padded(column, build_cancel_row(sidebar), {18, 0, 18, 4});
+
+    // "Refresh" and, beside it while one is planned, the time of the next refresh.
+    auto* refresh_caption = new QWidget(sidebar);
+    auto* caption_row = new QHBoxLayout(refresh_caption);
+    caption_row->setContentsMargins(0, 0, 0, 0);
+    caption_row->addWidget(new QLabel("Refresh", refresh_caption), 1);
+    next_refresh_label = new QLabel(refresh_caption);
+    next_refresh_label->setFont(window::pixel_font(11));
+    set_text_colour(next_refresh_label, window::GRAY70);
+    next_refresh_label->hide();
+    caption_row->addWidget(next_refresh_label, 0, Qt::AlignRight | Qt::AlignVCenter);
+    add_padded(column, refresh_caption, {18, 4, 18, 6});
+    QStringList refresh_choices;
+    for (std::string_view choice : REFRESH_CHOICES) {
+        refresh_choices << QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size()));
+    }
+    refresh_menu = bound_menu(sidebar, _refresh, refresh_choices, [](const std::string&) {});
+    window::set_accent(refresh_menu);
+    add_padded(column, refresh_menu, {18, 0, 18, 4});
 
     auto* note = new QLabel("Dates are interpreted in the source's calendar timezone.", sidebar);
     note->setWordWrap(true);

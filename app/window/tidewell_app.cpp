@@ -3,10 +3,12 @@
 #include "app/core/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/preferences.hpp"
 #include "app/window/show_times_in_preference.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/window_keys.hpp"
+#include "orrery/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "orrery/text.hpp"
 #include "quillon/quillon.hpp"
@@ -21,6 +23,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tidewell {
@@ -45,6 +48,10 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _rows = std::make_shared<const std::vector<EventRow>>();
     _shown_rows = _rows;
     catalog_ = window::RowCatalog(_rows);
+    // Preferences of a window given its own settings file live beside that file.
+    if (!setup_.preferences_path && setup_.settings_path) {
+        setup_.preferences_path = setup_.settings_path->parent_path() / "preferences.ini";
+    }
     _show_times_in = window::load_show_times_in(*window::open_preferences(setup_.preferences_path));
 
     std::vector<std::string> startup_messages;
@@ -74,6 +81,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
 
     _source.set("FX Street");
     _timeframe.set("Today");
+    _refresh.set("Off");
     _search.set("");
     _search.trace_write([this] { _render_rows(); });
 
@@ -98,6 +106,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_settings();
     _build_time_zone_choice();
     install_shortcuts();
+    _restore_view(startup_messages);
 
     if (!_api_key.empty()) {
         api_key_entry->insert(QString::fromStdString(_api_key));
@@ -106,6 +115,17 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
         set_text_colour(api_key_status, window::SUCCESS_COLOUR);
         status_label->setText("Saved API key loaded from the app folder.");
     }
+    _show_cached_fetch(startup_messages);
+    _refresh.trace_write([this] {
+        _refresh_chosen_at = orrery::clock::utc_now();
+        _plan_refresh();
+    });
+    _plan_refresh();
+    _show_next_release();
+    clock_timer = new QTimer(this);
+    clock_timer->setInterval(1000);
+    connect(clock_timer, &QTimer::timeout, this, [this] { _on_clock_tick(); });
+    clock_timer->start();
 
     if (auto text = window::startup_status_text(startup_messages)) {
         status_label->setText(QString::fromStdString(*text));
@@ -152,14 +172,28 @@ bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {
     if (tree != nullptr && watched == tree->viewport() && event->type() == QEvent::Resize) {
         fit_columns();
     }
+    if (watched == this && view_save_timer_ != nullptr) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+            view_save_timer_->start();
+        } else if (event->type() == QEvent::Close) {
+            view_save_timer_->stop();
+            _save_view();
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TidewellApp::fit_columns() {
     const auto widths = window::column_widths(tree->viewport()->width());
+    fitting_columns_ = true;
     for (std::size_t column = 0; column < widths.size(); ++column) {
-        tree->horizontalHeader()->resizeSection(static_cast<int>(column), widths[column]);
+        // A column the user sized keeps its width.
+        const auto sized = _column_widths.find(std::string(DISPLAY_COLUMNS[column]));
+        tree->horizontalHeader()->resizeSection(static_cast<int>(column),
+                                                sized != _column_widths.end() ? sized->second
+                                                                              : widths[column]);
     }
+    fitting_columns_ = false;
 }
 
 } // namespace tidewell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/event_row.hpp"
+#include "app/core/fetch_cache.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/fetch_run.hpp"
@@ -9,7 +10,9 @@
 #include "orrery/endpoints.hpp"
 
 #include <QMainWindow>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@ class QShortcut;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
+class QTimer;
 
 namespace orrery {
 class ForexFactory;
@@ -40,6 +44,7 @@ namespace tidewell {
 namespace window {
 class EventTableModel;
 class FilterPanel;
+class Preferences;
 } // namespace window
 
 // Where the window's clients send their requests and where the key is kept. Tests point both
@@ -48,15 +53,19 @@ struct WindowSetup {
     // Spelled out so that setups naming only the first members stay complete.
     WindowSetup(orrery::Endpoints endpoints_ = orrery::Endpoints::configured(),
                 std::optional<std::filesystem::path> settings_path_ = std::nullopt,
-                std::optional<std::filesystem::path> preferences_path_ = std::nullopt)
+                std::optional<std::filesystem::path> preferences_path_ = std::nullopt,
+                std::optional<std::filesystem::path> cache_path_ = std::nullopt)
         : endpoints(std::move(endpoints_))
         , settings_path(std::move(settings_path_))
-        , preferences_path(std::move(preferences_path_)) {}
+        , preferences_path(std::move(preferences_path_))
+        , cache_path(std::move(cache_path_)) {}
 
     orrery::Endpoints endpoints;
     std::optional<std::filesystem::path> settings_path; // nothing: the default location
-    // The window's preferences as an ini file; nothing: the platform's usual store.
+    // The remembered view and the last fetch. Nothing: "preferences.ini" and "last_fetch.json"
+    // beside a given settings file, else the platform's preferences file and data folder.
     std::optional<std::filesystem::path> preferences_path;
+    std::optional<std::filesystem::path> cache_path;
 };
 
 // The main window: a source and time-frame sidebar, the searchable and sortable table of
@@ -90,6 +99,15 @@ public:
     void _set_show_times_in(const ShowTimesIn& choice);
     // Makes the shown rows from `_rows` under the current choice and renders them.
     void _refresh_shown_rows();
+    // The remembered view and the last fetch (view_memory.cpp).
+    void _restore_view(std::vector<std::string>& startup_messages);
+    void _save_view();
+    void _show_cached_fetch(std::vector<std::string>& startup_messages);
+    void _keep_fetch(const std::vector<EventRow>& rows);
+    // Refreshing on its own and the next release (auto_refresh.cpp).
+    void _plan_refresh();
+    void _on_clock_tick();
+    void _show_next_release();
 
     // State.
     std::shared_ptr<const std::vector<EventRow>> _rows;
@@ -108,6 +126,15 @@ public:
     ShowTimesIn _show_times_in;
     // `_rows` as shown: in the chosen zone; search, sort and export work on these.
     std::shared_ptr<const std::vector<EventRow>> _shown_rows;
+    window::ObservableText _refresh;
+    // What the running or last fetch asked for, and when fetches started.
+    FetchedView _fetch_view;
+    bool _automatic_fetch = false;
+    std::optional<std::chrono::sys_seconds> _last_fetch_start;
+    std::chrono::sys_seconds _refresh_chosen_at{};
+    std::optional<std::chrono::sys_seconds> _next_refresh;
+    // Widths of the columns the user sized, by title; the others follow the table's width.
+    std::map<std::string, int> _column_widths;
 
     // Widgets.
     QTabWidget* tabs = nullptr;
@@ -132,9 +159,13 @@ public:
     QPushButton* show_api_key_button = nullptr;
     QPushButton* apply_api_key_button = nullptr;
     QPushButton* check_api_key_button = nullptr; // beside the status line after a refused key
-    QVBoxLayout* settings_panels = nullptr; // the Settings page's column of panels
+    QVBoxLayout* settings_panels = nullptr;      // the Settings page's column of panels
     QComboBox* show_times_in_menu = nullptr;
     QLabel* time_zone_label = nullptr;
+    QComboBox* refresh_menu = nullptr;
+    QLabel* next_refresh_label = nullptr;
+    QLabel* next_release_label = nullptr;
+    QTimer* clock_timer = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,6 +188,10 @@ private:
     window::EventTableModel* table_model_ = nullptr;
     std::shared_ptr<window::FetchRun> fetch_run_;
     QShortcut* cancel_shortcut_ = nullptr;
+    std::unique_ptr<window::Preferences> preferences_;
+    QTimer* view_save_timer_ = nullptr;
+    bool restoring_view_ = false;
+    bool fitting_columns_ = false;
 };
 
 // The colour a label's text is drawn in.

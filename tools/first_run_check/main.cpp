@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -32,7 +34,13 @@ bool loaded_events(const std::string& status) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    tidewell::TidewellApp window;
+    // A first run: no remembered view or kept rows, and the user's own ones stay untouched.
+    const QTemporaryDir fresh;
+    const std::filesystem::path folder = fresh.path().toStdString();
+    tidewell::WindowSetup setup;
+    setup.preferences_path = folder / "preferences.ini";
+    setup.cache_path = folder / "last_fetch.json";
+    tidewell::TidewellApp window("", setup);
     window.show();
     QCoreApplication::processEvents();
 

@@ -167,12 +167,13 @@ WindowUnderTest::WindowUnderTest(const std::string& saved_key,
     qt_application();
     window::prompts::clear_record();
     settings_path = folder.path() / "settings.json";
-    preferences_path = folder.path() / "preferences.ini";
+    preferences_path = view_folder.path() / "preferences.ini";
     if (!saved_key.empty()) {
         _save_api_key(saved_key, settings_path);
     }
     window = std::make_unique<TidewellApp>(
-        startup_warnings, WindowSetup{service.endpoints(), settings_path, preferences_path});
+        startup_warnings, WindowSetup{service.endpoints(), settings_path, preferences_path,
+                                      view_folder.path() / "last_fetch.json"});
 }
 
 void WindowUnderTest::fetch_and_wait() {

@@ -96,6 +96,7 @@ struct WindowUnderTest {
                              const std::string& startup_warnings = {});
 
     TempFolder folder;
+    TempFolder view_folder; // the remembered view and the kept fetch, apart from the key
     ScrapingStandIn service;
     std::filesystem::path settings_path;
     std::filesystem::path preferences_path;

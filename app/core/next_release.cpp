@@ -1,0 +1,59 @@
+#include "app/core/next_release.hpp"
+
+#include "app/core/release_moment.hpp"
+
+#include <algorithm>
+
+namespace tidewell {
+
+std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
+                                        std::chrono::sys_seconds now) {
+    std::optional<NextRelease> next;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto moment = release_moment(rows[i]);
+        if (moment && *moment > now && (!next || *moment < next->moment)) {
+            next = NextRelease{i, *moment};
+        }
+    }
+    return next;
+}
+
+std::string time_until_text(std::chrono::seconds ahead) {
+    using namespace std::chrono;
+    const long long total = std::max<long long>(1, ceil<minutes>(ahead).count());
+    const long long days_part = total / (24 * 60);
+    const long long hours_part = total / 60 % 24;
+    const long long minutes_part = total % 60;
+    std::string text;
+    auto add = [&text](long long amount, const char* unit) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(amount) + ' ' + unit;
+    };
+    if (days_part > 0) {
+        add(days_part, "d");
+        if (hours_part > 0) {
+            add(hours_part, "h");
+        }
+        return text;
+    }
+    if (hours_part > 0) {
+        add(hours_part, "h");
+    }
+    if (minutes_part > 0) {
+        add(minutes_part, "min");
+    }
+    return text;
+}
+
+std::string next_release_text(const EventRow& row, std::chrono::seconds ahead) {
+    std::string name = row.currency;
+    if (!name.empty() && !row.event.empty()) {
+        name += ' ';
+    }
+    name += row.event;
+    return "Next: " + name + " in " + time_until_text(ahead);
+}
+
+} // namespace tidewell

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/core/event_row.hpp"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tidewell {
+
+struct NextRelease {
+    std::size_t index = 0; // into the rows given
+    std::chrono::sys_seconds moment{};
+};
+
+// The row released next after `now`: the earliest release moment still ahead (the first such
+// row in list order on a tie). Rows without a known moment never count.
+std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
+                                        std::chrono::sys_seconds now);
+
+// "1 h 12 min", "45 min", "2 d 3 h": whole minutes, rounded up, so a release under a minute
+// away reads "1 min".
+std::string time_until_text(std::chrono::seconds ahead);
+
+// "Next: USD Non-Farm Employment Change in 1 h 12 min"
+std::string next_release_text(const EventRow& row, std::chrono::seconds ahead);
+
+} // namespace tidewell

@@ -1,0 +1,185 @@
+#include "app/window/preferences.hpp"
+
+#include "app/core/event_row.hpp"
+#include "app/core/refresh_plan.hpp"
+#include "app/window/show_times_in_preference.hpp"
+#include "app/window/table_columns.hpp"
+
+#include <QFile>
+#include <QSettings>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace tidewell::window {
+namespace {
+
+// Keys of the file.
+constexpr const char* GEOMETRY = "window/geometry";
+constexpr const char* SOURCE = "view/source";
+constexpr const char* TIMEFRAME = "view/time_frame";
+constexpr const char* START_DATE = "view/start_date";
+constexpr const char* END_DATE = "view/end_date";
+constexpr const char* SORT_COLUMN = "view/sort_column";
+constexpr const char* SORT_DESCENDING = "view/sort_descending";
+constexpr const char* REFRESH = "view/refresh";
+constexpr const char* COLUMN_WIDTHS_GROUP = "column_widths";
+
+constexpr std::size_t DATE_TEXT_LIMIT = 64;
+constexpr int COLUMN_MAX_WIDTH = 4000;
+
+const std::vector<std::string> SOURCES = {"FX Street", "Forex Factory"};
+const std::vector<std::string> TIMEFRAMES = {"Today", "This week", "This month", "Specific dates"};
+
+bool is_column(const std::string& title) {
+    return std::find(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end(), title) !=
+           DISPLAY_COLUMNS.end();
+}
+
+// Reads the settings of `file`, or of the platform's file when there is none.
+std::unique_ptr<QSettings> open(const std::optional<std::filesystem::path>& file) {
+    return open_preferences(file);
+}
+
+class ViewReader {
+public:
+    explicit ViewReader(const QSettings& settings)
+        : settings_(settings) {}
+
+    // The text at `key` when it is one of `allowed` (any text when `allowed` is empty).
+    void text(const char* key, std::string& target, const std::vector<std::string>& allowed = {},
+              std::size_t limit = 200) {
+        if (!settings_.contains(key)) {
+            return;
+        }
+        const QVariant value = settings_.value(key);
+        const std::string text = value.toString().toStdString();
+        if (!value.canConvert<QString>() ||
+            (!allowed.empty() &&
+             std::find(allowed.begin(), allowed.end(), text) == allowed.end()) ||
+            text.size() > limit) {
+            bad(key);
+            return;
+        }
+        target = text;
+    }
+
+    void flag(const char* key, bool& target) {
+        if (!settings_.contains(key)) {
+            return;
+        }
+        const QString text = settings_.value(key).toString();
+        if (text != "true" && text != "false") {
+            bad(key);
+            return;
+        }
+        target = text == "true";
+    }
+
+    void width(const QString& key, const std::string& title, std::map<std::string, int>& target) {
+        bool number = false;
+        const int value = settings_.value(key).toString().toInt(&number);
+        if (!number || !is_column(title) || value < COLUMN_MIN_WIDTH || value > COLUMN_MAX_WIDTH) {
+            bad(std::string(COLUMN_WIDTHS_GROUP) + "/" + key.toStdString());
+            return;
+        }
+        target[title] = value;
+    }
+
+    const std::vector<std::string>& bad_keys() const { return bad_keys_; }
+
+private:
+    void bad(const std::string& key) { bad_keys_.push_back(key); }
+
+    const QSettings& settings_;
+    std::vector<std::string> bad_keys_;
+};
+
+} // namespace
+
+Preferences::Preferences(std::optional<std::filesystem::path> file)
+    : file_(std::move(file)) {}
+
+std::string Preferences::location() const {
+    return open(file_)->fileName().toStdString();
+}
+
+PreferencesRead Preferences::read_view() const {
+    PreferencesRead read;
+    const auto settings = open(file_);
+    switch (settings->status()) {
+    case QSettings::NoError:
+        break;
+    case QSettings::AccessError:
+        read.warning = "Saved preferences could not be read from " +
+                       settings->fileName().toStdString() + "; the defaults are used.";
+        return read;
+    case QSettings::FormatError:
+        read.warning = "Saved preferences in " + settings->fileName().toStdString() +
+                       " are damaged; the defaults are used.";
+        return read;
+    }
+
+    SavedView& view = read.view;
+    ViewReader reader(*settings);
+    if (settings->contains(GEOMETRY)) {
+        const QVariant geometry = settings->value(GEOMETRY);
+        if (geometry.typeId() == QMetaType::QByteArray) {
+            view.geometry = geometry.toByteArray();
+        }
+    }
+    reader.text(SOURCE, view.source, SOURCES);
+    reader.text(TIMEFRAME, view.timeframe, TIMEFRAMES);
+    reader.text(START_DATE, view.start_date, {}, DATE_TEXT_LIMIT);
+    reader.text(END_DATE, view.end_date, {}, DATE_TEXT_LIMIT);
+    std::vector<std::string> sort_keys = {"_date"};
+    sort_keys.insert(sort_keys.end(), DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end());
+    reader.text(SORT_COLUMN, view.sort_key, sort_keys);
+    reader.flag(SORT_DESCENDING, view.sort_reverse);
+    reader.text(REFRESH, view.refresh, {REFRESH_CHOICES.begin(), REFRESH_CHOICES.end()});
+    settings->beginGroup(COLUMN_WIDTHS_GROUP);
+    for (const QString& title : settings->childKeys()) {
+        reader.width(title, title.toStdString(), view.column_widths);
+    }
+    settings->endGroup();
+
+    if (!reader.bad_keys().empty()) {
+        std::string keys;
+        for (const auto& key : reader.bad_keys()) {
+            keys += (keys.empty() ? "" : ", ") + key;
+        }
+        read.warning = "Saved preferences in " + settings->fileName().toStdString() +
+                       " hold values this program does not use (" + keys +
+                       "); their defaults are used.";
+    }
+    return read;
+}
+
+bool Preferences::write_view(const SavedView& view) const {
+    auto settings = open(file_);
+    if (settings->status() == QSettings::FormatError) {
+        // QSettings leaves a file it cannot parse alone; a damaged file is replaced as a whole.
+        const QString name = settings->fileName();
+        settings.reset();
+        QFile::remove(name);
+        settings = open(file_);
+    }
+    settings->setValue(GEOMETRY, view.geometry);
+    settings->setValue(SOURCE, QString::fromStdString(view.source));
+    settings->setValue(TIMEFRAME, QString::fromStdString(view.timeframe));
+    settings->setValue(START_DATE, QString::fromStdString(view.start_date));
+    settings->setValue(END_DATE, QString::fromStdString(view.end_date));
+    settings->setValue(SORT_COLUMN, QString::fromStdString(view.sort_key));
+    settings->setValue(SORT_DESCENDING, view.sort_reverse);
+    settings->setValue(REFRESH, QString::fromStdString(view.refresh));
+    settings->remove(COLUMN_WIDTHS_GROUP);
+    settings->beginGroup(COLUMN_WIDTHS_GROUP);
+    for (const auto& [title, width] : view.column_widths) {
+        settings->setValue(QString::fromStdString(title), width);
+    }
+    settings->endGroup();
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+} // namespace tidewell::window

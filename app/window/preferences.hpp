@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace tidewell::window {
+
+// The view the window keeps between runs. Every member holds its default until read.
+struct SavedView {
+    QByteArray geometry; // QWidget::saveGeometry(); empty: the built-in size
+    std::string source = "FX Street";
+    std::string timeframe = "Today";
+    std::string start_date; // the date entries as typed
+    std::string end_date;
+    std::string sort_key = "_date";
+    bool sort_reverse = false;
+    std::map<std::string, int> column_widths; // by column title; only columns the user sized
+    std::string refresh = "Off";
+    // Further view choices (the table's filters, the zone times are shown in) are added here,
+    // with their keys, checks and defaults in read_view() and write_view().
+
+    friend bool operator==(const SavedView&, const SavedView&) = default;
+};
+
+struct PreferencesRead {
+    SavedView view;
+    std::optional<std::string> warning; // for the start-up status line
+};
+
+// The preferences file: the platform's usual one (QSettings), or a given file in the same
+// format. The API key is never kept here.
+class Preferences {
+public:
+    explicit Preferences(std::optional<std::filesystem::path> file = std::nullopt);
+
+    // The saved view. A file that cannot be read or parsed gives the defaults and a warning;
+    // a value that is not one this program writes gives that value's default and a warning.
+    PreferencesRead read_view() const;
+    // Writes the whole view; false when the file could not be written.
+    bool write_view(const SavedView& view) const;
+
+    std::string location() const;
+
+private:
+    std::optional<std::filesystem::path> file_;
+};
+
+} // namespace tidewell::window

@@ -1,0 +1,156 @@
+// The view kept between runs (preferences) and the rows of the last fetch (cache file).
+#include "app/core/date_parsing.hpp"
+#include "app/core/zone_rules.hpp"
+#include "app/window/dark_style.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/fetch_cache_file.hpp"
+#include "app/window/preferences.hpp"
+#include "app/window/tidewell_app.hpp"
+#include "orrery/clock.hpp"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+
+namespace tidewell {
+namespace {
+
+std::filesystem::path beside_settings(const WindowSetup& setup, const char* name) {
+    return setup.settings_path->parent_path() / name;
+}
+
+std::filesystem::path cache_file(const WindowSetup& setup) {
+    if (setup.cache_path) {
+        return *setup.cache_path;
+    }
+    return setup.settings_path ? beside_settings(setup, "last_fetch.json")
+                               : window::default_fetch_cache_path();
+}
+
+} // namespace
+
+void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
+    std::optional<std::filesystem::path> file = setup_.preferences_path;
+    if (!file && setup_.settings_path) {
+        file = beside_settings(setup_, "preferences.ini");
+    }
+    preferences_ = std::make_unique<window::Preferences>(file);
+    const window::PreferencesRead read = preferences_->read_view();
+    if (read.warning) {
+        startup_messages.push_back(*read.warning);
+    }
+    const window::SavedView& view = read.view;
+
+    restoring_view_ = true;
+    if (!view.geometry.isEmpty()) {
+        restoreGeometry(view.geometry);
+    }
+    _source.set(view.source);
+    _timeframe.set(view.timeframe);
+    start_entry->setText(QString::fromStdString(view.start_date));
+    end_entry->setText(QString::fromStdString(view.end_date));
+    _set_date_entry_state();
+    _sort_key = view.sort_key;
+    _sort_reverse = view.sort_reverse;
+    show_sort_indicator();
+    _column_widths = view.column_widths;
+    fit_columns();
+    _refresh_chosen_at = orrery::clock::utc_now();
+    _refresh.set(view.refresh);
+    restoring_view_ = false;
+
+    // Saved when they change; the window's place and size once a move or resize settles.
+    view_save_timer_ = new QTimer(this);
+    view_save_timer_->setSingleShot(true);
+    view_save_timer_->setInterval(400);
+    connect(view_save_timer_, &QTimer::timeout, this, [this] { _save_view(); });
+    installEventFilter(this);
+    for (window::ObservableText* value : {&_source, &_timeframe, &_refresh}) {
+        value->trace_write([this] { _save_view(); });
+    }
+    for (QLineEdit* entry : {start_entry, end_entry}) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { _save_view(); });
+    }
+    connect(tree->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int /*old_size*/, int size) {
+                if (fitting_columns_ || section < 0 || section >= table_model_->columnCount()) {
+                    return;
+                }
+                const std::string title =
+                    table_model_->headerData(section, Qt::Horizontal).toString().toStdString();
+                _column_widths[title] = size;
+                _save_view();
+            });
+}
+
+void TidewellApp::_save_view() {
+    if (restoring_view_ || !preferences_) {
+        return;
+    }
+    window::SavedView view;
+    view.geometry = saveGeometry();
+    view.source = _source.get();
+    view.timeframe = _timeframe.get();
+    view.start_date = start_entry->text().toStdString();
+    view.end_date = end_entry->text().toStdString();
+    view.sort_key = _sort_key;
+    view.sort_reverse = _sort_reverse;
+    view.column_widths = _column_widths;
+    view.refresh = _refresh.get();
+    if (!preferences_->write_view(view)) {
+        qWarning("Preferences could not be saved to %s", preferences_->location().c_str());
+    }
+}
+
+void TidewellApp::_show_cached_fetch(std::vector<std::string>& startup_messages) {
+    std::optional<CachedFetch> cache;
+    try {
+        cache = window::read_fetch_cache(cache_file(setup_));
+    } catch (const FetchCacheError& error) {
+        startup_messages.push_back(std::string("Saved events were not shown: ") + error.what() +
+                                   ".");
+        return;
+    }
+    if (!cache) {
+        return;
+    }
+    FetchedView view{_source.get(), _timeframe.get(), std::nullopt, std::nullopt};
+    if (view.timeframe == "Specific dates") {
+        view.start = parse_date(start_entry->text().trimmed().toStdString());
+        view.end = parse_date(end_entry->text().trimmed().toStdString());
+    }
+    const std::string zone = machine_zone();
+    const auto fetched_local = utc_to_zone(cache->fetched_at, zone);
+    const auto now_local = utc_to_zone(orrery::clock::utc_now(), zone);
+    if (!fetched_local || !now_local) {
+        return;
+    }
+    const CalendarDate fetched_on{std::chrono::floor<std::chrono::days>(*fetched_local)};
+    const CalendarDate today{std::chrono::floor<std::chrono::days>(*now_local)};
+    if (!cache_matches_view(*cache, view, fetched_on, today)) {
+        return;
+    }
+
+    _fetch_view = cache->view;
+    _last_fetch_start = cache->fetched_at;
+    _rows = std::make_shared<const std::vector<EventRow>>(std::move(cache->rows));
+    catalog_ = window::RowCatalog(_rows);
+    _render_rows();
+    status_label->setText(QString::fromStdString(cached_fetch_status(*fetched_local, *now_local)));
+    set_text_colour(status_label, window::GRAY85);
+    _plan_refresh();
+}
+
+void TidewellApp::_keep_fetch(const std::vector<EventRow>& rows) {
+    CachedFetch cache{_fetch_view, _last_fetch_start.value_or(orrery::clock::utc_now()), rows};
+    try {
+        window::write_fetch_cache(cache_file(setup_), cache);
+    } catch (const FetchCacheError& error) {
+        qWarning("%s", error.what());
+    }
+}
+
+} // namespace tidewell

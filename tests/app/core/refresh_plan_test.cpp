@@ -1,0 +1,142 @@
+// When the window fetches on its own, and which release comes next.
+#include "app/core/next_release.hpp"
+#include "app/core/refresh_plan.hpp"
+#include "app/core/release_moment.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tidewell {
+namespace {
+
+using namespace std::chrono;
+
+constexpr CalendarDate MARCH_10{year{2026}, month{3}, day{10}};
+
+sys_seconds utc(int hour, int minute, int second = 0) {
+    return sys_days{MARCH_10} + hours{hour} + minutes{minute} + seconds{second};
+}
+
+EventRow release(std::string time, std::string zone, std::string actual = {},
+                 std::string event = "Event") {
+    EventRow row;
+    row._date = MARCH_10;
+    row.date = "2026-03-10";
+    row.time = std::move(time);
+    row.time_zone = std::move(zone);
+    row.actual = std::move(actual);
+    row.event = std::move(event);
+    row.currency = "USD";
+    return row;
+}
+
+TEST(RefreshPlan, MenuLabelsReadAsModes) {
+    EXPECT_EQ(refresh_mode_for("Off"), RefreshMode::off);
+    EXPECT_EQ(refresh_mode_for("Every 15 minutes"), RefreshMode::every_15_minutes);
+    EXPECT_EQ(refresh_mode_for("At releases"), RefreshMode::at_releases);
+    EXPECT_EQ(refresh_mode_for("every 5 minutes"), std::nullopt);
+}
+
+TEST(RefreshPlan, IntervalsCountFromTheLaterOfLastFetchAndChoice) {
+    const std::vector<EventRow> rows = {release("10:00", "UTC")};
+    struct Case {
+        RefreshMode mode;
+        std::optional<sys_seconds> planned;
+    };
+    const std::vector<Case> cases = {
+        {RefreshMode::off, std::nullopt},
+        {RefreshMode::every_5_minutes, utc(9, 35)},
+        {RefreshMode::every_15_minutes, utc(9, 45)},
+        {RefreshMode::every_60_minutes, utc(10, 30)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(next_refresh(c.mode, rows, utc(9, 0), utc(9, 30)), c.planned)
+            << static_cast<int>(c.mode);
+    }
+    EXPECT_EQ(next_refresh(RefreshMode::every_5_minutes, {}, std::nullopt, utc(9, 30)), utc(9, 35));
+}
+
+TEST(RefreshPlan, AtReleasesFetchesAMinuteAfterEachOpenRelease) {
+    const std::vector<EventRow> rows = {
+        release("11:00", "UTC"),
+        release("8:30am", "America/New_York"), // 12:30 UTC
+        release("10:00", "UTC"),
+        release("10:00", "UTC"),         // the same moment: one fetch
+        release("09:30", "UTC", "1.5%"), // already has its value
+        release("09:45", ""),            // moment unknown
+        release("All Day", "UTC"),
+    };
+    struct Case {
+        std::optional<sys_seconds> last_fetch;
+        std::optional<sys_seconds> planned;
+    };
+    const std::vector<Case> cases = {
+        {utc(9, 0), utc(10, 1)},   {utc(10, 0, 50), utc(10, 1, 50)}, // one fetch a minute at most
+        {utc(10, 1), utc(11, 1)}, // 10:00 was followed by a fetch
+        {utc(11, 5), utc(12, 31)}, {utc(12, 31), std::nullopt},      {std::nullopt, utc(10, 1)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, c.last_fetch, utc(8, 0)), c.planned)
+            << (c.last_fetch ? c.last_fetch->time_since_epoch().count() : -1);
+    }
+    // A release that passed unfetched is due at once (a past moment), not skipped.
+    EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, utc(9, 0), utc(10, 30)), utc(10, 1));
+}
+
+TEST(RefreshPlan, AtReleasesPlansNothingWithoutKnownMoments) {
+    const std::vector<EventRow> rows = {release("10:00", ""), release("Tentative", "UTC"),
+                                        release("10:00", "Mars/Olympus")};
+    EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, utc(9, 0), utc(9, 0)), std::nullopt);
+}
+
+TEST(NextRelease, FirstMomentAheadInTimeOrder) {
+    const std::vector<EventRow> rows = {
+        release("11:00", "UTC", "", "Eleven"),
+        release("09:00", "UTC", "", "Nine without actual"),
+        release("8:30am", "America/New_York", "", "Half past twelve"),
+        release("10:00", "UTC", "", "Ten"),
+        release("10:00", "UTC", "", "Ten again"),
+        release("10:15", "", "", "No zone"),
+    };
+    struct Case {
+        sys_seconds now;
+        std::optional<std::size_t> index;
+    };
+    const std::vector<Case> cases = {
+        {utc(8, 0), 1},  {utc(9, 0), 3},  {utc(9, 59, 59), 3},
+        {utc(10, 0), 0}, {utc(11, 0), 2}, {utc(12, 30), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto next = next_release(rows, c.now);
+        ASSERT_EQ(next.has_value(), c.index.has_value()) << c.now.time_since_epoch().count();
+        if (next) {
+            EXPECT_EQ(next->index, *c.index) << c.now.time_since_epoch().count();
+            EXPECT_EQ(next->moment, *release_moment(rows[*c.index]));
+        }
+    }
+}
+
+TEST(NextRelease, FooterTextCountsWholeMinutesUp) {
+    const EventRow row = release("8:30am", "America/New_York", "", "Non-Farm Employment Change");
+    struct Case {
+        seconds ahead;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {hours{1} + minutes{12}, "Next: USD Non-Farm Employment Change in 1 h 12 min"},
+        {hours{1} + minutes{11} + seconds{1}, "Next: USD Non-Farm Employment Change in 1 h 12 min"},
+        {seconds{1}, "Next: USD Non-Farm Employment Change in 1 min"},
+        {minutes{45}, "Next: USD Non-Farm Employment Change in 45 min"},
+        {hours{2}, "Next: USD Non-Farm Employment Change in 2 h"},
+        {days{2} + hours{3} + minutes{10}, "Next: USD Non-Farm Employment Change in 2 d 3 h"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(next_release_text(row, c.ahead), c.text);
+    }
+    EventRow unnamed_currency = row;
+    unnamed_currency.currency.clear();
+    EXPECT_EQ(next_release_text(unnamed_currency, minutes{5}),
+              "Next: Non-Farm Employment Change in 5 min");
+}
+
+} // namespace
+} // namespace tidewell

@@ -1,0 +1,447 @@
+// The window remembers its view, keeps the last fetch, refreshes on its own and marks the next
+// release. Run with TZ=UTC, so the pinned local clock and the instants agree.
+#include "app/core/settings_store.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/fetch_cache_file.hpp"
+#include "app/window/table_columns.hpp"
+#include "orrery/clock.hpp"
+#include "window_fixture.hpp"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace tidewell::test {
+namespace {
+
+using namespace std::chrono;
+
+constexpr CalendarDate MARCH_10{year{2026}, month{3}, day{10}};
+const std::string KEY = "key-view-memory-7731";
+
+local_seconds at(int hour, int minute, int second = 0) {
+    return local_days{MARCH_10} + hours{hour} + minutes{minute} + seconds{second};
+}
+
+sys_seconds utc(int hour, int minute, int second = 0) {
+    return sys_days{MARCH_10} + hours{hour} + minutes{minute} + seconds{second};
+}
+
+std::string read_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write_text(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+void pick(QComboBox* menu, const QString& entry) {
+    const int index = menu->findText(entry);
+    ASSERT_GE(index, 0) << entry.toStdString();
+    menu->setCurrentIndex(index);
+    emit menu->activated(index);
+}
+
+std::string widget_rows() {
+    return widget_page({
+        {"Tuesday, Mar 10", "14:30", "United States", "USD", "Nonfarm Payrolls", "151K", "160K",
+         "143K"},
+        {"", "15:00", "Euro Zone", "EUR", "ECB Rate", "", "4.5%", "4.5%"},
+    });
+}
+
+EventRow zoned(std::string time, std::string event, std::string actual = {},
+               std::string zone = "UTC") {
+    EventRow row;
+    row._date = MARCH_10;
+    row.date = "2026-03-10";
+    row.time = std::move(time);
+    row.event = std::move(event);
+    row.country = "United States";
+    row.currency = "USD";
+    row.actual = std::move(actual);
+    row.time_zone = std::move(zone);
+    row.impact = "High";
+    return row;
+}
+
+// A window on the stand-in whose files live in one folder, so that it can be closed and opened
+// again as a new run would.
+struct Restartable {
+    Restartable() {
+        qt_application();
+        _save_api_key(KEY, settings_path);
+    }
+
+    TidewellApp& open(const std::string& warnings = {},
+                      std::optional<orrery::Endpoints> endpoints = std::nullopt) {
+        window.reset();
+        window = std::make_unique<TidewellApp>(
+            warnings, WindowSetup{endpoints.value_or(service.endpoints()), settings_path});
+        return *window;
+    }
+
+    void fetch_and_wait() {
+        window->_on_fetch();
+        ASSERT_TRUE(wait_until([this] { return !window->_fetch_in_progress; }));
+    }
+
+    void tick_until_fetched() {
+        window->_on_clock_tick();
+        ASSERT_TRUE(wait_until([this] { return !window->_fetch_in_progress; }));
+    }
+
+    // Opens the window on rows kept from a fetch of FX Street "Today" at `fetched`.
+    TidewellApp& open_on_cache(const std::vector<EventRow>& rows, sys_seconds fetched,
+                               std::optional<orrery::Endpoints> endpoints = std::nullopt) {
+        window::write_fetch_cache(cache_path,
+                                  CachedFetch{{"FX Street", "Today", {}, {}}, fetched, rows});
+        return open({}, endpoints);
+    }
+
+    std::vector<std::string> events() const {
+        std::vector<std::string> names;
+        const auto* model = window->tree->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            names.push_back(model->index(row, 2).data().toString().toStdString());
+        }
+        return names;
+    }
+
+    // Event names of the rows drawn with the next-release background.
+    std::vector<std::string> marked() const {
+        std::vector<std::string> names;
+        const auto* model = window->tree->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            bool all = true;
+            bool any = false;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QVariant background = model->index(row, column).data(Qt::BackgroundRole);
+                const bool on = background.isValid() &&
+                                background.value<QColor>() == window::NEXT_RELEASE_BACKGROUND;
+                all = all && on;
+                any = any || on;
+            }
+            EXPECT_EQ(all, any) << "row " << row << " is marked in part";
+            if (all) {
+                names.push_back(model->index(row, 2).data().toString().toStdString());
+            }
+        }
+        return names;
+    }
+
+    TempFolder folder;
+    ScrapingStandIn service;
+    std::filesystem::path settings_path = folder.path() / "settings.json";
+    std::filesystem::path preferences_path = folder.path() / "preferences.ini";
+    std::filesystem::path cache_path = folder.path() / "last_fetch.json";
+    std::unique_ptr<TidewellApp> window;
+};
+
+class RememberedView : public ::testing::Test {
+protected:
+    std::optional<orrery::clock::ScopedFixedTime> pinned{std::in_place, at(10, 42)};
+    Restartable app;
+
+    void pin(local_seconds moment) {
+        pinned.reset();
+        pinned.emplace(moment);
+    }
+};
+
+TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
+    TidewellApp& first = app.open();
+    first.resize(1010, 640);
+    pick(first.source_menu, "Forex Factory");
+    ASSERT_TRUE(wait_until([&] { return !first._fetch_in_progress; }));
+    pick(first.timeframe_menu, "Specific dates");
+    first.start_entry->setText("2026-03-02");
+    first.end_entry->setText("03/20/2026");
+    first._sort_by("Event");
+    first._sort_by("Event");
+    pick(first.refresh_menu, "Every 15 minutes");
+    first.tree->horizontalHeader()->resizeSection(3, 222); // Country, as a drag would
+    first.close();
+
+    TidewellApp& second = app.open();
+    EXPECT_EQ(second.source_menu->currentText().toStdString(), "Forex Factory");
+    EXPECT_EQ(second.timeframe_menu->currentText().toStdString(), "Specific dates");
+    EXPECT_TRUE(second.start_entry->isEnabled());
+    EXPECT_EQ(second.start_entry->text().toStdString(), "2026-03-02");
+    EXPECT_EQ(second.end_entry->text().toStdString(), "03/20/2026");
+    EXPECT_EQ(second._sort_key, "Event");
+    EXPECT_TRUE(second._sort_reverse);
+    EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(second.refresh_menu->currentText().toStdString(), "Every 15 minutes");
+    EXPECT_EQ(second.size(), QSize(1010, 640));
+    second.resize(1300, 700);
+    second.show();
+    EXPECT_EQ(second.tree->horizontalHeader()->sectionSize(3), 222);
+    EXPECT_EQ(second.tree->horizontalHeader()->sectionSize(0), window::COLUMN_WIDTHS[0]);
+    EXPECT_EQ(read_text(app.preferences_path).find(KEY), std::string::npos);
+    EXPECT_EQ(status_text(second), "Saved API key loaded from the app folder.");
+
+    // A size set just before closing is kept too.
+    second.resize(1111, 655);
+    second.close();
+    EXPECT_EQ(app.open().size(), QSize(1111, 655));
+}
+
+TEST_F(RememberedView, DamagedOrUnreadablePreferencesGiveDefaultsAndAWarning) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> spoil;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"damaged", [](const auto& file) { write_text(file, "[view\n\x01\xff source=1\n"); },
+         "are damaged; the defaults are used."},
+        {"a folder", [](const auto& file) { std::filesystem::create_directory(file); },
+         "could not be read from"},
+    };
+    for (const Case& c : cases) {
+        Restartable fresh;
+        c.spoil(fresh.preferences_path);
+        TidewellApp& window = fresh.open();
+        const std::string status = status_text(window);
+        EXPECT_EQ(status.rfind("Startup warning: Saved preferences", 0), 0u) << c.name << status;
+        EXPECT_NE(status.find(c.warning), std::string::npos) << c.name << ": " << status;
+        EXPECT_EQ(window.source_menu->currentText().toStdString(), "FX Street") << c.name;
+        EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today") << c.name;
+        EXPECT_EQ(window.refresh_menu->currentText().toStdString(), "Off") << c.name;
+        EXPECT_EQ(window._sort_key, "_date") << c.name;
+    }
+
+    // A damaged file is replaced by the next change.
+    Restartable damaged;
+    write_text(damaged.preferences_path, "[view\n\x01\xff source=1\n");
+    pick(damaged.open().refresh_menu, "At releases");
+    EXPECT_EQ(damaged.open().refresh_menu->currentText().toStdString(), "At releases");
+    EXPECT_EQ(status_text(*damaged.window), "Saved API key loaded from the app folder.");
+}
+
+TEST_F(RememberedView, AValueThisProgramDoesNotWriteFallsBackAlone) {
+    write_text(app.preferences_path, "[view]\nsource=Forex Factory\ntime_frame=Yesterday\n"
+                                     "refresh=Every 15 minutes\nsort_descending=maybe\n"
+                                     "[column_widths]\nEvent=5\nCountry=200\n");
+    TidewellApp& window = app.open();
+    EXPECT_EQ(window.source_menu->currentText().toStdString(), "Forex Factory");
+    EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today");
+    EXPECT_EQ(window.refresh_menu->currentText().toStdString(), "Every 15 minutes");
+    EXPECT_FALSE(window._sort_reverse);
+    const std::string status = status_text(window);
+    for (const char* key : {"view/time_frame", "view/sort_descending", "column_widths/Event"}) {
+        EXPECT_NE(status.find(key), std::string::npos) << key << ": " << status;
+    }
+    EXPECT_EQ(status.find("Country"), std::string::npos) << status;
+}
+
+TEST_F(RememberedView, KeptRowsShowWithoutARequest) {
+    app.service.set_widget_page(widget_rows());
+    TidewellApp& first = app.open();
+    app.fetch_and_wait();
+    ASSERT_EQ(first._rows->size(), 2u);
+    const auto shown = app.events();
+    ASSERT_EQ(app.service.requested_pages().size(), 1u);
+    const std::string cache_text = read_text(app.cache_path);
+    EXPECT_EQ(cache_text.find(KEY), std::string::npos);
+    const CachedFetch kept = decode_fetch_cache(cache_text);
+    EXPECT_EQ(kept.rows, *first._rows);
+    EXPECT_EQ(kept.view, (FetchedView{"FX Street", "Today", {}, {}}));
+    EXPECT_EQ(kept.fetched_at, utc(10, 42));
+
+    pin(at(13, 50));
+    TidewellApp& second = app.open();
+    EXPECT_EQ(status_text(second),
+              "Showing events fetched at 10:42 (3 hours ago). Press F5 to refresh.");
+    EXPECT_EQ(app.events(), shown);
+    EXPECT_EQ(second.count_label->text().toStdString(), "Showing 2 of 2 events");
+    wait_until([] { return false; }, milliseconds(300));
+    EXPECT_EQ(app.service.requested_pages().size(), 1u);
+
+    // Another view, or the same relative view on another day, starts empty and asks nothing.
+    second.close();
+    write_text(app.preferences_path, "[view]\nsource=Forex Factory\n");
+    TidewellApp& other_view = app.open();
+    EXPECT_TRUE(other_view._rows->empty());
+    EXPECT_EQ(status_text(other_view), "Saved API key loaded from the app folder.");
+    write_text(app.preferences_path, "[view]\nsource=FX Street\n");
+    pin(at(0, 5) + days{1});
+    TidewellApp& next_day = app.open();
+    EXPECT_TRUE(next_day._rows->empty());
+    EXPECT_EQ(status_text(next_day), "Saved API key loaded from the app folder.");
+    wait_until([] { return false; }, milliseconds(300));
+    EXPECT_EQ(app.service.requested_pages().size(), 1u);
+}
+
+TEST_F(RememberedView, DamagedOrForeignCacheIsIgnoredWithAWarning) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> spoil;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"cut",
+         [](const auto& file) {
+             const std::string text = read_text(file);
+             write_text(file, text.substr(0, text.size() / 2));
+         },
+         "Startup warning: Saved events were not shown: the saved events are damaged (not JSON)."},
+        {"another version",
+         [](const auto& file) {
+             std::string text = read_text(file);
+             text.replace(text.find("\"version\": 1"), 12, "\"version\": 7");
+             write_text(file, text);
+         },
+         "Startup warning: Saved events were not shown: the saved events were written by another "
+         "version (format 7)."},
+        {"a folder",
+         [](const auto& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         },
+         "Startup warning: Saved events were not shown: the saved events in "},
+    };
+    for (const Case& c : cases) {
+        Restartable fresh;
+        window::write_fetch_cache(
+            fresh.cache_path,
+            CachedFetch{{"FX Street", "Today", {}, {}}, utc(9, 0), {zoned("11:00", "GDP")}});
+        c.spoil(fresh.cache_path);
+        TidewellApp& window = fresh.open();
+        EXPECT_EQ(status_text(window).rfind(c.warning, 0), 0u)
+            << c.name << ": " << status_text(window);
+        EXPECT_TRUE(window._rows->empty()) << c.name;
+        EXPECT_TRUE(fresh.service.requested_pages().empty()) << c.name;
+    }
+}
+
+TEST_F(RememberedView, EachRefreshModeFetchesWhenDueAndNoMore) {
+    app.service.set_widget_page(widget_rows());
+    pin(at(10, 0));
+    TidewellApp& window = app.open();
+    EXPECT_FALSE(window.next_refresh_label->isVisibleTo(&window));
+    app.fetch_and_wait();
+    pick(window.refresh_menu, "Every 5 minutes");
+    EXPECT_TRUE(window.next_refresh_label->isVisibleTo(&window));
+    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:05");
+
+    pin(at(10, 4, 59));
+    window._on_clock_tick();
+    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_EQ(app.service.requested_pages().size(), 1u);
+    pin(at(10, 5));
+    app.tick_until_fetched();
+    EXPECT_EQ(app.service.requested_pages().size(), 2u);
+    EXPECT_EQ(status_text(window), "Loaded 2 events from FX Street.");
+    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:10");
+    window._on_clock_tick();
+    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_EQ(app.service.requested_pages().size(), 2u);
+
+    pick(window.refresh_menu, "Every 60 minutes");
+    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 11:05");
+    pick(window.refresh_menu, "Off");
+    EXPECT_FALSE(window.next_refresh_label->isVisibleTo(&window));
+    pin(at(12, 0));
+    window._on_clock_tick();
+    EXPECT_EQ(app.service.requested_pages().size(), 2u);
+}
+
+TEST_F(RememberedView, AtReleasesFetchesAMinuteAfterTheOpenReleases) {
+    app.service.set_widget_page(widget_rows());
+    pin(at(9, 30));
+    write_text(app.preferences_path, "[view]\nrefresh=At releases\n");
+    TidewellApp& window =
+        app.open_on_cache({zoned("10:00", "CPI"), zoned("10:00", "Core CPI"),
+                           zoned("09:45", "PPI", "0.2%"), zoned("10:20", "Zone unknown", "", "")},
+                          utc(9, 0));
+    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:01");
+    pin(at(10, 0, 59));
+    window._on_clock_tick();
+    EXPECT_TRUE(app.service.requested_pages().empty());
+    pin(at(10, 1));
+    app.tick_until_fetched();
+    EXPECT_EQ(app.service.requested_pages().size(), 1u);
+    // The fetched rows carry no zone: no release moment, nothing more to plan.
+    EXPECT_FALSE(window.next_refresh_label->isVisibleTo(&window));
+    pin(at(10, 30));
+    window._on_clock_tick();
+    EXPECT_EQ(app.service.requested_pages().size(), 1u);
+}
+
+TEST_F(RememberedView, FailedAutomaticRefreshKeepsTheRows) {
+    pin(at(10, 0));
+    write_text(app.preferences_path, "[view]\nrefresh=Every 5 minutes\n");
+    const orrery::Endpoints refused{refused_base_url(), SITE_BASE, WIDGET_BASE};
+    TidewellApp& window = app.open_on_cache({zoned("11:00", "GDP"), zoned("12:00", "Retail Sales")},
+                                            utc(9, 58), refused);
+    ASSERT_EQ(app.events(), (std::vector<std::string>{"GDP", "Retail Sales"}));
+    // Counted from the start, which sends no request, not from the older fetch.
+    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:05");
+    pin(at(10, 5, 30));
+    app.tick_until_fetched();
+    const std::string status = status_text(window);
+    EXPECT_EQ(status.rfind("Refresh failed at 10:05: ", 0), 0u) << status;
+    EXPECT_GT(status.size(), std::string("Refresh failed at 10:05: ").size());
+    EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ff7777");
+    EXPECT_EQ(app.events(), (std::vector<std::string>{"GDP", "Retail Sales"}));
+    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:10");
+    EXPECT_TRUE(window.fetch_button->isEnabled());
+
+    // A manual fetch that fails still empties the table.
+    app.fetch_and_wait();
+    EXPECT_EQ(status_text(window).rfind("Fetch failed: ", 0), 0u) << status_text(window);
+    EXPECT_TRUE(app.events().empty());
+}
+
+TEST_F(RememberedView, NextReleaseMarkAndTextFollowTheClock) {
+    pin(at(9, 30));
+    TidewellApp& window =
+        app.open_on_cache({zoned("11:00", "Retail Sales"), zoned("09:00", "Past without actual"),
+                           zoned("10:15", "No zone", "", ""),
+                           zoned("8:30am", "Non-Farm Employment Change", "", "America/New_York"),
+                           zoned("10:00", "CPI")},
+                          utc(9, 0));
+    EXPECT_EQ(app.marked(), (std::vector<std::string>{"CPI"}));
+    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 30 min");
+
+    pin(at(10, 0));
+    window._on_clock_tick();
+    EXPECT_EQ(app.marked(), (std::vector<std::string>{"Retail Sales"}));
+    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD Retail Sales in 1 h");
+    pin(at(11, 17, 30));
+    window._on_clock_tick();
+    EXPECT_EQ(app.marked(), (std::vector<std::string>{"Non-Farm Employment Change"}));
+    EXPECT_EQ(window.next_release_label->text().toStdString(),
+              "Next: USD Non-Farm Employment Change in 1 h 13 min");
+    // Sorting and searching keep the mark on its row.
+    window._sort_by("Event");
+    window._search.set("employment");
+    EXPECT_EQ(app.marked(), (std::vector<std::string>{"Non-Farm Employment Change"}));
+    window._search.set("");
+    pin(at(12, 30));
+    window._on_clock_tick();
+    EXPECT_TRUE(app.marked().empty());
+    EXPECT_EQ(window.next_release_label->text().toStdString(), "");
+}
+
+TEST_F(RememberedView, RowsWithoutAZoneAreNeverMarked) {
+    pin(at(9, 0));
+    TidewellApp& window = app.open_on_cache(
+        {zoned("10:00", "CPI", "", ""), zoned("11:00", "GDP", "", "")}, utc(8, 59));
+    EXPECT_TRUE(app.marked().empty());
+    EXPECT_EQ(window.next_release_label->text().toStdString(), "");
+}
+
+} // namespace
+} // namespace tidewell::test

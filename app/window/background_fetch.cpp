@@ -73,9 +73,10 @@ void TidewellApp::_on_fetch() {
         }
     }
 
-    // Every request is paid for: a long range of months is sent only when the user agrees.
+    // Every request is paid for: a long range of months is sent only when the user agrees. An
+    // automatic refresh repeats a fetch the user already agreed to.
     if (const std::size_t requests = service_requests(_source.get(), timeframe, start, end);
-        requests > REQUESTS_WITHOUT_ASKING &&
+        requests > REQUESTS_WITHOUT_ASKING && !_automatic_fetch &&
         !window::prompts::question(this, "Large date range",
                                    QString::fromStdString(range_cost_question(requests)))) {
         return;

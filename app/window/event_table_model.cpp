@@ -79,6 +79,12 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     }
     const auto title = title_of(index.column());
     const EventRow& row = event(index.row());
+    if (role == Qt::BackgroundRole) {
+        if (marked_ && order_[static_cast<std::size_t>(index.row())] == *marked_) {
+            return NEXT_RELEASE_BACKGROUND;
+        }
+        return {};
+    }
     if (title == "Impact") {
         switch (role) {
         case Qt::DecorationRole:
@@ -115,11 +121,6 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column_alignment(index.column()));
-    case Qt::BackgroundRole:
-        if (marked_ && order_[static_cast<std::size_t>(index.row())] == *marked_) {
-            return NEXT_RELEASE_BACKGROUND;
-        }
-        return {};
     default:
         return {};
     }

@@ -32,8 +32,8 @@ const std::vector<std::string> SOURCES = {"FX Street", "Forex Factory"};
 const std::vector<std::string> TIMEFRAMES = {"Today", "This week", "This month", "Specific dates"};
 
 bool is_column(const std::string& title) {
-    return std::find(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end(), title) !=
-           DISPLAY_COLUMNS.end();
+    return std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), title) !=
+           TABLE_COLUMNS.end();
 }
 
 // Reads the settings of `file`, or of the platform's file when there is none.
@@ -133,7 +133,7 @@ PreferencesRead Preferences::read_view() const {
     reader.text(START_DATE, view.start_date, {}, DATE_TEXT_LIMIT);
     reader.text(END_DATE, view.end_date, {}, DATE_TEXT_LIMIT);
     std::vector<std::string> sort_keys = {"_date"};
-    sort_keys.insert(sort_keys.end(), DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end());
+    sort_keys.insert(sort_keys.end(), TABLE_COLUMNS.begin(), TABLE_COLUMNS.end());
     reader.text(SORT_COLUMN, view.sort_key, sort_keys);
     reader.flag(SORT_DESCENDING, view.sort_reverse);
     reader.text(REFRESH, view.refresh, {REFRESH_CHOICES.begin(), REFRESH_CHOICES.end()});

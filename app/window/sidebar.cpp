@@ -101,15 +101,15 @@ void TidewellApp::_build_sidebar() {
     fetch_button->setEnabled(false);
     window::set_accent(fetch_button);
     connect(fetch_button, &QPushButton::clicked, this, [this] { _on_fetch(); });
-    add_padded(column, fetch_button, {18, 0, 18, 10});
+    add_padded(column, fetch_button, {18, 0, 18, 8});
 
     progress = new QProgressBar(sidebar);
     progress->setFixedHeight(8);
     progress->setTextVisible(false);
     progress->setRange(0, 100);
     progress->setValue(0);
-    add_padded(column, progress, {18, 0, 18, 6});
-    add_padded(column, build_cancel_row(sidebar), {18, 0, 18, 4});
+    add_padded(column, progress, {18, 0, 18, 4});
+    add_padded(column, build_cancel_row(sidebar), {18, 0, 18, 2});
 
     // "Refresh" and, beside it while one is planned, the time of the next refresh.
     auto* refresh_caption = new QWidget(sidebar);
@@ -121,14 +121,14 @@ void TidewellApp::_build_sidebar() {
     set_text_colour(next_refresh_label, window::GRAY70);
     next_refresh_label->hide();
     caption_row->addWidget(next_refresh_label, 0, Qt::AlignRight | Qt::AlignVCenter);
-    add_padded(column, refresh_caption, {18, 4, 18, 6});
+    add_padded(column, refresh_caption, {18, 0, 18, 4});
     QStringList refresh_choices;
     for (std::string_view choice : REFRESH_CHOICES) {
         refresh_choices << QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size()));
     }
     refresh_menu = bound_menu(sidebar, _refresh, refresh_choices, [](const std::string&) {});
     window::set_accent(refresh_menu);
-    add_padded(column, refresh_menu, {18, 0, 18, 4});
+    add_padded(column, refresh_menu, {18, 0, 18, 2});
 
     auto* note = new QLabel("Dates are interpreted in the source's calendar timezone.", sidebar);
     note->setWordWrap(true);
@@ -136,7 +136,7 @@ void TidewellApp::_build_sidebar() {
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note->setFont(window::pixel_font(11));
     set_text_colour(note, window::GRAY70);
-    add_padded(column, note, {18, 4, 18, 12});
+    add_padded(column, note, {18, 2, 18, 4});
     _build_filters(column);
 }
 

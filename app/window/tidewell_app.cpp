@@ -52,7 +52,6 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     if (!setup_.preferences_path && setup_.settings_path) {
         setup_.preferences_path = setup_.settings_path->parent_path() / "preferences.ini";
     }
-    _show_times_in = window::load_show_times_in(*window::open_preferences(setup_.preferences_path));
 
     std::vector<std::string> startup_messages;
     if (std::string warnings = orrery::text::trim(startup_warnings); !warnings.empty()) {
@@ -107,6 +106,9 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_time_zone_choice();
     install_shortcuts();
     _restore_view(startup_messages);
+    // Read after the view, whose reading reports a damaged preferences file.
+    _set_show_times_in(
+        window::load_show_times_in(*window::open_preferences(setup_.preferences_path)));
 
     if (!_api_key.empty()) {
         api_key_entry->insert(QString::fromStdString(_api_key));
@@ -188,7 +190,7 @@ void TidewellApp::fit_columns() {
     fitting_columns_ = true;
     for (std::size_t column = 0; column < widths.size(); ++column) {
         // A column the user sized keeps its width.
-        const auto sized = _column_widths.find(std::string(DISPLAY_COLUMNS[column]));
+        const auto sized = _column_widths.find(std::string(window::TABLE_COLUMNS[column]));
         tree->horizontalHeader()->resizeSection(static_cast<int>(column),
                                                 sized != _column_widths.end() ? sized->second
                                                                               : widths[column]);

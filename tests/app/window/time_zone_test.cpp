@@ -1,5 +1,6 @@
 // The zone line under the table and the "Show times in" choice of the Settings page.
 #include "app/window/prompts.hpp"
+#include "app/window/table_columns.hpp"
 #include "orrery/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"
@@ -84,7 +85,8 @@ using Rows = std::vector<std::vector<std::string>>;
 Rows dates_times_events(const WindowUnderTest& under_test) {
     Rows rows;
     for (const auto& row : under_test.table()) {
-        rows.push_back({row[0], row[1], row[2]});
+        rows.push_back(
+            {row[0], row[1], row[static_cast<std::size_t>(window::table_column("Event"))]});
     }
     return rows;
 }

@@ -112,7 +112,8 @@ struct Restartable {
         std::vector<std::string> names;
         const auto* model = window->tree->model();
         for (int row = 0; row < model->rowCount(); ++row) {
-            names.push_back(model->index(row, 2).data().toString().toStdString());
+            names.push_back(
+                model->index(row, window::table_column("Event")).data().toString().toStdString());
         }
         return names;
     }
@@ -133,7 +134,10 @@ struct Restartable {
             }
             EXPECT_EQ(all, any) << "row " << row << " is marked in part";
             if (all) {
-                names.push_back(model->index(row, 2).data().toString().toStdString());
+                names.push_back(model->index(row, window::table_column("Event"))
+                                    .data()
+                                    .toString()
+                                    .toStdString());
             }
         }
         return names;
@@ -169,7 +173,8 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     first._sort_by("Event");
     first._sort_by("Event");
     pick(first.refresh_menu, "Every 15 minutes");
-    first.tree->horizontalHeader()->resizeSection(3, 222); // Country, as a drag would
+    first.tree->horizontalHeader()->resizeSection(window::table_column("Country"),
+                                                  222); // as a drag would
     first.close();
 
     TidewellApp& second = app.open();
@@ -180,12 +185,13 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_EQ(second.end_entry->text().toStdString(), "03/20/2026");
     EXPECT_EQ(second._sort_key, "Event");
     EXPECT_TRUE(second._sort_reverse);
-    EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(),
+              window::table_column("Event"));
     EXPECT_EQ(second.refresh_menu->currentText().toStdString(), "Every 15 minutes");
     EXPECT_EQ(second.size(), QSize(1010, 640));
     second.resize(1300, 700);
     second.show();
-    EXPECT_EQ(second.tree->horizontalHeader()->sectionSize(3), 222);
+    EXPECT_EQ(second.tree->horizontalHeader()->sectionSize(window::table_column("Country")), 222);
     EXPECT_EQ(second.tree->horizontalHeader()->sectionSize(0), window::COLUMN_WIDTHS[0]);
     EXPECT_EQ(read_text(app.preferences_path).find(KEY), std::string::npos);
     EXPECT_EQ(status_text(second), "Saved API key loaded from the app folder.");
@@ -372,8 +378,9 @@ TEST_F(RememberedView, AtReleasesFetchesAMinuteAfterTheOpenReleases) {
     pin(at(10, 1));
     app.tick_until_fetched();
     EXPECT_EQ(app.service.requested_pages().size(), 1u);
-    // The fetched rows carry no zone: no release moment, nothing more to plan.
-    EXPECT_FALSE(window.next_refresh_label->isVisibleTo(&window));
+    // The fetched widget rows are in the widget's zone, New York (UTC-4 after 8 March): the one
+    // without an actual value, at 15:00 there, is the next to wait for.
+    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 19:01");
     pin(at(10, 30));
     window._on_clock_tick();
     EXPECT_EQ(app.service.requested_pages().size(), 1u);

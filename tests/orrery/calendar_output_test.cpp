@@ -19,9 +19,9 @@ ForexFactory client(bool use_json) {
 
 std::vector<CalendarRecord> sample_records() {
     return {
-        {"Mon Jan 6", "8:30am", "USD", "Rate, \"core\" y/y", 0.3, 0LL, 215.0},
-        {"", std::nullopt, "EUR", "Line\nbreak", 0LL, 0LL, 0LL},
-        {"Tue Jan 7", "All Day", "JPY", "Bank Holiday", -1.2, 0LL, 1e16},
+        {"Mon Jan 6", "8:30am", "USD", "Rate, \"core\" y/y", 0.3, 0LL, 215.0, "", "", {}},
+        {"", std::nullopt, "EUR", "Line\nbreak", 0LL, 0LL, 0LL, "", "", {}},
+        {"Tue Jan 7", "All Day", "JPY", "Bank Holiday", -1.2, 0LL, 1e16, "", "", {}},
     };
 }
 
@@ -86,7 +86,7 @@ TEST(RecordOutput, SavesTheTableUnderTheFirstDateAndDataType) {
 
 TEST(RecordOutput, FirstRecordWithoutDateNamesTheFileWithALeadingBlank) {
     ScopedWorkDir dir;
-    std::vector<CalendarRecord> records = {{"", "1:00am", "USD", "A", 0LL, 0LL, 0LL}};
+    std::vector<CalendarRecord> records = {{"", "1:00am", "USD", "A", 0LL, 0LL, 0LL, "", "", {}}};
     client(false).save_and_return(records, "Weekly", false, true);
     EXPECT_EQ(dir.file_names(), std::vector<std::string>{" - Weekly Orrery Data.csv"});
     EXPECT_EQ(tidewell::test::read_file(dir.path() / " - Weekly Orrery Data.csv"),
@@ -110,7 +110,8 @@ TEST(RecordOutput, WritesNoFileUnlessAskedAndFailsForAnEmptyList) {
 
 TEST(RecordOutput, SaveFailureReachesTheCaller) {
     ScopedWorkDir dir;
-    std::vector<CalendarRecord> records = {{"no/such/folder", "1:00am", "USD", "A", 0LL, 0LL, 0LL}};
+    std::vector<CalendarRecord> records = {
+        {"no/such/folder", "1:00am", "USD", "A", 0LL, 0LL, 0LL, "", "", {}}};
     EXPECT_THROW(client(false).save_and_return(records, "Daily", false, true), std::runtime_error);
 }
 
@@ -129,7 +130,8 @@ struct FillCase {
 };
 
 CalendarRecord dated(std::string date, std::optional<std::string> time, RecordNumber actual = 0LL) {
-    return CalendarRecord{std::move(date), std::move(time), "USD", "Event", actual, 0LL, 0LL};
+    return CalendarRecord{
+        std::move(date), std::move(time), "USD", "Event", actual, 0LL, 0LL, "", "", {}};
 }
 
 TEST(RecordOutput, FillsEmptyDatesAndTimesFromTheRecordBefore) {

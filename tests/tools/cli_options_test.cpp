@@ -52,7 +52,7 @@ TEST(CliFilterArguments, ImpactLevelsAndCurrencyCodes) {
     }
 }
 
-TEST(CliJson, ImpactOutcomeAndPublishedTextsFollowTheDisplayKeys) {
+TEST(CliJson, ImpactOutcomePublishedTextsAndZoneFollowTheDisplayKeys) {
     EventRow rated;
     rated.date = "2026-03-10";
     rated.event = "Rate";
@@ -83,7 +83,8 @@ TEST(CliJson, ImpactOutcomeAndPublishedTextsFollowTheDisplayKeys) {
       "Consensus": "4.25%",
       "Previous": "4.00%",
       "Actual": "4.50%"
-    }
+    },
+    "Time zone": ""
   },
   {
     "Date": "",
@@ -100,7 +101,8 @@ TEST(CliJson, ImpactOutcomeAndPublishedTextsFollowTheDisplayKeys) {
       "Consensus": "",
       "Previous": "",
       "Actual": ""
-    }
+    },
+    "Time zone": ""
   }
 ]
 )");

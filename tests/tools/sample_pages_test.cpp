@@ -226,9 +226,13 @@ TEST(CalendarSitePage, LongViewsDrawTwentyRowsAndListEveryEventInTheState) {
 
         const auto head = page.first_descendant("head");
         ASSERT_TRUE(head);
-        const auto script = head->first_descendant("script");
-        ASSERT_TRUE(script);
-        const auto states = orrery::calendar_state::read_states(script->full_text());
+        // The head also holds the settings script that states the zone.
+        std::vector<orrery::calendar_state::State> states;
+        for (const auto& script : head->descendants("script")) {
+            for (auto& state : orrery::calendar_state::read_states(script.full_text())) {
+                states.push_back(std::move(state));
+            }
+        }
         ASSERT_EQ(states.size(), 1u);
         std::vector<std::string> names;
         std::vector<std::string> ids;

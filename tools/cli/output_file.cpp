@@ -47,7 +47,8 @@ std::optional<std::string> write_output_file(const fs::path& path, std::string_v
             target = resolved;
         }
     }
-    ReplaceOptions options{.creation_mode = 0666};
+    ReplaceOptions options;
+    options.creation_mode = 0666;
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {

@@ -88,6 +88,10 @@ void TidewellApp::_build_results() {
     // Long failure messages are cut at the panel's edge; the tooltip shows them whole.
     status_label->installEventFilter(new window::CutLabelTooltip(status_label));
     status_layout->addWidget(status_label, 1);
+    // "Next: USD ... in 1 h 12 min", at the right end of the status line.
+    next_release_label = new QLabel(status_row);
+    next_release_label->setTextFormat(Qt::PlainText);
+    status_layout->addWidget(next_release_label, 0, Qt::AlignRight);
     status_layout->addWidget(build_key_check(status_row));
     add_padded(column, status_row, {16, 0, 16, 6});
 
@@ -136,9 +140,6 @@ void TidewellApp::_build_results() {
     set_text_colour(time_zone_label, window::GRAY70);
     footer_row->addSpacing(16);
     footer_row->addWidget(time_zone_label, 1, Qt::AlignLeft);
-    next_release_label = new QLabel(footer);
-    next_release_label->setTextFormat(Qt::PlainText);
-    footer_row->addWidget(next_release_label, 0, Qt::AlignRight);
     export_button = new QPushButton("Export CSV", footer);
     export_button->setFixedWidth(130);
     window::set_accent(export_button);

@@ -1,6 +1,8 @@
 // Renders the main window offscreen with a week of events loaded (fetched through the real
-// widget client from a local stand-in) and saves it as a PNG. Argument: the output path.
+// calendar-site client from a local stand-in serving a sample page) and saves it as a PNG.
+// Argument: the output path.
 #include "orrery/clock.hpp"
+#include "sample_pages/calendar_site_page.hpp"
 #include "window_fixture.hpp"
 
 #include <QPixmap>
@@ -13,32 +15,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
         return 2;
     }
-    orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
-        std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
+    using namespace std::chrono;
+    const year_month_day today{year{2026}, month{3}, day{10}};
+    orrery::clock::ScopedFixedTime pinned{local_days{today} + hours{9}};
     WindowUnderTest under_test("demo-key");
-    under_test.service.set_widget_page(widget_page({
-        {"Monday, Mar 09", "01:30", "Australia", "AUD", "Westpac Consumer Confidence", "-0.8%", "",
-         "1.2%"},
-        {"", "09:00", "Euro Zone", "EUR", "Sentix Investor Confidence", "-12.9", "-13.5", "-12.4"},
-        {"", "23:50", "Japan", "JPY", "GDP Growth Rate QoQ Final", "0.1%", "0.2%", "0.7%"},
-        {"Tuesday, Mar 10", "07:00", "Germany", "EUR", "Industrial Production MoM", "1.0%", "0.5%",
-         "-1.5%"},
-        {"", "10:00", "United States", "USD", "NFIB Business Optimism Index", "102.7", "100.9",
-         "100.7"},
-        {"", "13:30", "United States", "USD", "Redbook YoY", "5.3%", "", "5.9%"},
-        {"Wednesday, Mar 11", "12:30", "United States", "USD", "Core Inflation Rate YoY", "",
-         "3.1%", "3.3%"},
-        {"", "12:30", "United States", "USD", "Inflation Rate YoY", "", "2.9%", "3.0%"},
-        {"", "14:30", "United States", "USD", "EIA Crude Oil Stocks Change", "", "2.1M", "-1.4M"},
-        {"Thursday, Mar 12", "07:00", "United Kingdom", "GBP", "GDP MoM", "", "0.1%", "-0.1%"},
-        {"", "12:15", "Euro Zone", "EUR", "ECB Interest Rate Decision", "", "2.65%", "2.90%"},
-        {"", "12:30", "Canada", "CAD", "Building Permits MoM", "", "-1.3%", "11.0%"},
-        {"Friday, Mar 13", "07:00", "Germany", "EUR", "Inflation Rate YoY Final", "", "2.3%",
-         "2.3%"},
-        {"", "14:00", "United States", "USD", "Michigan Consumer Sentiment Prel", "", "63.1",
-         "64.7"},
-    }));
+    // The sample calendar-site week: impact levels, better and worse actuals, a stated zone.
+    const year_month_day monday{year{2026}, month{3}, day{9}};
+    under_test.service.set_site_page(tidewell::sample::calendar_site_page(
+        {monday, year_month_day{sys_days{monday} + days{4}}}, today));
     auto& window = *under_test.window;
+    window._source.set("Forex Factory");
     window._timeframe.set("This week");
     under_test.fetch_and_wait();
     window.show();

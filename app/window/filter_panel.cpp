@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tidewell {
 namespace window {
@@ -140,6 +141,34 @@ QCheckBox* FilterPanel::impact_box(std::string_view label) const {
 QCheckBox* FilterPanel::currency_box(std::string_view currency) const {
     const auto found = currency_boxes_.find(currency);
     return found == currency_boxes_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> FilterPanel::impacts_off() const {
+    std::vector<std::string> labels;
+    for (const auto& [label, box] : impact_boxes_) {
+        if (!box->isChecked()) {
+            labels.push_back(label);
+        }
+    }
+    return labels;
+}
+
+std::vector<std::string> FilterPanel::currencies_off() const {
+    return {switched_off_currencies_.begin(), switched_off_currencies_.end()};
+}
+
+void FilterPanel::restore(const std::vector<std::string>& impacts_off,
+                          const std::vector<std::string>& currencies_off) {
+    for (auto& [label, box] : impact_boxes_) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(std::find(impacts_off.begin(), impacts_off.end(), label) ==
+                        impacts_off.end());
+    }
+    switched_off_currencies_ = {currencies_off.begin(), currencies_off.end()};
+    for (auto& [code, box] : currency_boxes_) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(!switched_off_currencies_.contains(code));
+    }
 }
 
 std::vector<std::string> FilterPanel::listed_currencies() const {

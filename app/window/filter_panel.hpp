@@ -40,6 +40,12 @@ public:
     QCheckBox* currency_box(std::string_view currency) const;
     std::vector<std::string> listed_currencies() const;
 
+    // The boxes switched off, for the remembered view, and setting them back (nothing emitted).
+    std::vector<std::string> impacts_off() const;
+    std::vector<std::string> currencies_off() const;
+    void restore(const std::vector<std::string>& impacts_off,
+                 const std::vector<std::string>& currencies_off);
+
     QPushButton* all_currencies_button = nullptr;
     QPushButton* no_currencies_button = nullptr;
 

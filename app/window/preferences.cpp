@@ -1,7 +1,9 @@
 #include "app/window/preferences.hpp"
 
+#include "app/core/event_facets.hpp"
 #include "app/core/event_row.hpp"
 #include "app/core/refresh_plan.hpp"
+#include "app/window/filter_panel.hpp"
 #include "app/window/show_times_in_preference.hpp"
 #include "app/window/table_columns.hpp"
 
@@ -23,6 +25,10 @@ constexpr const char* END_DATE = "view/end_date";
 constexpr const char* SORT_COLUMN = "view/sort_column";
 constexpr const char* SORT_DESCENDING = "view/sort_descending";
 constexpr const char* REFRESH = "view/refresh";
+constexpr const char* IMPACTS_OFF = "filters/impacts_off";
+constexpr const char* CURRENCIES_OFF = "filters/currencies_off";
+constexpr std::size_t CURRENCY_CODE_LIMIT = 16;
+constexpr std::size_t CURRENCIES_OFF_LIMIT = 500;
 constexpr const char* COLUMN_WIDTHS_GROUP = "column_widths";
 
 constexpr std::size_t DATE_TEXT_LIMIT = 64;
@@ -32,8 +38,7 @@ const std::vector<std::string> SOURCES = {"FX Street", "Forex Factory"};
 const std::vector<std::string> TIMEFRAMES = {"Today", "This week", "This month", "Specific dates"};
 
 bool is_column(const std::string& title) {
-    return std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), title) !=
-           TABLE_COLUMNS.end();
+    return std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), title) != TABLE_COLUMNS.end();
 }
 
 // Reads the settings of `file`, or of the platform's file when there is none.
@@ -84,6 +89,31 @@ public:
             return;
         }
         target[title] = value;
+    }
+
+    // A list written as one text, items separated by commas; every item must pass `accept`.
+    template <typename Accept>
+    void list(const char* key, std::vector<std::string>& target, std::size_t max_items,
+              Accept accept) {
+        if (!settings_.contains(key)) {
+            return;
+        }
+        std::vector<std::string> items;
+        // An ini file read back gives a list where a value holds unquoted commas.
+        const QVariant value = settings_.value(key);
+        const QString text = value.typeId() == QMetaType::QStringList
+                                 ? value.toStringList().join(',')
+                                 : value.toString();
+        if (!text.isEmpty()) {
+            for (const QString& item : text.split(',')) {
+                items.push_back(item.toStdString());
+                if (items.size() > max_items || !accept(items.back())) {
+                    bad(key);
+                    return;
+                }
+            }
+        }
+        target = std::move(items);
     }
 
     const std::vector<std::string>& bad_keys() const { return bad_keys_; }
@@ -137,6 +167,16 @@ PreferencesRead Preferences::read_view() const {
     reader.text(SORT_COLUMN, view.sort_key, sort_keys);
     reader.flag(SORT_DESCENDING, view.sort_reverse);
     reader.text(REFRESH, view.refresh, {REFRESH_CHOICES.begin(), REFRESH_CHOICES.end()});
+    reader.list(IMPACTS_OFF, view.impacts_off, IMPACT_LEVELS.size() + 1,
+                [](const std::string& item) {
+                    return item == FilterPanel::NOT_RATED ||
+                           std::find(IMPACT_LEVELS.begin(), IMPACT_LEVELS.end(), item) !=
+                               IMPACT_LEVELS.end();
+                });
+    reader.list(CURRENCIES_OFF, view.currencies_off, CURRENCIES_OFF_LIMIT,
+                [](const std::string& item) {
+                    return !item.empty() && item.size() <= CURRENCY_CODE_LIMIT;
+                });
     settings->beginGroup(COLUMN_WIDTHS_GROUP);
     for (const QString& title : settings->childKeys()) {
         reader.width(title, title.toStdString(), view.column_widths);
@@ -172,6 +212,15 @@ bool Preferences::write_view(const SavedView& view) const {
     settings->setValue(SORT_COLUMN, QString::fromStdString(view.sort_key));
     settings->setValue(SORT_DESCENDING, view.sort_reverse);
     settings->setValue(REFRESH, QString::fromStdString(view.refresh));
+    auto joined = [](const std::vector<std::string>& items) {
+        QStringList texts;
+        for (const std::string& item : items) {
+            texts << QString::fromStdString(item);
+        }
+        return texts.join(',');
+    };
+    settings->setValue(IMPACTS_OFF, joined(view.impacts_off));
+    settings->setValue(CURRENCIES_OFF, joined(view.currencies_off));
     settings->remove(COLUMN_WIDTHS_GROUP);
     settings->beginGroup(COLUMN_WIDTHS_GROUP);
     for (const auto& [title, width] : view.column_widths) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tidewell::window {
 
@@ -19,8 +20,11 @@ struct SavedView {
     bool sort_reverse = false;
     std::map<std::string, int> column_widths; // by column title; only columns the user sized
     std::string refresh = "Off";
-    // Further view choices (the table's filters, the zone times are shown in) are added here,
-    // with their keys, checks and defaults in read_view() and write_view().
+    // The filter boxes the user switched off: impact levels (or "Not rated") and currencies.
+    std::vector<std::string> impacts_off;
+    std::vector<std::string> currencies_off;
+    // Further view choices are added here, with their keys, checks and defaults in read_view()
+    // and write_view().
 
     friend bool operator==(const SavedView&, const SavedView&) = default;
 };

@@ -4,6 +4,7 @@
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
+#include "app/window/filter_panel.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "orrery/clock.hpp"
@@ -60,6 +61,7 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     fit_columns();
     _refresh_chosen_at = orrery::clock::utc_now();
     _refresh.set(view.refresh);
+    filter_panel->restore(view.impacts_off, view.currencies_off);
     restoring_view_ = false;
 
     // Saved when they change; the window's place and size once a move or resize settles.
@@ -74,6 +76,7 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     for (QLineEdit* entry : {start_entry, end_entry}) {
         connect(entry, &QLineEdit::textChanged, this, [this] { _save_view(); });
     }
+    connect(filter_panel, &window::FilterPanel::changed, this, [this] { _save_view(); });
     connect(tree->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int /*old_size*/, int size) {
                 if (fitting_columns_ || section < 0 || section >= table_model_->columnCount()) {
@@ -100,6 +103,8 @@ void TidewellApp::_save_view() {
     view.sort_reverse = _sort_reverse;
     view.column_widths = _column_widths;
     view.refresh = _refresh.get();
+    view.impacts_off = filter_panel->impacts_off();
+    view.currencies_off = filter_panel->currencies_off();
     if (!preferences_->write_view(view)) {
         qWarning("Preferences could not be saved to %s", preferences_->location().c_str());
     }

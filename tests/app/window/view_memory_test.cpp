@@ -3,10 +3,12 @@
 #include "app/core/settings_store.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
+#include "app/window/filter_panel.hpp"
 #include "app/window/table_columns.hpp"
 #include "orrery/clock.hpp"
 #include "window_fixture.hpp"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -175,6 +177,10 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     pick(first.refresh_menu, "Every 15 minutes");
     first.tree->horizontalHeader()->resizeSection(window::table_column("Country"),
                                                   222); // as a drag would
+    first.filter_panel->impact_box("Low")->click();
+    first.filter_panel->impact_box("Not rated")->click();
+    first.filter_panel->show_currencies({"EUR", "JPY", "USD"});
+    first.filter_panel->currency_box("JPY")->click();
     first.close();
 
     TidewellApp& second = app.open();
@@ -188,6 +194,15 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(),
               window::table_column("Event"));
     EXPECT_EQ(second.refresh_menu->currentText().toStdString(), "Every 15 minutes");
+    for (const char* level : {"High", "Medium", "Non-Economic"}) {
+        EXPECT_TRUE(second.filter_panel->impact_box(level)->isChecked()) << level;
+    }
+    EXPECT_FALSE(second.filter_panel->impact_box("Low")->isChecked());
+    EXPECT_FALSE(second.filter_panel->impact_box("Not rated")->isChecked());
+    // A currency switched off stays off when rows in it are loaded again.
+    second.filter_panel->show_currencies({"JPY", "USD"});
+    EXPECT_FALSE(second.filter_panel->currency_box("JPY")->isChecked());
+    EXPECT_TRUE(second.filter_panel->currency_box("USD")->isChecked());
     EXPECT_EQ(second.size(), QSize(1010, 640));
     second.resize(1300, 700);
     second.show();
@@ -238,14 +253,19 @@ TEST_F(RememberedView, DamagedOrUnreadablePreferencesGiveDefaultsAndAWarning) {
 TEST_F(RememberedView, AValueThisProgramDoesNotWriteFallsBackAlone) {
     write_text(app.preferences_path, "[view]\nsource=Forex Factory\ntime_frame=Yesterday\n"
                                      "refresh=Every 15 minutes\nsort_descending=maybe\n"
-                                     "[column_widths]\nEvent=5\nCountry=200\n");
+                                     "[column_widths]\nEvent=5\nCountry=200\n"
+                                     "[filters]\nimpacts_off=Low,Severe\ncurrencies_off=JPY\n");
     TidewellApp& window = app.open();
     EXPECT_EQ(window.source_menu->currentText().toStdString(), "Forex Factory");
     EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today");
     EXPECT_EQ(window.refresh_menu->currentText().toStdString(), "Every 15 minutes");
     EXPECT_FALSE(window._sort_reverse);
     const std::string status = status_text(window);
-    for (const char* key : {"view/time_frame", "view/sort_descending", "column_widths/Event"}) {
+    EXPECT_TRUE(window.filter_panel->impact_box("Low")->isChecked());
+    window.filter_panel->show_currencies({"JPY"});
+    EXPECT_FALSE(window.filter_panel->currency_box("JPY")->isChecked());
+    for (const char* key : {"view/time_frame", "view/sort_descending", "column_widths/Event",
+                            "filters/impacts_off"}) {
         EXPECT_NE(status.find(key), std::string::npos) << key << ": " << status;
     }
     EXPECT_EQ(status.find("Country"), std::string::npos) << status;

@@ -32,25 +32,25 @@ struct RowSpec {
     const char* published_actual;
 };
 
-EventRow make_row(const RowSpec& spec) {
+EventRow make_row(const RowSpec& wanted) {
     EventRow row;
     row.date = "2026-03-10";
     row._date = std::chrono::year{2026} / 3 / 10;
     row.time = "14:30:00";
-    row.event = spec.event;
+    row.event = wanted.event;
     row.country = "Somewhere";
-    row.currency = spec.currency;
-    row.impact = spec.impact;
-    row.outcome = spec.outcome;
-    row.actual = spec.actual;
-    row.published_actual = spec.published_actual;
+    row.currency = wanted.currency;
+    row.impact = wanted.impact;
+    row.outcome = wanted.outcome;
+    row.actual = wanted.actual;
+    row.published_actual = wanted.published_actual;
     return row;
 }
 
 // Fetch order; all on one date, so the first order is this one.
 std::vector<EventRow> sample_rows() {
     std::vector<EventRow> rows;
-    for (const RowSpec& spec : {
+    for (const RowSpec& wanted : {
              RowSpec{"Rate decision", "USD", "High", "better", "4.5", "4.50%"},
              RowSpec{"CPI", "EUR", "Medium", "worse", "0.3", "0.3%"},
              RowSpec{"PMI", "GBP", "Low", "", "51.2", ""},
@@ -59,7 +59,7 @@ std::vector<EventRow> sample_rows() {
              RowSpec{"Payrolls", "USD", "High", "worse", "215", "215K"},
              RowSpec{"Trade", "", "Low", "better", "1.25", "1.25B"},
          }) {
-        rows.push_back(make_row(spec));
+        rows.push_back(make_row(wanted));
     }
     rows[0].consensus = "4.25";
     rows[0].published_consensus = "4.25%";

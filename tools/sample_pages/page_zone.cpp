@@ -1,5 +1,7 @@
 #include "sample_pages/page_zone.hpp"
 
+#include "quillon/widget_zone.hpp"
+
 #include <algorithm>
 #include <memory>
 #include <unicode/timezone.h>
@@ -60,33 +62,6 @@ std::string offset_text(minutes offset) {
     return text;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::string percent_decoded(std::string_view text) {
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i] == '+' ? ' ' : text[i];
-        }
-    }
-    return decoded;
-}
-
 } // namespace
 
 std::string calendar_zone_script(std::string_view zone, year_month_day day) {
@@ -110,13 +85,10 @@ std::string widget_page_zone(std::string_view path_and_query) {
             continue;
         }
         const auto value = query.substr(at + key.size());
-        const std::string name = percent_decoded(value.substr(0, value.find('&')));
-        UErrorCode status = U_ZERO_ERROR;
-        icu::UnicodeString id;
-        icu::TimeZone::getIDForWindowsID(icu::UnicodeString::fromUTF8(name), nullptr, id, status);
-        if (U_SUCCESS(status) && !id.isEmpty()) {
-            std::string zone;
-            id.toUTF8String(zone);
+        // A query value may write its blanks as '+'; the client's reading does the rest.
+        std::string name(value.substr(0, value.find('&')));
+        std::replace(name.begin(), name.end(), '+', ' ');
+        if (std::string zone = quillon::iana_zone_for_windows_name(name); !zone.empty()) {
             return zone;
         }
         break;

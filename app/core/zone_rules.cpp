@@ -61,6 +61,15 @@ std::optional<seconds> offset_at(const icu::TimeZone& zone, UDate date, bool loc
     return duration_cast<seconds>(milliseconds{static_cast<long long>(raw) + dst});
 }
 
+// The offset of the named zone at a moment; no value for an unknown zone.
+std::optional<seconds> zone_offset(std::string_view zone, seconds since_epoch, bool local) {
+    const icu::TimeZone* opened = open_zone(zone);
+    if (opened == nullptr) {
+        return std::nullopt;
+    }
+    return offset_at(*opened, to_udate(since_epoch), local);
+}
+
 } // namespace
 
 bool is_known_zone(std::string_view zone) {
@@ -68,11 +77,7 @@ bool is_known_zone(std::string_view zone) {
 }
 
 std::optional<sys_seconds> zone_to_utc(local_seconds moment, std::string_view zone) {
-    const auto opened = open_zone(zone);
-    if (!opened) {
-        return std::nullopt;
-    }
-    const auto offset = offset_at(*opened, to_udate(moment.time_since_epoch()), true);
+    const auto offset = zone_offset(zone, moment.time_since_epoch(), true);
     if (!offset) {
         return std::nullopt;
     }
@@ -80,11 +85,7 @@ std::optional<sys_seconds> zone_to_utc(local_seconds moment, std::string_view zo
 }
 
 std::optional<local_seconds> utc_to_zone(sys_seconds instant, std::string_view zone) {
-    const auto opened = open_zone(zone);
-    if (!opened) {
-        return std::nullopt;
-    }
-    const auto offset = offset_at(*opened, to_udate(instant.time_since_epoch()), false);
+    const auto offset = zone_offset(zone, instant.time_since_epoch(), false);
     if (!offset) {
         return std::nullopt;
     }
@@ -92,11 +93,7 @@ std::optional<local_seconds> utc_to_zone(sys_seconds instant, std::string_view z
 }
 
 std::optional<std::string> utc_offset_text(sys_seconds instant, std::string_view zone) {
-    const auto opened = open_zone(zone);
-    if (!opened) {
-        return std::nullopt;
-    }
-    const auto offset = offset_at(*opened, to_udate(instant.time_since_epoch()), false);
+    const auto offset = zone_offset(zone, instant.time_since_epoch(), false);
     if (!offset) {
         return std::nullopt;
     }

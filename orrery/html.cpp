@@ -1,6 +1,7 @@
 #include "orrery/html.hpp"
 
 #include "orrery/nesting_limit.hpp"
+#include "orrery/parse_arena.hpp"
 #include "orrery/text.hpp"
 
 #include <gumbo.h>
@@ -322,22 +323,34 @@ void Element::write_markup(MarkupSink& sink) const {
 }
 
 Document::Document(std::string_view markup)
-    : markup_(markup) {
+    : markup_(markup)
+    , arena_(std::make_unique<ParseArena>()) {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // parse errors are not needed; recording them costs time and memory
+    options.allocator = &ParseArena::allocate_hook;
+    options.deallocator = &ParseArena::release_hook;
+    options.userdata = arena_.get();
     if (auto limited = limit_nesting(markup_)) {
         limited_markup_ = std::make_unique<const std::string>(std::move(*limited));
         markup_ = *limited_markup_;
     }
-    output_.reset(gumbo_parse_with_options(&options, markup_.data(), markup_.size()));
+    output_ = gumbo_parse_with_options(&options, markup_.data(), markup_.size());
 }
 
 Document::~Document() = default;
-Document::Document(Document&&) noexcept = default;
-Document& Document::operator=(Document&&) noexcept = default;
 
-void Document::OutputDeleter::operator()(GumboInternalOutput* output) const {
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+Document::Document(Document&& other) noexcept
+    : limited_markup_(std::move(other.limited_markup_))
+    , markup_(other.markup_)
+    , arena_(std::move(other.arena_))
+    , output_(std::exchange(other.output_, nullptr)) {}
+
+Document& Document::operator=(Document&& other) noexcept {
+    limited_markup_ = std::move(other.limited_markup_);
+    markup_ = other.markup_;
+    arena_ = std::move(other.arena_);
+    output_ = std::exchange(other.output_, nullptr);
+    return *this;
 }
 
 Element Document::root() const {

@@ -14,6 +14,7 @@ struct GumboInternalOutput;
 namespace orrery::html {
 
 class Element;
+class ParseArena;
 
 // Receives an element's markup piece by piece, with the places where each element inside it
 // (the element itself included) starts and ends, and the text of each text node as it is
@@ -93,16 +94,16 @@ public:
                                             std::string_view class_name) const;
 
 private:
-    struct OutputDeleter {
-        void operator()(GumboInternalOutput* output) const;
-    };
     Element root() const;
     const GumboInternalNode* body_node() const;
     // The flattened markup when the given one nested too deeply; the tree points into it.
     std::unique_ptr<const std::string> limited_markup_;
     // The markup parsed: the given one, or the flattened copy above.
     std::string_view markup_;
-    std::unique_ptr<GumboInternalOutput, OutputDeleter> output_;
+    // Holds the whole tree, which goes with it at once rather than node by node.
+    std::unique_ptr<ParseArena> arena_;
+    // In the arena.
+    GumboInternalOutput* output_ = nullptr;
 };
 
 } // namespace orrery::html

@@ -21,24 +21,23 @@ std::optional<html::Element> find_calendar_table(const html::Document& page,
         console::write_line("Warning: No body tag found in HTML. Searching entire document.");
         sections = page.descendants("section");
     }
-    std::vector<html::Element> tables;
+    std::optional<html::Element> table;
     if (sections.size() < 2) {
         console::write_line("Warning: Less than 2 sections found. Looking for table directly.");
-        tables = page.descendants("table");
-        if (tables.empty()) {
+        table = page.first_descendant("table");
+        if (!table) {
             missing_table = "No tables found in document";
         }
     } else {
-        tables = sections[1].descendants("table");
-        if (tables.empty()) {
+        table = sections[1].first_descendant("table");
+        if (!table) {
             missing_table = "No tables found in calendar section";
         }
     }
-    if (tables.empty()) {
+    if (!table) {
         console::write_line(missing_table);
-        return std::nullopt;
     }
-    return tables.front();
+    return table;
 }
 
 // Reads the rows of one calendar table in order; dates and times carry over from row to row.

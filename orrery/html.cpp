@@ -5,6 +5,7 @@
 #include "orrery/text.hpp"
 
 #include <gumbo.h>
+#include <mutex>
 #include <utility>
 
 namespace orrery::html {
@@ -22,33 +23,18 @@ const GumboNode* child_at(const GumboVector& children, unsigned int index) {
     return static_cast<const GumboNode*>(children.data[index]);
 }
 
-std::string tag_name_of(const GumboNode* node) {
+// The lower-case tag name: gumbo's own for known tags, else the written one lower-cased into
+// `scratch`.
+std::string_view tag_name_of(const GumboNode* node, std::string& scratch) {
     const GumboElement& element = node->v.element;
     if (element.tag != GUMBO_TAG_UNKNOWN) {
         return gumbo_normalized_tagname(element.tag);
     }
     GumboStringPiece piece = element.original_tag;
     gumbo_tag_from_original_text(&piece);
-    return text::ascii_lower(std::string_view(piece.data, piece.length));
+    scratch = text::ascii_lower(std::string_view(piece.data, piece.length));
+    return scratch;
 }
-
-// Matches elements by tag name; unknown tags are compared by their written name.
-class TagMatcher {
-public:
-    explicit TagMatcher(std::string_view name)
-        : name_(text::ascii_lower(name))
-        , tag_(gumbo_tagn_enum(name_.data(), static_cast<unsigned int>(name_.size()))) {}
-    bool matches(const GumboNode* node) const {
-        if (node->v.element.tag != tag_) {
-            return false;
-        }
-        return tag_ != GUMBO_TAG_UNKNOWN || tag_name_of(node) == name_;
-    }
-
-private:
-    std::string name_;
-    GumboTag tag_;
-};
 
 // Visits the descendants of `root` in document order without recursion (pages can nest
 // deeper than the stack allows). The visitor returns false to stop.
@@ -75,7 +61,7 @@ void walk_descendants(const GumboNode* root, Visitor&& visit) {
 
 std::vector<Element> find_all(const GumboNode* root, std::string_view tag_name) {
     std::vector<Element> found;
-    const TagMatcher matcher(tag_name);
+    const TagName matcher(tag_name);
     walk_descendants(root, [&](const GumboNode* node) {
         if (is_element(node) && matcher.matches(node)) {
             found.emplace_back(node);
@@ -88,7 +74,7 @@ std::vector<Element> find_all(const GumboNode* root, std::string_view tag_name) 
 std::optional<Element> find_first(const GumboNode* root, std::string_view tag_name,
                                   std::optional<std::string_view> class_name) {
     std::optional<Element> found;
-    const TagMatcher matcher(tag_name);
+    const TagName matcher(tag_name);
     walk_descendants(root, [&](const GumboNode* node) {
         if (is_element(node) && matcher.matches(node) &&
             (!class_name || Element(node).has_class(*class_name))) {
@@ -162,9 +148,9 @@ void write_escaped(MarkupSink& sink, std::string_view value, bool in_attribute) 
     sink.write(value.substr(run));
 }
 
-void write_start_tag(MarkupSink& sink, const GumboNode* node) {
+void write_start_tag(MarkupSink& sink, const GumboNode* node, std::string& scratch) {
     sink.write("<");
-    sink.write(tag_name_of(node));
+    sink.write(tag_name_of(node, scratch));
     const GumboVector& attributes = node->v.element.attributes;
     for (unsigned int i = 0; i < attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
@@ -185,12 +171,25 @@ public:
 
 } // namespace
 
+TagName::TagName(std::string_view name)
+    : name_(text::ascii_lower(name))
+    , tag_(gumbo_tagn_enum(name_.data(), static_cast<unsigned int>(name_.size()))) {}
+
+bool TagName::matches(const GumboNode* node) const {
+    if (static_cast<int>(node->v.element.tag) != tag_) {
+        return false;
+    }
+    std::string scratch;
+    return tag_ != GUMBO_TAG_UNKNOWN || tag_name_of(node, scratch) == name_;
+}
+
 std::string Element::tag() const {
-    return tag_name_of(node_);
+    std::string scratch;
+    return std::string(tag_name_of(node_, scratch));
 }
 
 bool Element::is(std::string_view tag_name) const {
-    return TagMatcher(tag_name).matches(node_);
+    return TagName(tag_name).matches(node_);
 }
 
 bool Element::has_class(std::string_view class_name) const {
@@ -245,12 +244,16 @@ std::optional<Element> Element::first_descendant(std::string_view tag_name,
 }
 
 std::string Element::stripped_text() const {
+    return stripped_text(std::string::npos);
+}
+
+std::string Element::stripped_text(std::size_t limit) const {
     std::string out;
     walk_descendants(node_, [&](const GumboNode* node) {
         if (is_text(node)) {
             out += text::trim_view(node->v.text.text);
         }
-        return true;
+        return out.size() < limit;
     });
     return out;
 }
@@ -273,8 +276,9 @@ std::string Element::markup() const {
 }
 
 void Element::write_markup(MarkupSink& sink) const {
+    std::string scratch;
     sink.element_start(*this);
-    write_start_tag(sink, node_);
+    write_start_tag(sink, node_, scratch);
     // Each stack entry is an open element and the index of its next child.
     std::vector<std::pair<const GumboNode*, unsigned int>> stack;
     stack.emplace_back(node_, 0);
@@ -284,7 +288,7 @@ void Element::write_markup(MarkupSink& sink) const {
         if (next >= children.length) {
             if (!is_void_element(node->v.element.tag)) {
                 sink.write("</");
-                sink.write(tag_name_of(node));
+                sink.write(tag_name_of(node, scratch));
                 sink.write(">");
             }
             sink.element_end(Element(node));
@@ -297,7 +301,7 @@ void Element::write_markup(MarkupSink& sink) const {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
             sink.element_start(Element(child));
-            write_start_tag(sink, child);
+            write_start_tag(sink, child, scratch);
             stack.emplace_back(child, 0);
             break;
         case GUMBO_NODE_COMMENT:
@@ -322,9 +326,16 @@ void Element::write_markup(MarkupSink& sink) const {
     }
 }
 
+struct Document::TagIndex {
+    std::once_flag gathered;
+    // Indexed by gumbo's tag number; unknown tags share one list.
+    std::vector<std::vector<const GumboNode*>> by_tag;
+};
+
 Document::Document(std::string_view markup)
     : markup_(markup)
-    , arena_(std::make_unique<ParseArena>()) {
+    , arena_(std::make_unique<ParseArena>())
+    , tags_(std::make_unique<TagIndex>()) {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // parse errors are not needed; recording them costs time and memory
     options.allocator = &ParseArena::allocate_hook;
@@ -343,13 +354,15 @@ Document::Document(Document&& other) noexcept
     : limited_markup_(std::move(other.limited_markup_))
     , markup_(other.markup_)
     , arena_(std::move(other.arena_))
-    , output_(std::exchange(other.output_, nullptr)) {}
+    , output_(std::exchange(other.output_, nullptr))
+    , tags_(std::move(other.tags_)) {}
 
 Document& Document::operator=(Document&& other) noexcept {
     limited_markup_ = std::move(other.limited_markup_);
     markup_ = other.markup_;
     arena_ = std::move(other.arena_);
     output_ = std::exchange(other.output_, nullptr);
+    tags_ = std::move(other.tags_);
     return *this;
 }
 
@@ -401,8 +414,28 @@ std::vector<Element> Document::body_descendants(std::string_view tag_name) const
     return found;
 }
 
+const Document::TagIndex& Document::tag_index() const {
+    std::call_once(tags_->gathered, [&] {
+        tags_->by_tag.resize(GUMBO_TAG_LAST + 1);
+        walk_descendants(output_->document, [&](const GumboNode* node) {
+            if (is_element(node)) {
+                tags_->by_tag[node->v.element.tag].push_back(node);
+            }
+            return true;
+        });
+    });
+    return *tags_;
+}
+
 std::vector<Element> Document::descendants(std::string_view tag_name) const {
-    return find_all(output_->document, tag_name);
+    const TagName matcher(tag_name);
+    std::vector<Element> found;
+    for (const GumboNode* node : tag_index().by_tag[static_cast<std::size_t>(matcher.tag_)]) {
+        if (matcher.matches(node)) {
+            found.emplace_back(node);
+        }
+    }
+    return found;
 }
 
 std::optional<Element> Document::first_descendant(std::string_view tag_name) const {

@@ -33,6 +33,18 @@ protected:
     MarkupSink& operator=(const MarkupSink&) = default;
 };
 
+// A tag name prepared for matching many elements; unknown tags are compared by their written name.
+class TagName {
+public:
+    explicit TagName(std::string_view name);
+    bool matches(const GumboInternalNode* node) const;
+
+private:
+    friend class Document;
+    std::string name_; // lower case
+    int tag_;          // gumbo's number for the name
+};
+
 // A non-owning handle to an element of a Document; valid while the Document lives.
 class Element {
 public:
@@ -42,6 +54,7 @@ public:
     // Lower-case tag name, e.g. "td".
     std::string tag() const;
     bool is(std::string_view tag_name) const;
+    bool is(const TagName& tag_name) const { return tag_name.matches(node_); }
 
     // True when `class_name` is one of the words of the class attribute.
     bool has_class(std::string_view class_name) const;
@@ -57,6 +70,8 @@ public:
     // Every text piece inside, trimmed of Unicode white space; empty pieces dropped; the rest
     // joined with nothing between them. Comments are not text.
     std::string stripped_text() const;
+    // The start of the same text: pieces are joined until it holds at least `limit` bytes.
+    std::string stripped_text(std::size_t limit) const;
     // Every text piece inside, unchanged, joined.
     std::string full_text() const;
     // The element as markup: start tag with its attributes, content, end tag.
@@ -94,8 +109,10 @@ public:
                                             std::string_view class_name) const;
 
 private:
+    struct TagIndex;
     Element root() const;
     const GumboInternalNode* body_node() const;
+    const TagIndex& tag_index() const;
     // The flattened markup when the given one nested too deeply; the tree points into it.
     std::unique_ptr<const std::string> limited_markup_;
     // The markup parsed: the given one, or the flattened copy above.
@@ -104,6 +121,8 @@ private:
     std::unique_ptr<ParseArena> arena_;
     // In the arena.
     GumboInternalOutput* output_ = nullptr;
+    // The elements by tag, gathered in one walk when the whole document is first searched.
+    std::unique_ptr<TagIndex> tags_;
 };
 
 } // namespace orrery::html

@@ -80,8 +80,12 @@ std::string page_time_zone(const html::Document& page) {
             return std::move(*zone);
         }
     }
+    // The label and a zone name stand at the start of the header's text; reading every
+    // division's whole text would cost the page's size for each level of nesting.
+    constexpr std::size_t header_bytes = header_label.size() + 1024;
     for (const html::Element& division : page.descendants("div")) {
-        if (auto zone = zone_in_header(division.stripped_text()); zone && is_time_zone_id(*zone)) {
+        if (auto zone = zone_in_header(division.stripped_text(header_bytes));
+            zone && is_time_zone_id(*zone)) {
             return std::move(*zone);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
@@ -14,6 +15,8 @@ namespace orrery::html {
 namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
+// Most documents are small (a cell's markup, a widget page), so the first region is too.
+constexpr std::size_t first_region = std::size_t{32} << 10;
 constexpr std::size_t largest_region = std::size_t{32} << 20;
 // Blocks from this size up get their own mapping and go back when gumbo frees them.
 constexpr std::size_t large_block = std::size_t{256} << 10;
@@ -36,7 +39,11 @@ ParseArena::~ParseArena() {
 #ifdef TIDEWELL_ARENA_ASAN
         ASAN_UNPOISON_MEMORY_REGION(mapping.start, mapping.size);
 #endif
-        munmap(mapping.start, mapping.size);
+        if (mapping.on_heap) {
+            std::free(mapping.start);
+        } else {
+            munmap(mapping.start, mapping.size);
+        }
     }
     for (const Mapping& mapping : large_blocks_) {
         munmap(mapping.start, mapping.size);
@@ -52,8 +59,21 @@ ParseArena::Mapping ParseArena::map(std::size_t size) {
 }
 
 void ParseArena::add_region(std::size_t at_least) {
-    next_region_size_ = std::min(std::max(next_region_size_ * 2, huge_page), largest_region);
-    const std::size_t size = std::max(next_region_size_, round_up(at_least, huge_page));
+    next_region_size_ = regions_.empty()
+                            ? first_region
+                            : std::min(std::max(next_region_size_ * 2, huge_page), largest_region);
+    const std::size_t size =
+        at_least <= next_region_size_ ? next_region_size_ : round_up(at_least, huge_page);
+    if (size < huge_page) {
+        // From the heap, where the blocks of earlier small documents are taken again without
+        // asking the system for memory.
+        auto* start = static_cast<char*>(std::malloc(size));
+        if (start == nullptr) {
+            throw std::bad_alloc();
+        }
+        use_region({start, size, true});
+        return;
+    }
     // Map a huge page more than needed and trim both ends, so the region starts on a huge-page
     // boundary and the kernel can back it with huge pages.
     const Mapping wide = map(size + huge_page);
@@ -66,7 +86,16 @@ void ParseArena::add_region(std::size_t at_least) {
         munmap(wide.start + head + size, huge_page - head);
     }
     const Mapping region{wide.start + head, size};
-    madvise(region.start, region.size, MADV_HUGEPAGE); // a hint; the region works without it
+    // Both are hints the region works without: huge pages where the system allows them, and the
+    // whole region backed in one call, which costs far less than a fault for each page.
+    madvise(region.start, region.size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(region.start, region.size, MADV_POPULATE_WRITE);
+#endif
+    use_region(region);
+}
+
+void ParseArena::use_region(const Mapping& region) {
     regions_.push_back(region);
 #ifdef TIDEWELL_ARENA_ASAN
     ASAN_POISON_MEMORY_REGION(region.start, region.size);

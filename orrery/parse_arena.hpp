@@ -10,9 +10,10 @@ namespace orrery::html {
 //
 // gumbo makes close to a million small allocations for a 2 MB page and frees most of what it
 // keeps only when the tree is destroyed, node by node. Here small blocks are cut one after the
-// other from large regions and never freed singly; the whole tree goes when the arena does. The
-// regions are aligned to and sized in huge pages and marked for them, since touching the tree's
-// memory page by page cost more than the parse itself. A block too large for a region (a long
+// other from regions and never freed singly; the whole tree goes when the arena does. Past a
+// small first one, the regions are aligned to and sized in huge pages, marked for them and backed
+// at once, since taking the tree's memory page by page, a fault each, cost about as much as the
+// parse itself. A block too large for a region (a long
 // text growing by doubling) gets a mapping of its own that is unmapped when gumbo frees it, so
 // memory stays close to what gumbo holds with malloc.
 class ParseArena {
@@ -36,9 +37,11 @@ private:
     struct Mapping {
         char* start = nullptr;
         std::size_t size = 0;
+        bool on_heap = false;
     };
     static Mapping map(std::size_t size);
     void add_region(std::size_t at_least);
+    void use_region(const Mapping& region);
 
     std::vector<Mapping> regions_;
     std::vector<Mapping> large_blocks_;

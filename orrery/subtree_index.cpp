@@ -8,10 +8,11 @@
 
 namespace orrery::html {
 
-// Follows the markup as it is written, lower-casing it and noting where each word last ended.
-// Pieces can be as short as one character, so the last few characters written are kept in
-// front of the next piece to find words that span pieces. When an element ends, a word occurs
-// in its markup exactly when the word's last occurrence so far started inside the element.
+// Follows the markup as it is written, noting where each word last ended in its lower-cased
+// form. When an indexed element ends, a word occurs in its markup exactly when the word's last
+// occurrence so far started inside the element. Pieces are often a character or two, so they
+// are gathered and searched only when an indexed element ends, the last few characters kept in
+// front to find words that span the searches.
 class SubtreeScanner : public MarkupSink {
 public:
     SubtreeScanner(SubtreeIndex& index, std::string_view tag_name)
@@ -24,29 +25,8 @@ public:
     }
 
     void write(std::string_view piece) override {
-        if (piece.empty()) {
-            return;
-        }
-        const std::size_t kept = window_.size();
         window_.append(piece);
-        for (std::size_t i = kept; i < window_.size(); ++i) {
-            char& c = window_[i];
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        const std::size_t window_start = written_ - kept;
-        for (std::size_t w = 0; w < index_.words_.size(); ++w) {
-            const std::string& word = index_.words_[w];
-            // Only occurrences that end in the new piece: those inside the kept part were seen.
-            const std::size_t from = kept >= word.size() ? kept - word.size() + 1 : 0;
-            for (std::size_t at = window_.find(word, from); at != std::string::npos;
-                 at = window_.find(word, at + 1)) {
-                last_end_[w] = window_start + at + word.size();
-            }
-        }
         written_ += piece.size();
-        window_.erase(0, window_.size() - std::min(window_.size(), longest_ - 1));
     }
 
     void text(std::string_view piece) override { index_.text_ += text::trim_view(piece); }
@@ -58,25 +38,56 @@ public:
     }
 
     void element_end(const Element& element) override {
-        if (const auto found = index_.spans_.find(element.node()); found != index_.spans_.end()) {
-            SubtreeIndex::Span& span = found->second;
-            span.text_end = index_.text_.size();
-            for (std::size_t w = 0; w < last_end_.size(); ++w) {
-                const auto& end = last_end_[w];
-                if (end && *end >= span.markup_begin + index_.words_[w].size()) {
-                    span.words |= std::uint32_t{1} << w;
-                }
+        if (!element.is(tag_name_)) {
+            return;
+        }
+        const auto found = index_.spans_.find(element.node());
+        if (found == index_.spans_.end()) {
+            return;
+        }
+        search();
+        SubtreeIndex::Span& span = found->second;
+        span.text_end = index_.text_.size();
+        for (std::size_t w = 0; w < last_end_.size(); ++w) {
+            const auto& end = last_end_[w];
+            if (end && *end >= span.markup_begin + index_.words_[w].size()) {
+                span.words |= std::uint32_t{1} << w;
             }
         }
     }
 
 private:
+    // Finds the words ending in what was written since the last search.
+    void search() {
+        for (std::size_t i = searched_; i < window_.size(); ++i) {
+            char& c = window_[i];
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        const std::size_t window_start = written_ - window_.size();
+        for (std::size_t w = 0; w < index_.words_.size(); ++w) {
+            const std::string& word = index_.words_[w];
+            // Occurrences inside the kept part were seen by the last search.
+            const std::size_t from = searched_ >= word.size() ? searched_ - word.size() + 1 : 0;
+            for (std::size_t at = window_.find(word, from); at != std::string::npos;
+                 at = window_.find(word, at + 1)) {
+                last_end_[w] = window_start + at + word.size();
+            }
+        }
+        window_.erase(0, window_.size() - std::min(window_.size(), longest_ - 1));
+        searched_ = window_.size();
+    }
+
     SubtreeIndex& index_;
-    std::string_view tag_name_;
+    TagName tag_name_;
     std::size_t longest_ = 1;
     std::size_t written_ = 0;
+    // The markup written since the last search, after the last few characters searched before.
     std::string window_;
-    // Per word, the end offset of its last occurrence in the markup written so far.
+    // How much of the window was searched (and lower-cased) already.
+    std::size_t searched_ = 0;
+    // Per word, the end offset of its last occurrence in the markup searched so far.
     std::vector<std::optional<std::size_t>> last_end_;
 };
 

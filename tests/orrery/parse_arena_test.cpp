@@ -43,6 +43,15 @@ TEST(ParseArena, BlocksStayApartAcrossRegions) {
     }
 }
 
+// Cells' and widgets' markup is parsed by the thousand: a small tree takes little memory.
+TEST(ParseArena, SmallTreeTakesLittle) {
+    ParseArena arena;
+    for (int i = 0; i < 100; ++i) {
+        arena.allocate(24);
+    }
+    EXPECT_LE(arena.mapped_bytes(), std::size_t{64} << 10);
+}
+
 // A long text grows by doubling; the outgrown copies are given back, so the tree maps about
 // what it keeps.
 TEST(ParseArena, LargeBlocksGoBackWhenReleased) {

@@ -7,8 +7,14 @@
 #include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
 #define TIDEWELL_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIDEWELL_ARENA_ASAN 1
+#endif
+#endif
+#ifdef TIDEWELL_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
 #endif
 
 namespace orrery::html {

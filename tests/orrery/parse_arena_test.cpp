@@ -1,6 +1,7 @@
 #include "orrery/html.hpp"
 #include "orrery/parse_arena.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ TEST(ParseArena, BlocksStayApartAcrossRegions) {
         }
     }
     for (const Block& block : blocks) {
-        const std::vector<unsigned char> expected(block.size, block.fill);
-        ASSERT_EQ(std::memcmp(block.start, expected.data(), block.size), 0);
+        ASSERT_TRUE(std::all_of(block.start, block.start + block.size,
+                                [&](unsigned char c) { return c == block.fill; }));
     }
 }
 

@@ -11,13 +11,18 @@
 namespace tidewell::test {
 namespace {
 
-TEST(CloseDuringFetch, ProcessEndsAtOnceWithoutCrashing) {
+struct HeldFetchRun {
+    ChildResult result;
+    std::size_t requests = 0;
+};
+
+// Runs the close driver in `mode` against a service that holds every answer until the driver
+// has ended: the fetch is still running when the window closes.
+HeldFetchRun run_with_answers_held(const char* mode) {
     std::mutex mutex;
     std::condition_variable finished;
     bool test_done = false;
     LocalServer service;
-    // Holds every answer until the test is over: the fetch is still running when the
-    // window closes.
     service.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& answer) {
         std::unique_lock lock(mutex);
         finished.wait_for(lock, std::chrono::seconds(20), [&] { return test_done; });
@@ -27,49 +32,33 @@ TEST(CloseDuringFetch, ProcessEndsAtOnceWithoutCrashing) {
     const auto settings = folder.path() / "settings.json";
     _save_api_key("key-1", settings);
 
-    const ChildResult result =
-        run_child({CLOSE_DRIVER, service.base_url(), settings.string(), "fetch"}, true,
-                  {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(15));
+    HeldFetchRun run;
+    run.result = run_child({CLOSE_DRIVER, service.base_url(), settings.string(), mode}, true,
+                           {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(15));
     {
         std::lock_guard lock(mutex);
         test_done = true;
     }
     finished.notify_all();
+    run.requests = service.request_count();
+    return run;
+}
 
+TEST(CloseDuringFetch, ProcessEndsAtOnceWithoutCrashing) {
+    const auto [result, requests] = run_with_answers_held("fetch");
     EXPECT_FALSE(result.timed_out);
     EXPECT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_NE(result.output.find("fetch started: yes"), std::string::npos) << result.output;
     // Ended inside run_until_closed, without returning into teardown under the worker.
     EXPECT_EQ(result.output.find("returned normally"), std::string::npos) << result.output;
-    EXPECT_EQ(service.request_count(), 1u);
+    EXPECT_EQ(requests, 1u);
     EXPECT_LT(result.elapsed, std::chrono::seconds(10));
 }
 
 // The cancelled worker may still be winding down its request when the window closes.
 TEST(CloseDuringFetch, ClosingRightAfterACancelEndsCleanly) {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool test_done = false;
-    LocalServer service;
-    service.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& answer) {
-        std::unique_lock lock(mutex);
-        finished.wait_for(lock, std::chrono::seconds(20), [&] { return test_done; });
-        answer.set_content(R"({"content": "{\"content\": \"\"}"})", "application/json");
-    });
-    TempFolder folder;
-    const auto settings = folder.path() / "settings.json";
-    _save_api_key("key-1", settings);
-
-    const ChildResult result =
-        run_child({CLOSE_DRIVER, service.base_url(), settings.string(), "cancel"}, true,
-                  {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(15));
-    {
-        std::lock_guard lock(mutex);
-        test_done = true;
-    }
-    finished.notify_all();
-
+    const auto [result, requests] = run_with_answers_held("cancel");
     EXPECT_FALSE(result.timed_out);
     EXPECT_TRUE(result.exited) << "signal " << result.signal;
     EXPECT_EQ(result.exit_status, 0);

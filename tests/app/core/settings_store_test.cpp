@@ -1,4 +1,5 @@
 #include "app/core/settings_store.hpp"
+#include "support/killed_writer.hpp"
 
 #include <chrono>
 #include <fcntl.h>
@@ -6,7 +7,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -570,38 +570,10 @@ TEST(SaveApiKey, ReadOnlyFolderRaisesAndKeepsOldFile) {
 TEST(SaveApiKey, KilledWriterLeavesOldOrNewContent) {
     TempFolder folder;
     const fs::path file = folder.path() / "settings.json";
-    const std::string first_key(300, 'a');
-    const std::string second_key = "second \xC3\xA9" + std::string(500, 'b');
-    _save_api_key(first_key, file);
-    const std::string first_bytes = read_bytes(file);
-    _save_api_key(second_key, file);
-    const std::string second_bytes = read_bytes(file);
-    ASSERT_NE(first_bytes, second_bytes);
-
-    std::mt19937 engine(12345);
-    std::uniform_int_distribution<int> pause_us(0, 20000);
-    for (int round = 0; round < 60; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                for (unsigned i = 0;; ++i) {
-                    _save_api_key(i % 2 == 0 ? first_key : second_key, file);
-                }
-            } catch (...) {
-            }
-            ::_exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(pause_us(engine)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
-        const std::string bytes = read_bytes(file);
-        ASSERT_TRUE(bytes == first_bytes || bytes == second_bytes)
-            << "round " << round << ": " << bytes.size() << " bytes";
-        EXPECT_EQ(mode_of(file), 0600u);
-    }
+    const std::string keys[] = {std::string(300, 'a'), "second \xC3\xA9" + std::string(500, 'b')};
+    test::expect_whole_file_after_killed_writes(
+        file, [&](int which) { _save_api_key(keys[which], file); }, 12345,
+        [&] { EXPECT_EQ(mode_of(file), 0600u); });
     // Leftover temporary files of killed writers are expected; a later load ignores them.
     EXPECT_NO_THROW(_load_api_key(file));
 }

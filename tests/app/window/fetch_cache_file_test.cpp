@@ -1,18 +1,13 @@
 // The last-fetch cache on disk: replaced whole or not at all, read back or refused.
 #include "app/window/fetch_cache_file.hpp"
+#include "support/killed_writer.hpp"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <random>
-#include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace tidewell::window {
 namespace {
@@ -38,13 +33,6 @@ public:
 private:
     fs::path path_;
 };
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 CachedFetch cache_of(std::size_t count, const std::string& event) {
     CachedFetch cache{
@@ -94,35 +82,8 @@ TEST(FetchCacheFile, KilledWriterLeavesOldOrNewContent) {
     const fs::path file = folder.path() / "last_fetch.json";
     const CachedFetch first = cache_of(300, "first");
     const CachedFetch second = cache_of(500, "second \xC3\xA9");
-    write_fetch_cache(file, first);
-    const std::string first_bytes = read_bytes(file);
-    write_fetch_cache(file, second);
-    const std::string second_bytes = read_bytes(file);
-    ASSERT_NE(first_bytes, second_bytes);
-
-    std::mt19937 engine(4242);
-    std::uniform_int_distribution<int> pause_us(0, 20000);
-    for (int round = 0; round < 60; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                for (unsigned i = 0;; ++i) {
-                    write_fetch_cache(file, i % 2 == 0 ? first : second);
-                }
-            } catch (...) {
-            }
-            ::_exit(1);
-        }
-        std::this_thread::sleep_for(microseconds(pause_us(engine)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
-        const std::string bytes = read_bytes(file);
-        ASSERT_TRUE(bytes == first_bytes || bytes == second_bytes)
-            << "round " << round << ": " << bytes.size() << " bytes";
-    }
+    test::expect_whole_file_after_killed_writes(
+        file, [&](int which) { write_fetch_cache(file, which == 0 ? first : second); }, 4242);
     // Temporary files of killed writers may stay behind; the cache still reads.
     const auto read = read_fetch_cache(file);
     ASSERT_TRUE(read.has_value());

@@ -92,13 +92,9 @@ void ParseArena::add_region(std::size_t at_least) {
         munmap(wide.start + head + size, huge_page - head);
     }
     const Mapping region{wide.start + head, size};
-    // Both are hints the region works without: huge pages where the system allows them, and the
-    // whole region backed in one call, which costs far less than a fault for each page.
-    madvise(region.start, region.size, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    madvise(region.start, region.size, MADV_POPULATE_WRITE);
-#endif
+    madvise(region.start, region.size, MADV_HUGEPAGE); // a hint; the region works without it
     use_region(region);
+    backed_end_ = region.start;
 }
 
 void ParseArena::use_region(const Mapping& region) {
@@ -108,6 +104,25 @@ void ParseArena::use_region(const Mapping& region) {
 #endif
     next_ = region.start;
     end_ = region.start + region.size;
+    backed_end_ = end_;
+}
+
+void ParseArena::make_room(std::size_t taken) {
+    if (static_cast<std::size_t>(end_ - next_) < taken) {
+        add_region(taken);
+    }
+    if (static_cast<std::size_t>(backed_end_ - next_) >= taken) {
+        return;
+    }
+    // Back the region a huge page at a time as it fills: one call instead of a fault for each
+    // small page, and none for the part of the region never used. Only a hint as well.
+    const Mapping& region = regions_.back();
+    const auto used = static_cast<std::size_t>(next_ + taken - region.start);
+    char* const backed = region.start + std::min(round_up(used, huge_page), region.size);
+#ifdef MADV_POPULATE_WRITE
+    madvise(backed_end_, static_cast<std::size_t>(backed - backed_end_), MADV_POPULATE_WRITE);
+#endif
+    backed_end_ = backed;
 }
 
 void* ParseArena::allocate(std::size_t size) {
@@ -117,8 +132,8 @@ void* ParseArena::allocate(std::size_t size) {
         return block.start;
     }
     const std::size_t taken = round_up(std::max<std::size_t>(size, 1) + red_zone, alignment);
-    if (static_cast<std::size_t>(end_ - next_) < taken) {
-        add_region(taken);
+    if (static_cast<std::size_t>(backed_end_ - next_) < taken) {
+        make_room(taken);
     }
     char* block = next_;
     next_ += taken;

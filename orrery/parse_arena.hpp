@@ -12,8 +12,8 @@ namespace orrery::html {
 // keeps only when the tree is destroyed, node by node. Here small blocks are cut one after the
 // other from regions and never freed singly; the whole tree goes when the arena does. Past a
 // small first one, the regions are aligned to and sized in huge pages, marked for them and backed
-// at once, since taking the tree's memory page by page, a fault each, cost about as much as the
-// parse itself. A block too large for a region (a long
+// a huge page at a time as they fill, since taking the tree's memory page by page, a fault each,
+// cost about as much as the parse itself. A block too large for a region (a long
 // text growing by doubling) gets a mapping of its own that is unmapped when gumbo frees it, so
 // memory stays close to what gumbo holds with malloc.
 class ParseArena {
@@ -42,11 +42,14 @@ private:
     static Mapping map(std::size_t size);
     void add_region(std::size_t at_least);
     void use_region(const Mapping& region);
+    void make_room(std::size_t taken);
 
     std::vector<Mapping> regions_;
     std::vector<Mapping> large_blocks_;
     char* next_ = nullptr;
     char* end_ = nullptr;
+    // How far the current region is backed by memory already.
+    char* backed_end_ = nullptr;
     std::size_t next_region_size_ = 0;
     // Under AddressSanitizer only: the sizes of the small blocks handed out, so that a block is
     // poisoned again when gumbo frees it.

@@ -179,8 +179,11 @@ bool TagName::matches(const GumboNode* node) const {
     if (static_cast<int>(node->v.element.tag) != tag_) {
         return false;
     }
+    if (tag_ != GUMBO_TAG_UNKNOWN) {
+        return true;
+    }
     std::string scratch;
-    return tag_ != GUMBO_TAG_UNKNOWN || tag_name_of(node, scratch) == name_;
+    return tag_name_of(node, scratch) == name_;
 }
 
 std::string Element::tag() const {

@@ -118,6 +118,27 @@ TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested) {
     EXPECT_TRUE(document.descendants("SECTION").size() == 3u);
 }
 
+// The whole document's elements of a tag, gathered once, are those a walk from the root finds.
+TEST(HtmlDocument, WholeDocumentSearchAgreesWithAWalk) {
+    const Document document(
+        "<title>t</title><script>a</script><my-box id=1><My-Box id=2></my-box></my-box>"
+        "<my-boxes id=3></my-boxes><template><div id=4><script>b</script></div></template>"
+        "<table><div id=5>fostered</div><tr><td><div id=6></div></td></tr></table>"
+        "<svg><div id=7></div></svg><p><div id=8>");
+    const auto root = document.first_descendant("html");
+    ASSERT_TRUE(root);
+    for (const char* tag : {"script", "div", "my-box", "MY-BOX", "my-boxes", "td", "html", "x"}) {
+        const auto indexed = document.descendants(tag);
+        auto walked = root->descendants(tag);
+        if (root->is(tag)) {
+            walked.insert(walked.begin(), *root);
+        }
+        EXPECT_EQ(indexed, walked) << tag;
+    }
+    EXPECT_EQ(document.descendants("my-box").size(), 2u);
+    EXPECT_EQ(document.descendants("div").size(), 5u);
+}
+
 TEST(HtmlDocument, FirstDescendantByClassWord) {
     const Document document("<table><tr class='fxit-eventrow x'>"
                             "<td class='fxst-td-date-x'>no</td>"

@@ -1,6 +1,7 @@
 #include "cli/cli_options.hpp"
 
 #include "app/core/date_parsing.hpp"
+#include "common/command_line.hpp"
 #include "orrery/text.hpp"
 
 #include <algorithm>
@@ -38,13 +39,6 @@ std::vector<std::string> comma_list(std::string_view text) {
     }
 }
 
-std::string without_trailing_slash(std::string url) {
-    while (!url.empty() && url.back() == '/') {
-        url.pop_back();
-    }
-    return url;
-}
-
 std::optional<std::size_t> positive_count(const std::string& text) {
     std::size_t count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
@@ -59,12 +53,7 @@ std::optional<std::size_t> positive_count(const std::string& text) {
 CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
     CliOptions options;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
-        std::string name = arguments[index];
-        std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
+        auto [name, value] = tools::split_option(arguments[index]);
         if (name == "--help" || name == "-h") {
             return HelpRequested{};
         }
@@ -141,7 +130,7 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
         } else if (name == "--settings") {
             options.settings = *value;
         } else if (name == "--scraper-url") {
-            options.scraper_url = without_trailing_slash(*value);
+            options.scraper_url = tools::without_trailing_slash(*value);
         } else if (name == "--time-zone") {
             const auto choice = parse_show_times_in(*value);
             if (!choice) {
@@ -159,9 +148,9 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
             }
             options.max_requests = count;
         } else if (name == "--calendar-url") {
-            options.calendar_url = without_trailing_slash(*value);
+            options.calendar_url = tools::without_trailing_slash(*value);
         } else {
-            options.widget_url = without_trailing_slash(*value);
+            options.widget_url = tools::without_trailing_slash(*value);
         }
     }
     if ((options.start_date || options.end_date) && options.timeframe != "specific") {

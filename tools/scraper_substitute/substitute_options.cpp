@@ -1,5 +1,7 @@
 #include "scraper_substitute/substitute_options.hpp"
 
+#include "common/command_line.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -36,24 +38,12 @@ std::optional<year_month_day> read_iso_date(std::string_view text) {
     return date.ok() ? std::optional{date} : std::nullopt;
 }
 
-std::string without_trailing_slash(std::string url) {
-    while (!url.empty() && url.back() == '/') {
-        url.pop_back();
-    }
-    return url;
-}
-
 } // namespace
 
 SubstituteArguments parse_substitute_arguments(const std::vector<std::string>& arguments) {
     SubstituteOptions options;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
-        std::string name = arguments[index];
-        std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
+        auto [name, value] = tools::split_option(arguments[index]);
         if (name == "--help" || name == "-h") {
             return HelpRequested{};
         }
@@ -80,9 +70,9 @@ SubstituteArguments parse_substitute_arguments(const std::vector<std::string>& a
             }
             options.config.api_key = *value;
         } else if (name == "--calendar-url") {
-            options.config.calendar_base = without_trailing_slash(*value);
+            options.config.calendar_base = tools::without_trailing_slash(*value);
         } else if (name == "--widget-url") {
-            options.config.widget_base = without_trailing_slash(*value);
+            options.config.widget_base = tools::without_trailing_slash(*value);
         } else if (name == "--today") {
             options.config.today = read_iso_date(*value);
             if (!options.config.today) {

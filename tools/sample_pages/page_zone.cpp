@@ -23,27 +23,25 @@ std::unique_ptr<icu::TimeZone> open_zone(std::string_view zone) {
     return opened;
 }
 
-// The zone's offset from UTC at a wall-clock moment of it.
-minutes offset_at(const icu::TimeZone& zone, local_seconds moment) {
+// The zone's offset from UTC at a moment given in seconds, read as the zone's wall clock when
+// `local`, else as UTC.
+minutes offset_of(const icu::TimeZone& zone, long long seconds, bool local) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t raw = 0;
     int32_t dst = 0;
-    zone.getOffset(static_cast<UDate>(moment.time_since_epoch().count()) * 1000.0, true, raw, dst,
-                   status);
+    zone.getOffset(static_cast<UDate>(seconds) * 1000.0, local, raw, dst, status);
     return U_FAILURE(status)
                ? minutes{0}
                : duration_cast<minutes>(milliseconds{static_cast<long long>(raw) + dst});
 }
 
+// The zone's offset from UTC at a wall-clock moment of it.
+minutes offset_at(const icu::TimeZone& zone, local_seconds moment) {
+    return offset_of(zone, moment.time_since_epoch().count(), true);
+}
+
 minutes offset_at_instant(const icu::TimeZone& zone, sys_seconds instant) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t raw = 0;
-    int32_t dst = 0;
-    zone.getOffset(static_cast<UDate>(instant.time_since_epoch().count()) * 1000.0, false, raw, dst,
-                   status);
-    return U_FAILURE(status)
-               ? minutes{0}
-               : duration_cast<minutes>(milliseconds{static_cast<long long>(raw) + dst});
+    return offset_of(zone, instant.time_since_epoch().count(), false);
 }
 
 minutes offset_on(std::string_view zone, year_month_day day) {

@@ -6,13 +6,35 @@
 
 namespace tidewell {
 
+namespace {
+
+void consider(std::optional<NextRelease>& next, const EventRow& row, std::size_t index,
+              std::chrono::sys_seconds now) {
+    const auto moment = release_moment(row);
+    if (moment && *moment > now &&
+        (!next || *moment < next->moment || (*moment == next->moment && index < next->index))) {
+        next = NextRelease{index, *moment};
+    }
+}
+
+} // namespace
+
 std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
                                         std::chrono::sys_seconds now) {
     std::optional<NextRelease> next;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto moment = release_moment(rows[i]);
-        if (moment && *moment > now && (!next || *moment < next->moment)) {
-            next = NextRelease{i, *moment};
+        consider(next, rows[i], i, now);
+    }
+    return next;
+}
+
+std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
+                                        std::span<const std::uint32_t> candidates,
+                                        std::chrono::sys_seconds now) {
+    std::optional<NextRelease> next;
+    for (const std::uint32_t index : candidates) {
+        if (index < rows.size()) {
+            consider(next, rows[index], index, now);
         }
     }
     return next;

@@ -3,7 +3,9 @@
 #include "app/core/event_row.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ struct NextRelease {
 // The row released next after `now`: the earliest release moment still ahead (the first such
 // row in list order on a tie). Rows without a known moment never count.
 std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
+                                        std::chrono::sys_seconds now);
+// The same among the rows at `candidates` only (indices into `rows`, in any order); on a tie
+// the row earliest in `rows` wins.
+std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
+                                        std::span<const std::uint32_t> candidates,
                                         std::chrono::sys_seconds now);
 
 // "1 h 12 min", "45 min", "2 d 3 h": whole minutes, rounded up, so a release under a minute

@@ -38,7 +38,8 @@ void TidewellApp::_plan_refresh() {
 
 void TidewellApp::_on_clock_tick() {
     _show_next_release();
-    if (!_next_refresh || _fetch_in_progress || orrery::clock::utc_now() < *_next_refresh) {
+    if (!_next_refresh || _fetch_in_progress || fetch_question_open_ ||
+        orrery::clock::utc_now() < *_next_refresh) {
         return;
     }
     // A refresh asks nothing of the user: without a key or with dates that do not read it
@@ -63,14 +64,16 @@ void TidewellApp::_on_clock_tick() {
 }
 
 void TidewellApp::_show_next_release() {
+    // Only a row the table shows can be the next release: the filters and the search hide the
+    // others.
     const auto now = orrery::clock::utc_now();
-    const auto next = next_release(*_rows, now);
+    const auto next = next_release(*_shown_rows, table_model_->shown_order(), now);
     table_model_->mark_row(
         next ? std::optional<window::RowIndex>(static_cast<window::RowIndex>(next->index))
              : std::nullopt);
-    next_release_label->setText(
-        next ? QString::fromStdString(next_release_text((*_rows)[next->index], next->moment - now))
-             : QString());
+    next_release_label->setText(next ? QString::fromStdString(next_release_text(
+                                           (*_shown_rows)[next->index], next->moment - now))
+                                     : QString());
 }
 
 } // namespace tidewell

@@ -44,7 +44,9 @@ std::optional<std::string> timeframe_key(const std::string& label) {
 } // namespace
 
 void TidewellApp::_on_fetch() {
-    if (_fetch_in_progress) {
+    // One fetch at a time, whatever asks for it: a refresh that falls due while the range-cost
+    // question is open must not start beside the fetch the answer starts.
+    if (_fetch_in_progress || fetch_question_open_) {
         return;
     }
     if (_api_key.empty()) {
@@ -76,10 +78,14 @@ void TidewellApp::_on_fetch() {
     // Every request is paid for: a long range of months is sent only when the user agrees. An
     // automatic refresh repeats a fetch the user already agreed to.
     if (const std::size_t requests = service_requests(_source.get(), timeframe, start, end);
-        requests > REQUESTS_WITHOUT_ASKING && !_automatic_fetch &&
-        !window::prompts::question(this, "Large date range",
-                                   QString::fromStdString(range_cost_question(requests)))) {
-        return;
+        requests > REQUESTS_WITHOUT_ASKING && !_automatic_fetch) {
+        fetch_question_open_ = true;
+        const bool agreed = window::prompts::question(
+            this, "Large date range", QString::fromStdString(range_cost_question(requests)));
+        fetch_question_open_ = false;
+        if (!agreed) {
+            return;
+        }
     }
 
     _fetch_in_progress = true;
@@ -159,18 +165,22 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         return;
     }
     if (error && !error->empty()) {
-        _rows = std::make_shared<const std::vector<EventRow>>();
         status_label->setText(QString::fromStdString("Fetch failed: " + *error));
         set_text_colour(status_label, window::FAILURE_COLOUR);
+        _take_rows({});
     } else {
         const std::size_t count = rows.size();
-        _rows = std::make_shared<const std::vector<EventRow>>(std::move(rows));
         status_label->setText(QString::fromStdString("Loaded " + std::to_string(count) +
                                                      " events from " + _source.get() + "."));
         set_text_colour(status_label, window::GRAY85);
-        _keep_fetch(*_rows);
+        _keep_fetch(rows);
+        _take_rows(std::move(rows));
     }
     offer_key_check(error);
+}
+
+void TidewellApp::_take_rows(std::vector<EventRow> rows) {
+    _rows = std::make_shared<const std::vector<EventRow>>(std::move(rows));
     filter_panel->show_currencies(currencies_present(*_rows));
     _refresh_shown_rows();
     _plan_refresh();

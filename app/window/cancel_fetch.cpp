@@ -88,6 +88,8 @@ void TidewellApp::_cancel_fetch() {
     unlock_fetch_controls();
     status_label->setText("Fetch cancelled.");
     set_text_colour(status_label, window::GRAY85);
+    // The refresh plan was paused while the fetch ran; a cancel keeps it.
+    _plan_refresh();
 }
 
 } // namespace tidewell

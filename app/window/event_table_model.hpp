@@ -27,6 +27,9 @@ public:
     // Replaces what the table shows: `order` indexes into `rows`.
     void show_rows(std::shared_ptr<const std::vector<EventRow>> rows, std::vector<RowIndex> order);
 
+    // The rows shown, in display order, as indices into the rows.
+    const std::vector<RowIndex>& shown_order() const { return order_; }
+
     // The tooltip of a column heading, by its title.
     void set_heading_tooltip(std::string_view column, const QString& text);
 

@@ -120,6 +120,10 @@ void FilterPanel::show_currencies(const std::vector<std::string>& currencies) {
 }
 
 void FilterPanel::set_all_currencies(bool on) {
+    // "All" also forgets the currencies switched off that the loaded rows do not list.
+    if (on) {
+        switched_off_currencies_.clear();
+    }
     for (auto& [code, box] : currency_boxes_) {
         // One render for the whole change, not one per box.
         const QSignalBlocker quiet(box);

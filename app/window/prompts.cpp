@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <deque>
+#include <functional>
+#include <utility>
 
 namespace tidewell::window::prompts {
 namespace {
@@ -11,6 +13,7 @@ struct TestState {
     bool enabled = false;
     std::deque<std::optional<QString>> save_answers;
     std::deque<bool> question_answers;
+    std::function<void()> while_question_open;
     std::vector<ShownMessage> shown;
     std::vector<SaveFileRequest> requests;
 };
@@ -71,6 +74,10 @@ std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request
 bool question(QWidget* parent, const QString& title, const QString& text) {
     if (state().enabled) {
         state().shown.push_back({ShownMessage::Kind::question, title, text});
+        // A real question runs the event loop while it waits: timers fire under it.
+        if (auto action = std::exchange(state().while_question_open, {})) {
+            action();
+        }
         if (state().question_answers.empty()) {
             return false;
         }
@@ -96,6 +103,10 @@ void set_next_question_answer(bool yes) {
     state().question_answers.push_back(yes);
 }
 
+void set_while_next_question_open(std::function<void()> action) {
+    state().while_question_open = std::move(action);
+}
+
 std::vector<ShownMessage> shown_messages() {
     return state().shown;
 }
@@ -105,7 +116,7 @@ std::vector<SaveFileRequest> save_requests() {
 }
 
 void clear_record() {
-    state() = TestState{state().enabled, {}, {}, {}, {}};
+    state() = TestState{state().enabled, {}, {}, {}, {}, {}};
 }
 
 } // namespace tidewell::window::prompts

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,9 @@ void set_test_mode(bool enabled);
 void set_next_save_answer(std::optional<QString> path);
 // The next question's answer; a question with none queued is answered no.
 void set_next_question_answer(bool yes);
+// Runs `action` while the next question is open, as the event loop of a real one would run
+// timers and clicks before the answer comes.
+void set_while_next_question_open(std::function<void()> action);
 std::vector<ShownMessage> shown_messages();
 std::vector<SaveFileRequest> save_requests();
 void clear_record();

@@ -91,6 +91,10 @@ public:
     void _on_fetch();
     void _poll_fetch_result();
     void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error);
+    // The one way new rows reach the screen (a fetch, an automatic refresh, the kept fetch at
+    // start): they replace the loaded rows, and the currency boxes, the zone line, the table,
+    // the next release and the refresh plan all follow them.
+    void _take_rows(std::vector<EventRow> rows);
     void _cancel_fetch();
     void _render_rows();
     void _sort_by(std::string_view column);
@@ -191,6 +195,7 @@ private:
     std::unique_ptr<window::Preferences> preferences_;
     QTimer* view_save_timer_ = nullptr;
     bool restoring_view_ = false;
+    bool fetch_question_open_ = false; // the range-cost question of a fetch is on screen
     bool fitting_columns_ = false;
 };
 

@@ -141,12 +141,9 @@ void TidewellApp::_show_cached_fetch(std::vector<std::string>& startup_messages)
 
     _fetch_view = cache->view;
     _last_fetch_start = cache->fetched_at;
-    _rows = std::make_shared<const std::vector<EventRow>>(std::move(cache->rows));
-    catalog_ = window::RowCatalog(_rows);
-    _render_rows();
+    _take_rows(std::move(cache->rows));
     status_label->setText(QString::fromStdString(cached_fetch_status(*fetched_local, *now_local)));
     set_text_colour(status_label, window::GRAY85);
-    _plan_refresh();
 }
 
 void TidewellApp::_keep_fetch(const std::vector<EventRow>& rows) {

@@ -3,11 +3,14 @@
 #include "app/window/tidewell_app.hpp"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -16,6 +19,9 @@ namespace window {
 namespace {
 
 constexpr int CURRENCY_COLUMNS = 3;
+constexpr int CURRENCY_CELL_HEIGHT = 22;
+// Beyond this many lines of currencies the list scrolls inside itself.
+constexpr int CURRENCY_LINES_SHOWN = 8;
 
 QPushButton* small_button(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -66,57 +72,100 @@ FilterPanel::FilterPanel(QWidget* parent)
     column->addWidget(heading);
     column->addSpacing(4);
 
-    currency_area_ = new QWidget(this);
-    currency_grid_ = new QGridLayout(currency_area_);
-    currency_grid_->setContentsMargins(0, 0, 0, 0);
-    currency_grid_->setHorizontalSpacing(6);
-    currency_grid_->setVerticalSpacing(2);
-    column->addWidget(currency_area_);
+    // Laid out like a grid of check boxes: three to a line, filled line by line.
+    currency_list_ = new QListWidget(this);
+    currency_list_->setObjectName("currency_list");
+    currency_list_->setViewMode(QListView::ListMode);
+    currency_list_->setFlow(QListView::LeftToRight);
+    currency_list_->setWrapping(true);
+    currency_list_->setResizeMode(QListView::Adjust);
+    currency_list_->setUniformItemSizes(true);
+    currency_list_->setSelectionMode(QAbstractItemView::NoSelection);
+    currency_list_->setFrameShape(QFrame::NoFrame);
+    currency_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    currency_list_->setTextElideMode(Qt::ElideNone);
+    currency_list_->viewport()->setAutoFillBackground(false);
+    currency_list_->setStyleSheet("QListWidget { background: transparent; }");
+    connect(currency_list_, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { on_currency_item_changed(item); });
+    column->addWidget(currency_list_);
+    currency_list_->installEventFilter(this);
+    fit_currency_list();
     column->addStretch(1);
+}
+
+void FilterPanel::fit_currency_list() {
+    const int count = static_cast<int>(currency_items_.size());
+    const int lines = (count + CURRENCY_COLUMNS - 1) / CURRENCY_COLUMNS;
+    const bool scrolls = lines > CURRENCY_LINES_SHOWN;
+    // The scroll bar is there only when it is needed, so that it never takes the width that
+    // the third column needs.
+    currency_list_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn
+                                                       : Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * currency_list_->frameWidth();
+    const int scroll_bar =
+        scrolls ? currency_list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int width = std::max(CURRENCY_COLUMNS, currency_list_->width() - frame - scroll_bar);
+    currency_list_->setGridSize(QSize(width / CURRENCY_COLUMNS, CURRENCY_CELL_HEIGHT));
+    currency_list_->setFixedHeight(std::min(lines, CURRENCY_LINES_SHOWN) * CURRENCY_CELL_HEIGHT +
+                                   frame);
+}
+
+bool FilterPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == currency_list_ && event->type() == QEvent::Resize) {
+        fit_currency_list();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 FacetFilter FilterPanel::filter() const {
     FacetFilter filter;
-    auto kept = [](const auto& boxes, auto facet_of) -> std::optional<FacetSet> {
+    auto kept = [](const auto& choices, auto ticked, auto facet_of) -> std::optional<FacetSet> {
         FacetSet on;
-        for (const auto& [label, box] : boxes) {
-            if (box->isChecked()) {
+        for (const auto& [label, choice] : choices) {
+            if (ticked(choice)) {
                 on.insert(facet_of(label));
             }
         }
-        if (on.size() == boxes.size()) {
+        if (on.size() == choices.size()) {
             return std::nullopt;
         }
         return on;
     };
-    filter.impacts = kept(impact_boxes_, [](const std::string& label) {
-        return label == NOT_RATED ? std::string() : label;
-    });
-    filter.currencies = kept(currency_boxes_, [](const std::string& code) { return code; });
+    filter.impacts = kept(
+        impact_boxes_, [](const QCheckBox* box) { return box->isChecked(); },
+        [](const std::string& label) { return label == NOT_RATED ? std::string() : label; });
+    filter.currencies = kept(
+        currency_items_,
+        [](const QListWidgetItem* item) { return item->checkState() == Qt::Checked; },
+        [](const std::string& code) { return code; });
     return filter;
 }
 
 void FilterPanel::show_currencies(const std::vector<std::string>& currencies) {
-    for (auto& [code, box] : currency_boxes_) {
-        delete box;
+    const QSignalBlocker quiet(currency_list_);
+    currency_list_->setUpdatesEnabled(false);
+    currency_list_->clear();
+    currency_items_.clear();
+    for (const std::string& code : currencies) {
+        auto* item = new QListWidgetItem(QString::fromStdString(code));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(switched_off_currencies_.contains(code) ? Qt::Unchecked : Qt::Checked);
+        currency_list_->addItem(item);
+        currency_items_.emplace(code, item);
     }
-    currency_boxes_.clear();
-    for (std::size_t i = 0; i < currencies.size(); ++i) {
-        const std::string& code = currencies[i];
-        auto* box = new QCheckBox(QString::fromStdString(code), currency_area_);
-        box->setChecked(!switched_off_currencies_.contains(code));
-        connect(box, &QCheckBox::toggled, this, [this, code](bool on) {
-            if (on) {
-                switched_off_currencies_.erase(code);
-            } else {
-                switched_off_currencies_.insert(code);
-            }
-            emit changed();
-        });
-        currency_grid_->addWidget(box, static_cast<int>(i) / CURRENCY_COLUMNS,
-                                  static_cast<int>(i) % CURRENCY_COLUMNS);
-        currency_boxes_.emplace(code, box);
+    currency_list_->setUpdatesEnabled(true);
+    fit_currency_list();
+}
+
+void FilterPanel::on_currency_item_changed(QListWidgetItem* item) {
+    const std::string code = item->text().toStdString();
+    if (item->checkState() == Qt::Checked) {
+        switched_off_currencies_.erase(code);
+    } else {
+        switched_off_currencies_.insert(code);
     }
+    emit changed();
 }
 
 void FilterPanel::set_all_currencies(bool on) {
@@ -124,16 +173,17 @@ void FilterPanel::set_all_currencies(bool on) {
     if (on) {
         switched_off_currencies_.clear();
     }
-    for (auto& [code, box] : currency_boxes_) {
-        // One render for the whole change, not one per box.
-        const QSignalBlocker quiet(box);
-        box->setChecked(on);
-        if (on) {
-            switched_off_currencies_.erase(code);
-        } else {
-            switched_off_currencies_.insert(code);
+    {
+        // One render for the whole change, not one per currency.
+        const QSignalBlocker quiet(currency_list_);
+        for (auto& [code, item] : currency_items_) {
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            if (!on) {
+                switched_off_currencies_.insert(code);
+            }
         }
     }
+    currency_list_->viewport()->update();
     emit changed();
 }
 
@@ -142,9 +192,22 @@ QCheckBox* FilterPanel::impact_box(std::string_view label) const {
     return found == impact_boxes_.end() ? nullptr : found->second;
 }
 
-QCheckBox* FilterPanel::currency_box(std::string_view currency) const {
-    const auto found = currency_boxes_.find(currency);
-    return found == currency_boxes_.end() ? nullptr : found->second;
+std::optional<bool> FilterPanel::currency_ticked(std::string_view currency) const {
+    const auto found = currency_items_.find(currency);
+    if (found == currency_items_.end()) {
+        return std::nullopt;
+    }
+    return found->second->checkState() == Qt::Checked;
+}
+
+bool FilterPanel::click_currency(std::string_view currency) {
+    const auto found = currency_items_.find(currency);
+    if (found == currency_items_.end()) {
+        return false;
+    }
+    QListWidgetItem* item = found->second;
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    return true;
 }
 
 std::vector<std::string> FilterPanel::impacts_off() const {
@@ -169,15 +232,15 @@ void FilterPanel::restore(const std::vector<std::string>& impacts_off,
                         impacts_off.end());
     }
     switched_off_currencies_ = {currencies_off.begin(), currencies_off.end()};
-    for (auto& [code, box] : currency_boxes_) {
-        const QSignalBlocker quiet(box);
-        box->setChecked(!switched_off_currencies_.contains(code));
+    const QSignalBlocker quiet(currency_list_);
+    for (auto& [code, item] : currency_items_) {
+        item->setCheckState(switched_off_currencies_.contains(code) ? Qt::Unchecked : Qt::Checked);
     }
 }
 
 std::vector<std::string> FilterPanel::listed_currencies() const {
     std::vector<std::string> codes;
-    for (const auto& [code, box] : currency_boxes_) {
+    for (const auto& [code, item] : currency_items_) {
         codes.push_back(code);
     }
     return codes;

@@ -4,20 +4,24 @@
 
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QCheckBox;
-class QGridLayout;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace tidewell::window {
 
 // The sidebar's filters of the loaded rows: one check box per impact level and one for rows
-// without a level, and one per currency of the loaded rows with "All" and "None". Every box is
-// on at first. Ticking a box or pressing a button emits `changed`.
+// without a level, and a list of the loaded rows' currencies, each with its tick, with "All"
+// and "None". Every box is on at first. Ticking a box or pressing a button emits `changed`.
+// The currencies are one list widget rather than a box each, so that a page listing thousands
+// of them fills it in a moment.
 class FilterPanel : public QWidget {
     Q_OBJECT
 
@@ -35,10 +39,14 @@ public:
     // off before; nothing is emitted.
     void show_currencies(const std::vector<std::string>& currencies);
 
-    // The box of an impact level (or NOT_RATED), of a listed currency; nullptr for others.
+    // The box of an impact level (or NOT_RATED); nullptr for others.
     QCheckBox* impact_box(std::string_view label) const;
-    QCheckBox* currency_box(std::string_view currency) const;
+    // Whether a listed currency is ticked; nothing for a currency not listed.
+    std::optional<bool> currency_ticked(std::string_view currency) const;
+    // Turns a listed currency's tick over, as a click on it does; false when it is not listed.
+    bool click_currency(std::string_view currency);
     std::vector<std::string> listed_currencies() const;
+    QListWidget* currency_list() const { return currency_list_; }
 
     // The boxes switched off, for the remembered view, and setting them back (nothing emitted).
     std::vector<std::string> impacts_off() const;
@@ -52,14 +60,18 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void set_all_currencies(bool on);
+    void on_currency_item_changed(QListWidgetItem* item);
+    void fit_currency_list();
 
     std::map<std::string, QCheckBox*, std::less<>> impact_boxes_;
-    std::map<std::string, QCheckBox*, std::less<>> currency_boxes_;
+    std::map<std::string, QListWidgetItem*, std::less<>> currency_items_;
     std::set<std::string, std::less<>> switched_off_currencies_;
-    QWidget* currency_area_ = nullptr;
-    QGridLayout* currency_grid_ = nullptr;
+    QListWidget* currency_list_ = nullptr;
 };
 
 } // namespace tidewell::window

@@ -1,5 +1,6 @@
 // One search keystroke (filter, sort, table refresh), one heading click and one impact or
-// currency filter change on the main window with 10,000 and 100,000 loaded rows. Targets:
+// currency filter change on the main window with 10,000 and 100,000 loaded rows, and a fetch
+// listing 20,000 currencies. Targets:
 // median <= 16 ms at 10,000 rows and <= 150 ms at 100,000 rows. Run with
 // --benchmark_repetitions=N to see the median.
 #include "app/window/filter_panel.hpp"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -102,17 +104,37 @@ void BM_FilterChange(benchmark::State& state) {
     // Switching a level and a currency off and on again: each click filters, sorts and
     // refreshes the table.
     window::FilterPanel& panel = *window->filter_panel;
-    QCheckBox* const boxes[] = {panel.impact_box("Low"), panel.currency_box("EUR")};
     std::size_t next = 0;
     for (auto _ : state) {
-        boxes[next++ % 2 == 0 ? 0 : 1]->click();
+        if (next++ % 2 == 0) {
+            panel.impact_box("Low")->click();
+        } else {
+            panel.click_currency("EUR");
+        }
     }
     state.counters["visible"] = window->tree->model()->rowCount();
+}
+
+// Rows in 20,000 currencies, as a hostile page could list: the currency list is filled for a
+// fetch and every currency switched on at once. Target: median <= 1 s.
+void BM_ManyCurrencies(benchmark::State& state) {
+    std::vector<EventRow> rows = synthetic_rows(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].currency = "C" + std::to_string(i);
+    }
+    auto window = loaded_window(0);
+    for (auto _ : state) {
+        window->_finish_fetch(rows, std::nullopt);
+        window->filter_panel->all_currencies_button->click();
+    }
+    state.counters["listed"] =
+        static_cast<double>(window->filter_panel->listed_currencies().size());
 }
 
 BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadingClick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChange)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyCurrencies)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

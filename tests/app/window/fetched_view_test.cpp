@@ -135,9 +135,7 @@ TEST_F(FetchedView, TheNextReleaseIsTheNextVisibleRow) {
     TidewellApp& window = app.open_on_cache({zoned("10:00", "CPI"), gdp}, utc(9, 0));
     ASSERT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 30 min");
 
-    QCheckBox* usd = window.filter_panel->currency_box("USD");
-    ASSERT_NE(usd, nullptr);
-    usd->click();
+    ASSERT_TRUE(window.filter_panel->click_currency("USD"));
     EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: EUR GDP in 1 h 30 min");
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"GDP"}));
     window._search.set("no such event");
@@ -153,8 +151,8 @@ TEST(CurrencyFilter, AllTicksCurrenciesTheLoadedRowsDoNotList) {
     panel.all_currencies_button->click();
     EXPECT_TRUE(panel.currencies_off().empty());
     panel.show_currencies({"JPY", "USD"});
-    EXPECT_TRUE(panel.currency_box("JPY")->isChecked());
-    EXPECT_TRUE(panel.currency_box("USD")->isChecked());
+    EXPECT_EQ(panel.currency_ticked("JPY"), true);
+    EXPECT_EQ(panel.currency_ticked("USD"), true);
 }
 
 } // namespace

@@ -286,8 +286,7 @@ protected:
             panel.impact_box(level)->click();
         }
         for (const char* currency : c.unticked_currencies) {
-            ASSERT_NE(panel.currency_box(currency), nullptr) << currency;
-            panel.currency_box(currency)->click();
+            ASSERT_TRUE(panel.click_currency(currency)) << currency;
         }
         if (std::string_view(c.button) == "All") {
             panel.all_currencies_button->click();
@@ -352,9 +351,9 @@ TEST_F(WindowFacets, CurrencyBoxesFollowTheLoadedRowsAndKeepWhatWasSwitchedOff) 
     window::FilterPanel& panel = *window.filter_panel;
     EXPECT_EQ(panel.listed_currencies(), (std::vector<std::string>{"EUR", "GBP", "JPY", "USD"}));
     for (const auto& code : panel.listed_currencies()) {
-        EXPECT_TRUE(panel.currency_box(code)->isChecked()) << code;
+        EXPECT_EQ(panel.currency_ticked(code), true) << code;
     }
-    panel.currency_box("JPY")->click();
+    ASSERT_TRUE(panel.click_currency("JPY"));
     panel.impact_box("Low")->click();
 
     std::vector<EventRow> next = sample_rows();
@@ -362,8 +361,8 @@ TEST_F(WindowFacets, CurrencyBoxesFollowTheLoadedRowsAndKeepWhatWasSwitchedOff) 
     next[3].currency = "jpy";
     window._finish_fetch(next, std::nullopt);
     EXPECT_EQ(panel.listed_currencies(), (std::vector<std::string>{"CHF", "GBP", "JPY", "USD"}));
-    EXPECT_TRUE(panel.currency_box("CHF")->isChecked());
-    EXPECT_FALSE(panel.currency_box("JPY")->isChecked());
+    EXPECT_EQ(panel.currency_ticked("CHF"), true);
+    EXPECT_EQ(panel.currency_ticked("JPY"), false);
     EXPECT_FALSE(panel.impact_box("Low")->isChecked());
     EXPECT_EQ(under_test.column("Event"), (Column{"Rate decision", "CPI", "Speech", "Payrolls"}));
 }
@@ -371,7 +370,7 @@ TEST_F(WindowFacets, CurrencyBoxesFollowTheLoadedRowsAndKeepWhatWasSwitchedOff) 
 TEST_F(WindowFacets, ExportWritesTheRowsThatPassTheSearchAndFiltersInFetchOrder) {
     window._sort_by("Impact");
     window.filter_panel->impact_box("Medium")->click();
-    window.filter_panel->currency_box("GBP")->click();
+    ASSERT_TRUE(window.filter_panel->click_currency("GBP"));
     window.search_entry->setText("a");
     ASSERT_EQ(under_test.column("Event"), (Column{"Rate decision", "Payrolls", "Bank holiday"}));
     const auto path = under_test.folder.path() / "events.csv";

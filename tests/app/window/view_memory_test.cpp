@@ -39,7 +39,7 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     first.filter_panel->impact_box("Low")->click();
     first.filter_panel->impact_box("Not rated")->click();
     first.filter_panel->show_currencies({"EUR", "JPY", "USD"});
-    first.filter_panel->currency_box("JPY")->click();
+    ASSERT_TRUE(first.filter_panel->click_currency("JPY"));
     first.close();
 
     TidewellApp& second = app.open();
@@ -60,8 +60,8 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_FALSE(second.filter_panel->impact_box("Not rated")->isChecked());
     // A currency switched off stays off when rows in it are loaded again.
     second.filter_panel->show_currencies({"JPY", "USD"});
-    EXPECT_FALSE(second.filter_panel->currency_box("JPY")->isChecked());
-    EXPECT_TRUE(second.filter_panel->currency_box("USD")->isChecked());
+    EXPECT_EQ(second.filter_panel->currency_ticked("JPY"), false);
+    EXPECT_EQ(second.filter_panel->currency_ticked("USD"), true);
     EXPECT_EQ(second.size(), QSize(1010, 640));
     second.resize(1300, 700);
     second.show();
@@ -122,7 +122,7 @@ TEST_F(RememberedView, AValueThisProgramDoesNotWriteFallsBackAlone) {
     const std::string status = status_text(window);
     EXPECT_TRUE(window.filter_panel->impact_box("Low")->isChecked());
     window.filter_panel->show_currencies({"JPY"});
-    EXPECT_FALSE(window.filter_panel->currency_box("JPY")->isChecked());
+    EXPECT_EQ(window.filter_panel->currency_ticked("JPY"), false);
     for (const char* key : {"view/time_frame", "view/sort_descending", "column_widths/Event",
                             "filters/impacts_off"}) {
         EXPECT_NE(status.find(key), std::string::npos) << key << ": " << status;

@@ -48,8 +48,12 @@ std::chrono::sys_seconds on_default_date(ClockTime time) {
 } // namespace
 
 double convert_to_float(const std::string& value) {
+    return read_float(value).value_or(0.0);
+}
+
+std::optional<double> read_float(const std::string& value) {
     if (value.empty()) {
-        return 0.0;
+        return std::nullopt;
     }
     std::string number = value;
     // Units and magnitude letters are dropped, not applied: "215K" is 215.
@@ -63,7 +67,7 @@ double convert_to_float(const std::string& value) {
         number.resize(number.find('-'));
     }
     std::erase(number, ',');
-    return calendar_numbers::read_decimal(number).value_or(0.0);
+    return calendar_numbers::read_decimal(number);
 }
 
 std::optional<std::chrono::sys_seconds> convert_to_datetime(const std::string& time_str) {

@@ -7,7 +7,9 @@
 #include "orrery/html.hpp"
 #include "orrery/text.hpp"
 
+#include <array>
 #include <exception>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,6 +35,13 @@ std::string date_cell_text(const std::string& markup) {
     const html::Document document(page);
     const auto cell = document.first_descendant("td");
     return cell ? cell->stripped_text() : std::string();
+}
+
+// What tells a drawn row without an id and an event apart: date, time, currency and name.
+using EventKey = std::array<std::string, 4>;
+
+EventKey key_of(const CalendarRecord& record) {
+    return {record.date, record.time.value_or(""), record.currency, record.name};
 }
 
 // Builds the records of events without a drawn row, carrying dates and times from event to
@@ -78,6 +87,15 @@ public:
         return record;
     }
 
+    // The date, time, currency and name the event's record gets.
+    EventKey key(const StateEvent& event) const {
+        std::string time = text::trim(event.time_label);
+        if (time.empty()) {
+            time = last_time_.value_or("");
+        }
+        return {date_, std::move(time), text::trim(event.currency), text::trim(event.name)};
+    }
+
     // A drawn row stands for the event: its time is the one carried on.
     void drawn(const std::optional<CalendarRecord>& record, const StateEvent& event) {
         if (record && record->time && !record->time->empty()) {
@@ -118,11 +136,15 @@ bool describes(const State& state, const std::vector<DrawnRow>& rows) {
 }
 
 std::vector<CalendarRecord> merge(const State& state, std::vector<DrawnRow> rows) {
-    // Each event takes the first drawn row of its id not taken yet.
+    // Each event takes the first drawn row of its id not taken yet; an event that has none
+    // takes the first kept row without an id that has its date, time, currency and name.
     std::unordered_map<std::string_view, std::vector<std::size_t>> rows_by_id;
+    std::map<EventKey, std::vector<std::size_t>> rows_by_key;
     for (std::size_t i = rows.size(); i-- > 0;) {
         if (rows[i].id) {
             rows_by_id[*rows[i].id].push_back(i);
+        } else if (rows[i].record) {
+            rows_by_key[key_of(*rows[i].record)].push_back(i);
         }
     }
     std::vector<bool> taken(rows.size(), false);
@@ -135,6 +157,13 @@ std::vector<CalendarRecord> merge(const State& state, std::vector<DrawnRow> rows
             if (event.id) {
                 if (const auto found = rows_by_id.find(*event.id);
                     found != rows_by_id.end() && !found->second.empty()) {
+                    row = found->second.back();
+                    found->second.pop_back();
+                }
+            }
+            if (!row && !rows_by_key.empty()) {
+                if (const auto found = rows_by_key.find(reader.key(event));
+                    found != rows_by_key.end() && !found->second.empty()) {
                     row = found->second.back();
                     found->second.pop_back();
                 }

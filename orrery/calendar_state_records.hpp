@@ -23,6 +23,8 @@ bool describes(const State& state, const std::vector<DrawnRow>& rows);
 // The records of a page with a readable state: the state's events in order, each with the
 // record of its drawn row when it has one, otherwise the record the table reading makes of
 // such a row; then the records of the drawn rows the state does not list, in table order.
+// A drawn row is the event's by its id or, when the row has none, by its date, time,
+// currency and name; one row stands for one event at most.
 std::vector<CalendarRecord> merge(const State& state, std::vector<DrawnRow> rows);
 
 } // namespace orrery::calendar_state

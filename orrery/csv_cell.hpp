@@ -6,7 +6,8 @@
 // The one rule every CSV writer of the program applies to a text cell before quoting it: a
 // spreadsheet reads a cell that starts with =, +, -, @, a tab or a carriage return as a
 // formula, so such a cell gets a leading apostrophe. Numbers as calendars write them
-// ("-0.3%", "+1.2K", "-15.7", "-4.11|3.9") stay as they are.
+// ("-0.3%", "+1.2K", "-15.7", "-4.11|3.9"), numbers in exponent form ("-1e-05") and
+// placeholders made of punctuation alone ("-", "--") stay as they are.
 namespace orrery::csv_cell {
 
 // True for a signed or unsigned number with optional thousands commas, decimals and one unit

@@ -1,6 +1,7 @@
 #include "app/core/normalize.hpp"
 
 #include "app/core/date_parsing.hpp"
+#include "app/core/site_values.hpp"
 #include "orrery/text.hpp"
 
 namespace tidewell {
@@ -12,9 +13,9 @@ EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDate
     row.time = orrery::text::trim(event.time.value_or(""));
     row.event = orrery::text::trim(event.name);
     row.currency = orrery::text::trim(event.currency);
-    row.consensus = _format_orrery_value(event.forecast);
-    row.previous = _format_orrery_value(event.previous);
-    row.actual = _format_orrery_value(event.actual);
+    row.consensus = site_value_text(event.forecast, event.published.forecast);
+    row.previous = site_value_text(event.previous, event.published.previous);
+    row.actual = site_value_text(event.actual, event.published.actual);
     row._date = date;
     row.impact = event.impact;
     row.outcome = event.outcome;

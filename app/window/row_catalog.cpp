@@ -1,6 +1,7 @@
 #include "app/window/row_catalog.hpp"
 
 #include "app/core/shown_values.hpp"
+#include "app/core/value_order.hpp"
 #include "orrery/text.hpp"
 
 #include <algorithm>
@@ -121,6 +122,12 @@ const std::vector<RowIndex>& RowCatalog::ranks_for(std::string_view sort_key) co
                        [](const EventRow& row) { return impact_rank(row.impact); });
         ranks =
             dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return levels[a] < levels[b]; });
+    } else if (is_value_column(sort_key)) {
+        std::vector<ValueSortKey> keys(rows.size());
+        std::transform(rows.begin(), rows.end(), keys.begin(), [&](const EventRow& row) {
+            return value_sort_key(text_key(row, sort_key));
+        });
+        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
     } else {
         // Looked up once per row rather than twice per comparison.
         std::vector<std::string_view> keys(rows.size());

@@ -42,7 +42,8 @@ public:
     std::vector<RowIndex> matching(std::string_view folded_query, const FacetFilter& facets) const;
 
     // Stable sort of `indices` (given in stored order) by the key pair of `sort_key`: rows
-    // with a value before rows without, then the value (text by code point, dates by time).
+    // with a value before rows without, then the value (text by code point, the shown texts
+    // of Consensus, Previous and Actual by their number as value_order reads it, dates by time).
     // Descending compares the other way round, so equal keys keep their stored order.
     void sort(std::vector<RowIndex>& indices, std::string_view sort_key, bool reverse) const;
 

@@ -2,6 +2,8 @@
 // apostrophe, and what a spreadsheet would read as a formula never stays as it is.
 #include "orrery/csv_cell.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,11 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!kept && cell != "'" + std::string(text)) {
         std::abort();
     }
-    // A cell that still starts like a formula is a plain number: sign, digits, separators and
-    // units only.
-    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string::npos &&
-        cell.find_first_not_of("+-0123456789.,|%KMBTkmbt") != std::string::npos) {
-        std::abort();
+    // A cell that still starts like a formula is a plain number (sign, digits, separators,
+    // units and an exponent only) or a placeholder without a digit or letter: punctuation and
+    // the multi-byte dashes. Neither has a blank or a control character.
+    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string::npos) {
+        const bool number_like =
+            cell.find_first_not_of("+-0123456789.,|%KMBTkmbtEe") == std::string::npos;
+        const bool placeholder_like =
+            cell.find_first_of("0123456789") == std::string::npos &&
+            std::none_of(cell.begin(), cell.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return byte <= ' ' || byte == 0x7f || (byte < 0x80 && std::isalpha(byte));
+            });
+        if (!number_like && !placeholder_like) {
+            std::abort();
+        }
     }
     // Nothing else changes.
     if (!kept && (text.empty() ||

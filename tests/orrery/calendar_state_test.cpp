@@ -82,6 +82,17 @@ std::string drawn_row(long long id, const std::string& date, const std::string& 
            cell("previous", "<span>" + previous + "</span>") + "</tr>";
 }
 
+// The rows as pages without event ids draw them.
+std::vector<std::string> without_ids(std::vector<std::string> rows) {
+    for (auto& row : rows) {
+        for (auto at = row.find(" data-event-id=\""); at != std::string::npos;
+             at = row.find(" data-event-id=\"")) {
+            row.erase(at, row.find('"', at + 16) + 1 - at);
+        }
+    }
+    return rows;
+}
+
 const std::string placeholder_row =
     "<tr class=\"calendar__row\"><td class=\"calendar__cell calendar__date\"><!----></td> <td "
     "colspan=\"10\" class=\"calendar__cell calendar__cell--blank\">&nbsp;</td></tr>";
@@ -215,6 +226,29 @@ TEST(CalendarState, RecordsAreTheStatesEventsWithTheirDrawnRows) {
         {"a later state that is the table's is taken",
          page(state_script(week_days, 2) + state_script(all_drawn_state), all_drawn),
          all_drawn_records},
+        {"drawn rows without ids stand for the state's events of their date, time, currency "
+         "and name",
+         page(state_script(week_days), without_ids(week_rows)), week_records},
+        {"a drawn row without an id that no event matches comes after the state's events",
+         page(state_script(week_days), without_ids(with_extra_row)), with_extra_records},
+        {"drawn rows without ids that differ from every event are kept as drawn",
+         page(state_script(all_drawn_state), without_ids(all_drawn)),
+         {record("Wed Jul 22", "9:00am", "EUR", "A (state)", 1.5, 0.0, 0.0, "Low", "",
+                 {"1.5%", "", ""}),
+          record("Wed Jul 22", "9:00am", "EUR", "B (state)", 0.0, 0.0, 2.5, "Low", "",
+                 {"", "", "2.5%"}),
+          all_drawn_records[0], all_drawn_records[1]}},
+        {"two drawn rows without ids for two equal events give two records",
+         page(state_script(json::array({state_day("Wed <span>Jul 22</span>",
+                                                  {state_event(41, "Speech", "EUR", "9:00am"),
+                                                   state_event(42, "Speech", "EUR", "9:00am"),
+                                                   state_event(43, "Speech", "EUR", "10:00am")})})),
+              without_ids(
+                  {drawn_row(41, "Wed <span>Jul 22</span>", "9:00am", "EUR", "Speech", "", "", ""),
+                   drawn_row(42, "", "", "EUR", "Speech", "", "", "")})),
+         {record("Wed Jul 22", "9:00am", "EUR", "Speech", 0.0, 0.0, 0.0),
+          record("Wed Jul 22", "9:00am", "EUR", "Speech", 0.0, 0.0, 0.0),
+          record("Wed Jul 22", "10:00am", "EUR", "Speech", 0.0, 0.0, 0.0, "Low")}},
     };
     for (const auto& [name, markup, expected] : cases) {
         ConsoleCapture console;
@@ -301,6 +335,15 @@ TEST(CalendarState, TheRealDayPageGivesTheRecordsOfItsRows) {
     const auto table_only = parse(markup.substr(0, script_start));
     ASSERT_EQ(with_state.size(), 16u);
     EXPECT_EQ(with_state, table_only);
+
+    // Rows without their ids stand for the state's events all the same.
+    std::string without_ids = markup;
+    for (auto at = without_ids.find(" data-event-id=\""); at != std::string::npos;
+         at = without_ids.find(" data-event-id=\"", at)) {
+        without_ids.erase(at, without_ids.find('"', at + 16) + 1 - at);
+    }
+    ASSERT_EQ(without_ids.find("data-event-id"), std::string::npos);
+    EXPECT_EQ(parse(without_ids), table_only);
 
     // Every event built from the state alone gives the record its row gives.
     const html::Document document(markup);

@@ -383,11 +383,6 @@ TEST_F(CliAgainstSubstitute, RefusedAndFailedFetchesExitWithOne) {
          "Fetch failed: An API key is required. The settings file " +
              (folder / "blank.json").string() +
              " holds none; name a file holding {\"api_key\": \"...\"} with --settings FILE."},
-        {"end before start",
-         {"--timeframe", "specific", "--start", "2026-03-02", "--end", "2026-03-01"},
-         {},
-         {},
-         "Fetch failed: End date must be on or after start date."},
         {"nothing listening",
          {"--source", "Forex Factory", "--timeframe", "month"},
          {},
@@ -403,6 +398,31 @@ TEST_F(CliAgainstSubstitute, RefusedAndFailedFetchesExitWithOne) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_EQ(result.err.find("Settings tab"), std::string::npos) << result.err;
     }
+}
+
+// An end before the start is a bad argument, told before anything is sent. Without --start
+// the window starts today.
+TEST_F(CliAgainstSubstitute, EndBeforeStartIsABadArgumentAndSendsNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--timeframe", "specific", "--start", "2026-03-02", "--end", "2026-03-01"},
+        {"--source", "Forex Factory", "--timeframe", "specific", "--start", "03/02/2026", "--end",
+         "2026-02-28"},
+        {"--timeframe", "specific", "--end", "2000-01-01"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.back());
+        const auto before = server.request_count();
+        const auto result = run_cli(arguments);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tidewell-cli: --end must be on or after the start date\n"
+                              "Try 'tidewell-cli --help'.\n");
+        EXPECT_EQ(server.request_count(), before);
+    }
+    // The same day at both ends is a window of one day.
+    const auto one_day =
+        run_cli({"--timeframe", "specific", "--start", "2026-03-02", "--end", "03/02/2026"});
+    EXPECT_EQ(one_day.exit_code, 0) << one_day.err;
 }
 
 TEST_F(CliAgainstSubstitute, VerboseAddsTheClientsConsoleLinesBeforeTheFinalLine) {

@@ -2,6 +2,7 @@
 
 #include "app/core/date_parsing.hpp"
 #include "common/command_line.hpp"
+#include "orrery/clock.hpp"
 #include "orrery/text.hpp"
 
 #include <algorithm>
@@ -155,6 +156,11 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
     }
     if ((options.start_date || options.end_date) && options.timeframe != "specific") {
         return UsageError{"--start and --end go with --timeframe specific"};
+    }
+    // Without --start the window starts today.
+    if (options.end_date &&
+        *options.end_date < options.start_date.value_or(orrery::clock::local_today())) {
+        return UsageError{"--end must be on or after the start date"};
     }
     return options;
 }

@@ -2,6 +2,7 @@
 #include "app/core/event_facets.hpp"
 #include "app/core/event_filter.hpp"
 #include "app/core/shown_values.hpp"
+#include "app/core/value_order.hpp"
 #include "app/window/row_catalog.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
@@ -44,17 +45,23 @@ std::vector<EventRow> reference_order(const std::vector<EventRow>& rows, const s
         }
         return std::pair<bool, std::string>(false, std::string(shown_value(r, key)));
     };
+    auto less = [&](const EventRow& a, const EventRow& b) {
+        if (is_value_column(key)) {
+            return value_text_less(shown_value(a, key), shown_value(b, key));
+        }
+        return key_pair(a) < key_pair(b);
+    };
     std::stable_sort(visible.begin(), visible.end(), [&](const EventRow& a, const EventRow& b) {
-        return reverse ? key_pair(b) < key_pair(a) : key_pair(a) < key_pair(b);
+        return reverse ? less(b, a) : less(a, b);
     });
     return visible;
 }
 
 TEST(RowCatalog, MatchesTheFromScratchRuleOnRandomRows) {
     std::mt19937 random(7);
-    const std::vector<std::string> words = {"usd",    "USD",    "Straße", "STRASSE",
-                                            "éclair", "Éclair", "10.5%",  "9.1%",
-                                            "",       "a b",    "Ab",     "ab"};
+    const std::vector<std::string> words = {"usd",    "USD",   "Straße", "STRASSE", "éclair",
+                                            "Éclair", "10.5%", "9.1%",   "215K",    "215.25K",
+                                            "-",      "",      "a b",    "Ab",      "ab"};
     auto pick = [&] { return words[random() % words.size()]; };
     const std::vector<std::string> impacts = {"High", "Medium", "Low", "Non-Economic", "", "high"};
     std::vector<EventRow> rows;
@@ -102,6 +109,54 @@ TEST(RowCatalog, MatchesTheFromScratchRuleOnRandomRows) {
                 }
             }
         }
+    }
+}
+
+// Value columns sort by the number the shown text stands for, with its magnitude letter;
+// texts that are not numbers come after the numbers and empty values before them.
+TEST(RowCatalog, ValueColumnsSortByNumber) {
+    const std::vector<std::string> values = {"215K", "n/a",  "1.1M", "",     "215.25K",
+                                             "-3%",  "900K", "-",    "9.1%", "10.5%"};
+    struct Case {
+        const char* column;
+        bool reverse;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Consensus",
+         false,
+         {"", "-3%", "9.1%", "10.5%", "215K", "215.25K", "900K", "1.1M", "-", "n/a"}},
+        {"Previous",
+         true,
+         {"n/a", "-", "1.1M", "900K", "215.25K", "215K", "10.5%", "9.1%", "-3%", ""}},
+        {"Actual",
+         false,
+         {"", "-3%", "9.1%", "10.5%", "215K", "215.25K", "900K", "1.1M", "-", "n/a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + (c.reverse ? " descending" : " ascending"));
+        std::vector<EventRow> rows;
+        for (const auto& value : values) {
+            EventRow r;
+            r.event = "E";
+            if (std::string_view(c.column) == "Consensus") {
+                r.consensus = value;
+            } else if (std::string_view(c.column) == "Previous") {
+                r.previous = value;
+            } else {
+                // Calendar-site rows sort by what they show: the published text.
+                r.published_actual = value;
+            }
+            rows.push_back(std::move(r));
+        }
+        const RowCatalog catalog(std::make_shared<const std::vector<EventRow>>(rows));
+        std::vector<RowIndex> order = catalog.matching("");
+        catalog.sort(order, sort_key_for_column(c.column), c.reverse);
+        std::vector<std::string> shown;
+        for (RowIndex i : order) {
+            shown.emplace_back(shown_value(rows[i], c.column));
+        }
+        EXPECT_EQ(shown, c.expected);
     }
 }
 

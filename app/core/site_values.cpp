@@ -1,0 +1,18 @@
+#include "app/core/site_values.hpp"
+
+#include "app/core/date_parsing.hpp"
+#include "orrery/calendar_conversions.hpp"
+
+namespace tidewell {
+
+std::string site_value_text(const orrery::RecordNumber& number, std::string_view published) {
+    std::string text = _format_orrery_value(number);
+    if (!text.empty()) {
+        return text;
+    }
+    // The number is zero: either read from the published text or the record's starting value.
+    const auto read = orrery::calendar_conversions::read_float(std::string(published));
+    return read && *read == 0.0 ? "0" : "";
+}
+
+} // namespace tidewell

@@ -105,8 +105,9 @@ void TidewellApp::_save_view() {
     view.refresh = _refresh.get();
     view.impacts_off = filter_panel->impacts_off();
     view.currencies_off = filter_panel->currencies_off();
-    if (!preferences_->write_view(view)) {
-        qWarning("Preferences could not be saved to %s", preferences_->location().c_str());
+    if (const auto failure = preferences_->write_view(view)) {
+        qWarning("Preferences could not be saved to %s: %s", preferences_->location().c_str(),
+                 failure->c_str());
     }
 }
 

@@ -455,6 +455,8 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndPointToTheHelp) {
         {"--output"},
         {"--time-zone", "Mars/Olympus"},
         {"--time-zone", ""},
+        {"--time-zone", "Etc/Unknown"},
+        {"--time-zone", "Factory"},
     };
     for (const auto& arguments : cases) {
         std::vector<std::string> command{TIDEWELL_CLI_PROGRAM};

@@ -6,6 +6,7 @@
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/preferences.hpp"
+#include "app/window/screen_fit.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "orrery/clock.hpp"
 
@@ -47,7 +48,9 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
 
     restoring_view_ = true;
     if (!view.geometry.isEmpty()) {
+        const QSize built_in = size();
         restoreGeometry(view.geometry);
+        window::keep_on_screens(*this, built_in);
     }
     _source.set(view.source);
     _timeframe.set(view.timeframe);

@@ -5,6 +5,7 @@
 
 #include <QStandardPaths>
 #include <QString>
+#include <cerrno>
 #include <cstring>
 
 namespace tidewell::window {
@@ -50,6 +51,10 @@ std::optional<CachedFetch> read_fetch_cache(const std::filesystem::path& file) {
     try {
         text = read_bounded_file(file, CACHE_SIZE_LIMIT);
     } catch (const BoundedReadError& error) {
+        // A path through a file (a data folder that is a file) holds no cache either.
+        if (error.reason() == BoundedReadError::Reason::system && error.error_number() == ENOTDIR) {
+            return std::nullopt;
+        }
         throw FetchCacheError(read_failure(error, file));
     }
     if (!text) {

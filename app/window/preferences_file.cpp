@@ -4,6 +4,7 @@
 #include "app/core/bounded_file.hpp"
 
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -34,8 +35,11 @@ PreferencesFile::PreferencesFile(std::filesystem::path file)
     } catch (const BoundedReadError& error) {
         switch (error.reason()) {
         case BoundedReadError::Reason::system:
-            unreadable_ = std::strerror(error.error_number());
-            replaceable_ = false;
+            // A path through a file holds no preferences: there is nothing to read or keep.
+            if (error.error_number() != ENOTDIR) {
+                unreadable_ = std::strerror(error.error_number());
+                replaceable_ = false;
+            }
             break;
         case BoundedReadError::Reason::not_regular:
             unreadable_ = "not a regular file";

@@ -68,10 +68,27 @@ bool is_time_zone_id(std::string_view zone) {
     if (zone.empty()) {
         return false;
     }
-    const std::unique_ptr<icu::TimeZone> opened(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
-            icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())))));
-    return opened && *opened != icu::TimeZone::getUnknown();
+    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())));
+    const std::unique_ptr<icu::TimeZone> opened(icu::TimeZone::createTimeZone(name));
+    if (!opened || *opened == icu::TimeZone::getUnknown()) {
+        return false;
+    }
+    // ICU opens both placeholders with UTC's rules: "Etc/Unknown" is its own name for a zone it
+    // does not know, "Factory" the zone of machines whose zone was never set.
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool system_zone = false;
+    icu::TimeZone::getCanonicalID(name, canonical, system_zone, status);
+    icu::UnicodeString id;
+    opened->getID(id);
+    for (const icu::UnicodeString& placeholder :
+         {icu::UnicodeString(u"Etc/Unknown"), icu::UnicodeString(u"Factory")}) {
+        if (id == placeholder || (U_SUCCESS(status) && canonical == placeholder)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string page_time_zone(const html::Document& page) {

@@ -13,7 +13,8 @@ namespace orrery {
 // neither names a zone that ICU knows (a page saved as the bare table names none).
 std::string page_time_zone(const html::Document& page);
 
-// True when ICU knows `zone` as a time-zone id.
+// True when ICU knows `zone` as a time-zone id ("America/New_York", "UTC", "GMT+05:00").
+// "Etc/Unknown" and "Factory", which ICU opens with UTC's rules, name no zone and are refused.
 bool is_time_zone_id(std::string_view zone);
 
 } // namespace orrery

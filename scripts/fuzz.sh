@@ -31,9 +31,15 @@ for target in "${targets[@]}"; do
     if [ "$target" = fuzz_calendar_page ] && [ -d ../shared/fixtures ]; then
         seeds+=(../shared/fixtures)
     fi
-    echo "== fuzz: $target for ${seconds}s"
+    # The files read at start may be far longer than a page's interesting part: their targets
+    # try inputs up to 1 MB, so that seeds such as a 200 KB deeply nested cache are used whole.
+    case "$target" in
+        fuzz_fetch_cache | fuzz_calendar_state | fuzz_settings_load) max_len=1048576 ;;
+        *) max_len=65536 ;;
+    esac
+    echo "== fuzz: $target for ${seconds}s (inputs up to $max_len bytes)"
     if ! "$build_dir/bin/$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" \
-        -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+        -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
         -artifact_prefix="$build_dir/findings/$target-" 2>"$build_dir/$target.log"; then
         echo "fuzz: $target FAILED; see $build_dir/$target.log and $build_dir/findings/"
         tail -40 "$build_dir/$target.log"

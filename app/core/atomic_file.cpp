@@ -142,6 +142,38 @@ private:
     static inline struct sigaction earlier_ {};
 };
 
+// The file that writing `file` must replace: `file` itself, or the end of the chain of
+// symbolic links that starts there. Refuses an end that exists and is not a regular file.
+fs::path replaced_file(const fs::path& file) {
+    constexpr int max_links = 40; // as the kernel allows when it resolves a path
+    fs::path current = file;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                return current; // a new file, or a link to one still to be made
+            }
+            throw_io(errno, current);
+        }
+        if (S_ISREG(info.st_mode)) {
+            return current;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            throw FileIoError("Not a regular file: " + file.string() +
+                              (current == file ? "" : " (a link to " + current.string() + ")"));
+        }
+        if (links == max_links) {
+            throw_io(ELOOP, file);
+        }
+        std::error_code error;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) {
+            throw_io(error.value(), current);
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+}
+
 void sync_folder(const fs::path& folder) {
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) {
@@ -155,11 +187,12 @@ void sync_folder(const fs::path& folder) {
 
 } // namespace
 
-void replace_file(const fs::path& file, std::string_view content, const ReplaceOptions& options) {
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (options.create_missing_folders) {
-        create_folders(folder);
+void replace_file(const fs::path& given, std::string_view content, const ReplaceOptions& options) {
+    if (options.create_missing_folders && given.has_parent_path()) {
+        create_folders(given.parent_path());
     }
+    const fs::path file = replaced_file(given);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
 
     const FileSizeSignalIgnored no_size_signal;
     TemporaryFile temporary =

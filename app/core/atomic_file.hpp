@@ -22,9 +22,13 @@ struct ReplaceOptions {
 
 // Replaces `file` with `content` in one rename: the content goes into a new temporary file
 // beside it (".<name>.<random>"), flushed to disk, which then takes the name; the folder is
-// flushed after. On any failure the old file is left as it was and the temporary file is
-// removed; FileIoError tells which step failed. The file-size signal is ignored meanwhile, so
-// a size limit ends the write with EFBIG instead of killing the process.
+// flushed after. Only a regular file (or nothing) is ever replaced: a symbolic link is followed
+// to the file it names, which is replaced while the link stays, but a path or link that leads
+// to anything else (a device, a FIFO, a socket, a folder) is refused with FileIoError
+// "Not a regular file: <path>" and left as it is; the program's own files never need more. On any
+// failure the old file is left as it was and the temporary file is removed; FileIoError tells which
+// step failed. The file-size signal is ignored meanwhile, so a size limit ends the write with EFBIG
+// instead of killing the process.
 void replace_file(const std::filesystem::path& file, std::string_view content,
                   const ReplaceOptions& options = {});
 

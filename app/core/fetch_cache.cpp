@@ -1,5 +1,6 @@
 #include "app/core/fetch_cache.hpp"
 
+#include "app/core/bounded_json.hpp"
 #include "app/core/date_parsing.hpp"
 
 #include <array>
@@ -31,6 +32,10 @@ constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 14> R
     {"published_previous", &EventRow::published_previous},
     {"time_zone", &EventRow::time_zone},
 }};
+
+// The file nests three levels (document, rows, row); anything much deeper is not one this
+// program wrote, and is refused before it costs memory or stack.
+constexpr int MAX_CACHE_DEPTH = 32;
 
 // A fetch moment outside years 1970..9999 is not one this program wrote.
 constexpr long long LATEST_SECOND = 253402300799;
@@ -114,7 +119,9 @@ std::string encode_fetch_cache(const CachedFetch& cache) {
 CachedFetch decode_fetch_cache(std::string_view text) {
     json document;
     try {
-        document = json::parse(text);
+        document = parse_bounded_json(text, MAX_CACHE_DEPTH);
+    } catch (const JsonTooDeep&) {
+        damaged("nested too deep");
     } catch (const json::exception&) {
         damaged("not JSON");
     }
@@ -127,8 +134,9 @@ CachedFetch decode_fetch_cache(std::string_view text) {
     }
     const json& version = member(document, "version");
     if (!version.is_number_integer() || version.get<long long>() != FETCH_CACHE_VERSION) {
+        // Only a number is named: any other value could be as long as the file.
         throw FetchCacheError("the saved events were written by another version (format " +
-                              version.dump() + ")");
+                              (version.is_number() ? version.dump() : version.type_name()) + ")");
     }
     CachedFetch cache;
     cache.view.source = text_member(document, "source");

@@ -1,17 +1,14 @@
 #include "app/core/settings_store.hpp"
 
 #include "app/core/atomic_file.hpp"
-#include "app/core/unique_fd.hpp"
+#include "app/core/bounded_file.hpp"
+#include "app/core/bounded_json.hpp"
 #include "orrery/error_text.hpp"
 #include "orrery/text.hpp"
 
-#include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef TIDEWELL_PACKAGED
 #define TIDEWELL_PACKAGED 0
@@ -37,73 +34,28 @@ fs::path resolve(const std::optional<fs::path>& path) {
 constexpr std::size_t max_settings_bytes = 1024 * 1024;
 constexpr int max_settings_depth = 32;
 
-// The whole content of the file, or no value when it does not exist. Only a regular file is
-// read: it is opened without blocking (a FIFO would wait for a writer) and checked on the open
-// descriptor, so that nothing can be swapped in between the check and the read.
+// The whole content of the file, or no value when it does not exist.
 std::optional<std::string> read_file(const fs::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid()) {
-        if (errno == ENOENT) {
-            return std::nullopt;
-        }
-        throw_io(errno, path);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        throw_io(errno, path);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        throw_io(EISDIR, path);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        throw SettingsIoError("Not a regular file: " + path.string());
-    }
-    auto too_large = [&path] {
-        return SettingsIoError("Larger than 1 MB, too large for a settings file: " + path.string());
-    };
-    if (static_cast<std::uintmax_t>(info.st_size) > max_settings_bytes) {
-        throw too_large();
-    }
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw_io(errno, path);
-        }
-        if (count == 0) {
+    try {
+        return read_bounded_file(path, max_settings_bytes);
+    } catch (const BoundedReadError& error) {
+        switch (error.reason()) {
+        case BoundedReadError::Reason::system:
+            throw_io(error.error_number(), path);
+        case BoundedReadError::Reason::not_regular:
+            throw SettingsIoError("Not a regular file: " + path.string());
+        case BoundedReadError::Reason::too_large:
             break;
         }
-        // The file may have grown since it was measured.
-        if (content.size() + static_cast<std::size_t>(count) > max_settings_bytes) {
-            throw too_large();
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
+        throw SettingsIoError("Larger than 1 MB, too large for a settings file: " + path.string());
     }
-    if (fd.close() != 0) {
-        throw_io(errno, path);
-    }
-    return content;
 }
-
-struct TooDeep : std::exception {};
 
 // The file's JSON, read with its nesting bounded.
 nlohmann::json parse_settings(const std::string& content, const fs::path& file) {
-    const auto bounded_depth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if ((event == nlohmann::json::parse_event_t::object_start ||
-             event == nlohmann::json::parse_event_t::array_start) &&
-            depth >= max_settings_depth) {
-            throw TooDeep();
-        }
-        return true;
-    };
     try {
-        return nlohmann::json::parse(content, bounded_depth);
-    } catch (const TooDeep&) {
+        return parse_bounded_json(content, max_settings_depth);
+    } catch (const JsonTooDeep&) {
         throw SettingsValueError("The settings file " + file.string() +
                                  " holds JSON nested deeper than " +
                                  std::to_string(max_settings_depth) + " levels.");

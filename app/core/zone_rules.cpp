@@ -1,5 +1,7 @@
 #include "app/core/zone_rules.hpp"
 
+#include "orrery/page_time_zone.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +28,10 @@ const icu::TimeZone* open_zone(std::string_view zone) {
     if (const auto found = opened.find(zone); found != opened.end()) {
         return found->second.get();
     }
-    std::unique_ptr<icu::TimeZone> created(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+    std::unique_ptr<icu::TimeZone> created;
+    if (orrery::is_time_zone_id(zone)) {
+        created.reset(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
             icu::StringPiece(zone.data(), static_cast<int32_t>(zone.size())))));
-    if (created && *created == icu::TimeZone::getUnknown()) {
-        created.reset();
     }
     constexpr std::size_t kept_zones = 64;
     if (opened.size() >= kept_zones) {
@@ -134,7 +135,8 @@ std::string machine_zone() {
     detected->getID(id);
     std::string text;
     id.toUTF8String(text);
-    return text;
+    // A machine set to "Factory" (or a name ICU cannot place) has no zone to show times in.
+    return is_known_zone(text) ? text : "UTC";
 }
 
 } // namespace tidewell

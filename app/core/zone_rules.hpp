@@ -8,7 +8,8 @@
 
 namespace tidewell {
 
-// True when ICU knows `zone` as a time-zone id ("America/New_York", "UTC").
+// True when ICU knows `zone` as a time-zone id ("America/New_York", "UTC"); the placeholders
+// "Etc/Unknown" and "Factory" are not zones.
 bool is_known_zone(std::string_view zone);
 
 // The instant of a wall-clock moment in `zone`, daylight saving included. A moment skipped by a

@@ -1,18 +1,31 @@
 #include "app/window/fetch_cache_file.hpp"
 
-#include <QFile>
-#include <QSaveFile>
+#include "app/core/atomic_file.hpp"
+#include "app/core/bounded_file.hpp"
+
 #include <QStandardPaths>
 #include <QString>
+#include <cerrno>
+#include <cstring>
 
 namespace tidewell::window {
 namespace {
 
-// Far above any month of events; a larger file is not one this program wrote.
-constexpr qint64 CACHE_SIZE_LIMIT = 64 * 1024 * 1024;
+// Far above the largest fetch (a row takes about 400 bytes, so this holds some 150,000 rows,
+// years of events); a larger file is not one this program wrote.
+constexpr std::size_t CACHE_SIZE_LIMIT = 64 * 1024 * 1024;
 
-QString q_path(const std::filesystem::path& file) {
-    return QString::fromStdString(file.string());
+std::string read_failure(const BoundedReadError& error, const std::filesystem::path& file) {
+    const std::string prefix = "the saved events in " + file.string();
+    switch (error.reason()) {
+    case BoundedReadError::Reason::system:
+        break;
+    case BoundedReadError::Reason::not_regular:
+        return prefix + " are not in a regular file";
+    case BoundedReadError::Reason::too_large:
+        return prefix + " are larger than 64 MB";
+    }
+    return prefix + " could not be read: " + std::strerror(error.error_number());
 }
 
 } // namespace
@@ -23,40 +36,35 @@ std::filesystem::path default_fetch_cache_path() {
 }
 
 void write_fetch_cache(const std::filesystem::path& file, const CachedFetch& cache) {
-    std::error_code ignored;
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ignored);
-    }
-    const std::string text = encode_fetch_cache(cache);
-    QSaveFile out(q_path(file));
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !out.commit()) {
-        throw FetchCacheError("the fetched events could not be saved to " + file.string() + ": " +
-                              out.errorString().toStdString());
+    try {
+        replace_file(
+            file, encode_fetch_cache(cache),
+            {.creation_mode = 0666, .final_mode = std::nullopt, .create_missing_folders = true});
+    } catch (const FileIoError& error) {
+        throw FetchCacheError("the fetched events could not be saved: " +
+                              std::string(error.what()));
     }
 }
 
 std::optional<CachedFetch> read_fetch_cache(const std::filesystem::path& file) {
-    QFile in(q_path(file));
-    if (!in.exists()) {
+    std::optional<std::string> text;
+    try {
+        text = read_bounded_file(file, CACHE_SIZE_LIMIT);
+    } catch (const BoundedReadError& error) {
+        // A path through a file (a data folder that is a file) holds no cache either.
+        if (error.reason() == BoundedReadError::Reason::system && error.error_number() == ENOTDIR) {
+            return std::nullopt;
+        }
+        throw FetchCacheError(read_failure(error, file));
+    }
+    if (!text) {
         return std::nullopt;
     }
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw FetchCacheError("the saved events in " + file.string() +
-                              " could not be read: " + in.errorString().toStdString());
+    try {
+        return decode_fetch_cache(*text);
+    } catch (const FetchCacheError& error) {
+        throw FetchCacheError(std::string(error.what()) + " in " + file.string());
     }
-    if (in.size() > CACHE_SIZE_LIMIT) {
-        throw FetchCacheError("the saved events in " + file.string() + " are too large");
-    }
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        throw FetchCacheError("the saved events in " + file.string() +
-                              " could not be read: " + in.errorString().toStdString());
-    }
-    return decode_fetch_cache(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace tidewell::window

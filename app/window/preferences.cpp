@@ -7,7 +7,6 @@
 #include "app/window/show_times_in_preference.hpp"
 #include "app/window/table_columns.hpp"
 
-#include <QFile>
 #include <QSettings>
 #include <algorithm>
 #include <memory>
@@ -42,7 +41,7 @@ bool is_column(const std::string& title) {
 }
 
 // Reads the settings of `file`, or of the platform's file when there is none.
-std::unique_ptr<QSettings> open(const std::optional<std::filesystem::path>& file) {
+std::unique_ptr<PreferencesFile> open(const std::optional<std::filesystem::path>& file) {
     return open_preferences(file);
 }
 
@@ -131,25 +130,24 @@ Preferences::Preferences(std::optional<std::filesystem::path> file)
     : file_(std::move(file)) {}
 
 std::string Preferences::location() const {
-    return open(file_)->fileName().toStdString();
+    return (file_ ? *file_ : default_preferences_path()).string();
 }
 
 PreferencesRead Preferences::read_view() const {
     PreferencesRead read;
-    const auto settings = open(file_);
-    switch (settings->status()) {
-    case QSettings::NoError:
-        break;
-    case QSettings::AccessError:
-        read.warning = "Saved preferences could not be read from " +
-                       settings->fileName().toStdString() + "; the defaults are used.";
+    const auto file = open(file_);
+    if (file->unreadable()) {
+        read.warning = "Saved preferences could not be read from " + file->path().string() + " (" +
+                       *file->unreadable() + "); the defaults are used.";
         return read;
-    case QSettings::FormatError:
-        read.warning = "Saved preferences in " + settings->fileName().toStdString() +
+    }
+    if (file->damaged()) {
+        read.warning = "Saved preferences in " + file->path().string() +
                        " are damaged; the defaults are used.";
         return read;
     }
 
+    QSettings* settings = &file->settings();
     SavedView& view = read.view;
     ViewReader reader(*settings);
     if (settings->contains(GEOMETRY)) {
@@ -188,22 +186,17 @@ PreferencesRead Preferences::read_view() const {
         for (const auto& key : reader.bad_keys()) {
             keys += (keys.empty() ? "" : ", ") + key;
         }
-        read.warning = "Saved preferences in " + settings->fileName().toStdString() +
+        read.warning = "Saved preferences in " + file->path().string() +
                        " hold values this program does not use (" + keys +
                        "); their defaults are used.";
     }
     return read;
 }
 
-bool Preferences::write_view(const SavedView& view) const {
-    auto settings = open(file_);
-    if (settings->status() == QSettings::FormatError) {
-        // QSettings leaves a file it cannot parse alone; a damaged file is replaced as a whole.
-        const QString name = settings->fileName();
-        settings.reset();
-        QFile::remove(name);
-        settings = open(file_);
-    }
+std::optional<std::string> Preferences::write_view(const SavedView& view) const {
+    // A damaged file reads as empty preferences, so it is replaced as a whole.
+    const auto file = open(file_);
+    QSettings* settings = &file->settings();
     settings->setValue(GEOMETRY, view.geometry);
     settings->setValue(SOURCE, QString::fromStdString(view.source));
     settings->setValue(TIMEFRAME, QString::fromStdString(view.timeframe));
@@ -227,8 +220,7 @@ bool Preferences::write_view(const SavedView& view) const {
         settings->setValue(QString::fromStdString(title), width);
     }
     settings->endGroup();
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return file->save();
 }
 
 } // namespace tidewell::window

@@ -43,8 +43,8 @@ public:
     // The saved view. A file that cannot be read or parsed gives the defaults and a warning;
     // a value that is not one this program writes gives that value's default and a warning.
     PreferencesRead read_view() const;
-    // Writes the whole view; false when the file could not be written.
-    bool write_view(const SavedView& view) const;
+    // Writes the whole view; the reason when the file could not be written.
+    std::optional<std::string> write_view(const SavedView& view) const;
 
     std::string location() const;
 

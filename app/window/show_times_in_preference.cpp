@@ -1,5 +1,7 @@
 #include "app/window/show_times_in_preference.hpp"
 
+#include <QDebug>
+
 namespace tidewell::window {
 namespace {
 
@@ -14,23 +16,22 @@ constexpr const char* utc_label = "UTC";
 
 } // namespace
 
-std::unique_ptr<QSettings> open_preferences(const std::optional<std::filesystem::path>& path) {
-    if (path) {
-        return std::make_unique<QSettings>(QString::fromStdString(path->string()),
-                                           QSettings::IniFormat);
-    }
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Tidewell",
-                                       "Tidewell");
+std::unique_ptr<PreferencesFile>
+open_preferences(const std::optional<std::filesystem::path>& path) {
+    return std::make_unique<PreferencesFile>(path ? *path : default_preferences_path());
 }
 
-ShowTimesIn load_show_times_in(const QSettings& preferences) {
-    const QString kept = preferences.value(settings_key()).toString();
+ShowTimesIn load_show_times_in(const PreferencesFile& preferences) {
+    const QString kept = preferences->value(settings_key()).toString();
     return parse_show_times_in(kept.toStdString()).value_or(ShowTimesIn{});
 }
 
-void save_show_times_in(QSettings& preferences, const ShowTimesIn& choice) {
-    preferences.setValue(settings_key(), QString::fromStdString(show_times_in_text(choice)));
-    preferences.sync();
+void save_show_times_in(PreferencesFile& preferences, const ShowTimesIn& choice) {
+    preferences->setValue(settings_key(), QString::fromStdString(show_times_in_text(choice)));
+    if (const auto failure = preferences.save()) {
+        qWarning("Preferences could not be saved to %s: %s", preferences.path().c_str(),
+                 failure->c_str());
+    }
 }
 
 QString show_times_in_label(const ShowTimesIn& choice) {

@@ -6,6 +6,7 @@
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/preferences.hpp"
+#include "app/window/screen_fit.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "orrery/clock.hpp"
 
@@ -47,7 +48,9 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
 
     restoring_view_ = true;
     if (!view.geometry.isEmpty()) {
+        const QSize built_in = size();
         restoreGeometry(view.geometry);
+        window::keep_on_screens(*this, built_in);
     }
     _source.set(view.source);
     _timeframe.set(view.timeframe);
@@ -105,8 +108,9 @@ void TidewellApp::_save_view() {
     view.refresh = _refresh.get();
     view.impacts_off = filter_panel->impacts_off();
     view.currencies_off = filter_panel->currencies_off();
-    if (!preferences_->write_view(view)) {
-        qWarning("Preferences could not be saved to %s", preferences_->location().c_str());
+    if (const auto failure = preferences_->write_view(view)) {
+        qWarning("Preferences could not be saved to %s: %s", preferences_->location().c_str(),
+                 failure->c_str());
     }
 }
 

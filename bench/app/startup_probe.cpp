@@ -1,10 +1,13 @@
 // Measures one start of the window: milliseconds from process start (the kernel's start time
 // of this process) until the window has been shown and painted once, and the resident memory
-// at that moment. Prints one line; bench/app/startup.sh runs it several times.
+// at that moment. Prints one line; bench/app/startup.sh runs it several times. The window keeps
+// its settings, preferences and last fetch in the folder given as the argument (none there by
+// default); bench/app/damaged_files.sh starts it on damaged ones.
 #include "app/app_main.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -47,17 +50,19 @@ long resident_kib() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : "/nonexistent";
     tidewell::start_toolkit();
     int status = 0;
     {
         tidewell::TidewellApp window(
-            "", tidewell::WindowSetup{orrery::Endpoints{}, "/nonexistent/settings.json"});
+            "", tidewell::WindowSetup{orrery::Endpoints{}, folder + "/settings.json"});
         window.show();
         // Runs once the event loop has shown and painted the window.
         QTimer::singleShot(0, &window, [&window] {
             const double elapsed_ms = (now_since_boot() - process_start_since_boot()) * 1000.0;
-            std::printf("start_to_shown_ms=%.0f rss_kib=%ld\n", elapsed_ms, resident_kib());
+            std::printf("start_to_shown_ms=%.0f rss_kib=%ld status=\"%s\"\n", elapsed_ms,
+                        resident_kib(), window.status_label->text().toStdString().c_str());
             window.close();
         });
         status = QApplication::exec();

@@ -475,6 +475,8 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndPointToTheHelp) {
         {"--output"},
         {"--time-zone", "Mars/Olympus"},
         {"--time-zone", ""},
+        {"--time-zone", "Etc/Unknown"},
+        {"--time-zone", "Factory"},
     };
     for (const auto& arguments : cases) {
         std::vector<std::string> command{TIDEWELL_CLI_PROGRAM};
@@ -602,6 +604,46 @@ TEST_F(CliAgainstSubstitute, OutputFileIsReplacedWholeOrLeftAsItWas) {
     const auto to_device = run_cli({"--output", "/dev/null"});
     EXPECT_EQ(to_device.exit_code, 0) << to_device.err;
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+// Events that never arrive are a failure: standard output on a full disk, closed, and an
+// --output that is a full device.
+TEST_F(CliAgainstSubstitute, AFailedWriteOfTheEventsExitsWithOne) {
+    struct Case {
+        const char* what;
+        std::string redirection; // of the shell that starts the CLI
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"standard output on a full disk",
+         ">/dev/full",
+         {},
+         "Cannot write the events to standard output: No space left on device"},
+        {"standard output closed",
+         ">&-",
+         {},
+         "Cannot write the events to standard output: Bad file descriptor"},
+        {"--output on a full disk",
+         "",
+         {"--output", "/dev/full"},
+         "Cannot write /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command{"/bin/sh",
+                                         "-c",
+                                         "exec \"$@\" " + c.redirection,
+                                         "sh",
+                                         TIDEWELL_CLI_PROGRAM,
+                                         "--settings",
+                                         (folder / "settings.json").string(),
+                                         "--scraper-url",
+                                         server.base_url()};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = tidewell::test::run_program(command);
+        EXPECT_EQ(result.exit_code, 1) << c.what;
+        EXPECT_EQ(result.err, c.message + "\n") << c.what;
+    }
 }
 
 // The soft and hard core-file limits of the running process whose command line holds `marker`.

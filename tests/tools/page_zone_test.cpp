@@ -45,6 +45,21 @@ TEST(CalendarSitePage, StatesItsZoneInTheScriptAndInThePrintHeader) {
     }
 }
 
+// ICU opens "Etc/Unknown" and "Factory" with UTC's rules; a page naming either states no zone,
+// and the next name it states is taken.
+TEST(CalendarSitePage, PlaceholderZoneNamesAreNoZones) {
+    for (const std::string zone : {"Etc/Unknown", "Factory"}) {
+        SCOPED_TRACE(zone);
+        EXPECT_FALSE(orrery::is_time_zone_id(zone));
+        const std::string script = "<script>var c = {timezone_name: '" + zone + "'};</script>";
+        EXPECT_EQ(orrery::page_time_zone(orrery::html::Document(script)), "");
+        EXPECT_EQ(orrery::page_time_zone(orrery::html::Document(
+                      script + "<div>Calendar Time Zone: Asia/Tokyo (GMT +9)</div>")),
+                  "Asia/Tokyo");
+    }
+    EXPECT_TRUE(orrery::is_time_zone_id("Etc/UTC"));
+}
+
 TEST(WidgetPageZone, FollowsTheWindowsZoneOfTheAddress) {
     const std::pair<const char*, const char*> cases[] = {
         {"/EventDateWidget/GetMini?culture=en-US&view=day&timezone=GMT%20Standard%20Time&x=1",

@@ -93,7 +93,16 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
             return exit_failed;
         }
     } else {
+        errno = 0;
         out << text << std::flush;
+        if (!out) {
+            // A full disk, a closed standard output or a reader that went away: the events
+            // did not arrive, which is a failure as much as a failed fetch.
+            const int error = errno;
+            err << "Cannot write the events to standard output"
+                << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+            return exit_failed;
+        }
     }
     err << "Loaded " << rows.size() << " events from " << options.source << ".\n";
     return exit_ok;

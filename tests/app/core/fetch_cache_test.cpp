@@ -1,6 +1,7 @@
 // The last-fetch cache text: what is written reads back whole, and nothing else reads.
 #include "app/core/fetch_cache.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace tidewell {
@@ -113,6 +114,34 @@ TEST(FetchCache, ForeignOrDamagedTextIsRefusedWithItsReason) {
             EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
                 << c.name << ": " << error.what();
         }
+    }
+}
+
+// Nesting is refused as soon as it passes the bound: the first case used to overflow the stack
+// (the error text dumped the value recursively), the second to take seconds and gigabytes.
+TEST(FetchCache, DeepNestingIsRefusedAtOnce) {
+    const std::string deep_version = R"({"format": "tidewell last fetch", "version": )" +
+                                     std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string open_lists(8 * 1024 * 1024, '[');
+    for (const std::string* text : {&deep_version, &open_lists}) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            decode_fetch_cache(*text);
+            ADD_FAILURE() << "read";
+        } catch (const FetchCacheError& error) {
+            EXPECT_EQ(std::string(error.what()), "the saved events are damaged (nested too deep)");
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    // A version of another kind is named by its kind, not dumped.
+    const std::string long_version =
+        R"({"format": "tidewell last fetch", "version": ")" + std::string(100000, 'x') + "\"}";
+    try {
+        decode_fetch_cache(long_version);
+        ADD_FAILURE() << "read";
+    } catch (const FetchCacheError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "the saved events were written by another version (format string)");
     }
 }
 

@@ -100,7 +100,9 @@ TEST(ZoneRules, OffsetTextsAndUnknownZones) {
     EXPECT_EQ(utc_offset_text(utc(2026, 7, 1, 0, 0), "America/New_York"), "UTC-04:00");
     EXPECT_EQ(utc_offset_text(utc(2026, 1, 1, 0, 0), "Asia/Kolkata"), "UTC+05:30");
     EXPECT_EQ(utc_offset_text(utc(2026, 1, 1, 0, 0), "UTC"), "UTC+00:00");
-    for (const char* zone : {"", "Mars/Olympus", "Eastern Standard Time"}) {
+    // ICU opens "Etc/Unknown" and "Factory" with UTC's rules, but neither names a zone.
+    for (const char* zone :
+         {"", "Mars/Olympus", "Eastern Standard Time", "Etc/Unknown", "Factory"}) {
         SCOPED_TRACE(zone);
         EXPECT_FALSE(is_known_zone(zone));
         EXPECT_EQ(zone_to_utc(wall(2026, 1, 1, 0, 0), zone), std::nullopt);

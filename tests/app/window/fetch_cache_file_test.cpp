@@ -2,12 +2,17 @@
 #include "app/window/fetch_cache_file.hpp"
 #include "support/killed_writer.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tidewell::window {
 namespace {
@@ -75,6 +80,105 @@ TEST(FetchCacheFile, UnreadableOrUnwritablePlacesFailWithTheirPath) {
     std::ofstream(file_in_the_way) << "not a folder";
     EXPECT_THROW(write_fetch_cache(file_in_the_way / "last_fetch.json", cache_of(1, "GDP")),
                  FetchCacheError);
+}
+
+// A FIFO in the cache's place, with a writer that lets a blocked reader through after a while
+// (so that a regression fails instead of hanging) and tells whether one was ever waiting.
+class FifoWithRescue {
+public:
+    explicit FifoWithRescue(fs::path path)
+        : path_(std::move(path)) {
+        if (::mkfifo(path_.c_str(), 0600) != 0) {
+            throw std::runtime_error("no FIFO");
+        }
+        rescuer_ = std::thread([this] {
+            std::this_thread::sleep_for(milliseconds(1500));
+            while (!done_) {
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    rescued_ = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(milliseconds(50));
+            }
+        });
+    }
+    ~FifoWithRescue() {
+        done_ = true;
+        rescuer_.join();
+    }
+    bool rescued() const { return rescued_; }
+
+private:
+    fs::path path_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> rescued_{false};
+    std::thread rescuer_;
+};
+
+std::string refusal(const fs::path& file) {
+    try {
+        (void)read_fetch_cache(file);
+    } catch (const FetchCacheError& error) {
+        return error.what();
+    }
+    return "read";
+}
+
+// Only a regular file of at most 64 MB is read, and nothing waits for a FIFO's writer.
+TEST(FetchCacheFile, OnlyABoundedRegularFileIsRead) {
+    Folder folder;
+    const fs::path fifo = folder.path() / "fifo.json";
+    const fs::path zero = folder.path() / "zero.json";
+    fs::create_symlink("/dev/zero", zero); // only ever read
+    const fs::path huge = folder.path() / "huge.json";
+    {
+        std::ofstream(huge) << "";
+        fs::resize_file(huge, 64 * 1024 * 1024 + 1); // sparse: costs no disk
+    }
+    const fs::path largest = folder.path() / "largest.json";
+    {
+        const std::string text = encode_fetch_cache(cache_of(1, "GDP"));
+        std::ofstream(largest) << text << std::string(64 * 1024 * 1024 - text.size(), ' ');
+    }
+    FifoWithRescue waiting(fifo);
+    const auto start = steady_clock::now();
+    EXPECT_EQ(refusal(fifo), "the saved events in " + fifo.string() + " are not in a regular file");
+    EXPECT_EQ(refusal(zero), "the saved events in " + zero.string() + " are not in a regular file");
+    EXPECT_EQ(refusal(huge), "the saved events in " + huge.string() + " are larger than 64 MB");
+    EXPECT_LT(steady_clock::now() - start, seconds(1));
+    EXPECT_FALSE(waiting.rescued()) << "the read waited for a writer";
+    EXPECT_EQ(read_fetch_cache(largest), cache_of(1, "GDP")) << "64 MB are allowed";
+}
+
+// A cache path that is a link to a FIFO is not replaced, and neither is the FIFO.
+TEST(FetchCacheFile, ALinkToWhatIsNotARegularFileIsNotWrittenThrough) {
+    Folder folder;
+    Folder elsewhere;
+    const fs::path fifo = elsewhere.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path link = folder.path() / "last_fetch.json";
+    fs::create_symlink(fifo, link);
+    try {
+        write_fetch_cache(link, cache_of(1, "GDP"));
+        ADD_FAILURE() << "written";
+    } catch (const FetchCacheError& error) {
+        EXPECT_NE(std::string(error.what()).find("Not a regular file: " + link.string()),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator{}), 1);
+
+    // A link to a regular file is followed: the file is replaced, the link stays.
+    const fs::path kept = elsewhere.path() / "kept.json";
+    std::ofstream(kept) << "old";
+    fs::remove(link);
+    fs::create_symlink(kept, link);
+    write_fetch_cache(link, cache_of(2, "CPI"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read_fetch_cache(kept), cache_of(2, "CPI"));
 }
 
 TEST(FetchCacheFile, KilledWriterLeavesOldOrNewContent) {

@@ -180,7 +180,8 @@ TEST_F(RememberedView, DamagedOrForeignCacheIsIgnoredWithAWarning) {
              const std::string text = read_text(file);
              write_text(file, text.substr(0, text.size() / 2));
          },
-         "Startup warning: Saved events were not shown: the saved events are damaged (not JSON)."},
+         "Startup warning: Saved events were not shown: the saved events are damaged (not JSON) "
+         "in "},
         {"another version",
          [](const auto& file) {
              std::string text = read_text(file);
@@ -188,7 +189,7 @@ TEST_F(RememberedView, DamagedOrForeignCacheIsIgnoredWithAWarning) {
              write_text(file, text);
          },
          "Startup warning: Saved events were not shown: the saved events were written by another "
-         "version (format 7)."},
+         "version (format 7) in "},
         {"a folder",
          [](const auto& file) {
              std::filesystem::remove(file);

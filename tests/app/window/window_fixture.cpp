@@ -27,6 +27,7 @@ QApplication& qt_application() {
         window::prompts::set_test_mode(true);
         // A window made without its own preferences file must not touch the user's either.
         static const TempFolder preferences;
+        ::setenv("XDG_CONFIG_HOME", preferences.path().c_str(), 1);
         for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
             QSettings::setPath(format, QSettings::UserScope,
                                QString::fromStdString(preferences.path().string()));

@@ -70,6 +70,7 @@ std::vector<WidgetRecord> Quillon::process(const std::string& html,
         WidgetRecord record;
         const std::string time = text_of(row, "td", "fxst-td-time");
         record.date = timestamp(current_date, time, years);
+        record.untimed = gives_no_time(time);
         record.currency = std::move(currency);
         if (const std::optional<Element> flag = row.first_descendant("b", "fxst-flag")) {
             record.country = flag->attribute_or("title", "");

@@ -43,6 +43,7 @@ EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
     row.previous = orrery::text::trim(event.previous);
     row.actual = orrery::text::trim(event.actual);
     row._date = date;
+    row.untimed = event.untimed;
     return row;
 }
 

@@ -106,31 +106,34 @@ struct TimeCase {
     std::string label;
     std::optional<std::string> time_cell;
     std::string date;
+    bool untimed; // the widget gave no time
 };
 
 class WidgetParserTime : public testing::TestWithParam<TimeCase> {};
 
-TEST_P(WidgetParserTime, WholeDayTimesGiveMidnight) {
+TEST_P(WidgetParserTime, WholeDayTimesGiveMidnightMarkedUntimed) {
     const orrery::clock::ScopedFixedTime now(2026y / March / 10);
     ConsoleCapture console;
     const auto records = client().process(
         widget_page({heading_row("Monday, Jan 06"), event_row(with_time(GetParam().time_cell))}));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].date, GetParam().date);
+    EXPECT_EQ(records[0].untimed, GetParam().untimed);
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Times, WidgetParserTime,
-    testing::Values(TimeCase{"lower_na", "n/a", "2026.01.06 00:00:00"},
-                    TimeCase{"upper_na", "N/A", "2026.01.06 00:00:00"},
-                    TimeCase{"lower_24h", "24h", "2026.01.06 00:00:00"},
-                    TimeCase{"upper_24h", "24H", "2026.01.06 00:00:00"},
-                    TimeCase{"empty_cell", "", "2026.01.06 00:00:00"},
-                    TimeCase{"no_break_space_only", "&nbsp;", "2026.01.06 00:00:00"},
-                    TimeCase{"missing_cell", std::nullopt, "2026.01.06 00:00:00"},
-                    TimeCase{"padded", " <span>9:05</span> ", "2026.01.06 09:05:00"},
-                    TimeCase{"clock_time", "23:59", "2026.01.06 23:59:00"}),
+    testing::Values(TimeCase{"lower_na", "n/a", "2026.01.06 00:00:00", true},
+                    TimeCase{"upper_na", "N/A", "2026.01.06 00:00:00", true},
+                    TimeCase{"lower_24h", "24h", "2026.01.06 00:00:00", true},
+                    TimeCase{"upper_24h", "24H", "2026.01.06 00:00:00", true},
+                    TimeCase{"empty_cell", "", "2026.01.06 00:00:00", true},
+                    TimeCase{"no_break_space_only", "&nbsp;", "2026.01.06 00:00:00", true},
+                    TimeCase{"missing_cell", std::nullopt, "2026.01.06 00:00:00", true},
+                    TimeCase{"padded", " <span>9:05</span> ", "2026.01.06 09:05:00", false},
+                    TimeCase{"clock_time", "23:59", "2026.01.06 23:59:00", false},
+                    TimeCase{"midnight", "00:00", "2026.01.06 00:00:00", false}),
     [](const auto& case_info) { return case_info.param.label; });
 
 struct UnreadableCase {
@@ -301,7 +304,7 @@ TEST(WidgetParser, MissingCellsGiveEmptyText) {
     const std::vector<WidgetRecord> expected = {
         {"2026.01.05 14:30:00", "USD", "", "", "", "256K", "160K", "212K"},
         {"2026.01.05 14:30:00", "USD", "", "US", "Nonfarm Payrolls", "256K", "160K", "212K"},
-        {"2026.01.05 00:00:00", "JPY", "", "", "", "", "", ""},
+        {"2026.01.05 00:00:00", "JPY", "", "", "", "", "", "", true},
     };
     EXPECT_EQ(records, expected);
 }
@@ -323,7 +326,7 @@ TEST(WidgetParser, ImperfectMarkupIsReadAsFarAsItGoes) {
     const auto records = client().process(page);
     const std::vector<WidgetRecord> expected = {
         {"2026.01.05 10:00:00", "CAD", "", "", "", "1.5%", "", ""},
-        {"2026.01.05 00:00:00", "CHF", "", "", "", "", "", ""},
+        {"2026.01.05 00:00:00", "CHF", "", "", "", "", "", "", true},
     };
     EXPECT_EQ(records, expected);
 }

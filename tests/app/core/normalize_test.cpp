@@ -119,6 +119,17 @@ TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
     }
 }
 
+TEST(NormalizeQuillonEvent, KeepsTheMarkOfAMissingTime) {
+    quillon::WidgetRecord record;
+    record.date = "2026.01.06 00:00:00";
+    record.untimed = true;
+    const EventRow row = _normalize_quillon_event(record);
+    EXPECT_EQ(row.time, "00:00:00");
+    EXPECT_TRUE(row.untimed);
+    record.untimed = false;
+    EXPECT_FALSE(_normalize_quillon_event(record).untimed);
+}
+
 TEST(NormalizeQuillonEvent, EmptyRecordGivesEmptyRow) {
     EXPECT_EQ(_normalize_quillon_event(quillon::WidgetRecord{}), EventRow{});
 }

@@ -543,6 +543,18 @@ TEST(FetchEvents, WidgetRowsTakeTheYearThatPlacesThemInWhatWasAsked) {
     }
 }
 
+TEST(FetchEvents, WidgetRowsKeepTheValueTextsAsPublished) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    FakeService service;
+    service.widget_page({{"Wednesday, Mar 04", "14:30", "USD", "Widget Event"}});
+    const auto rows = fetch(service, {"FX Street", "today", {}, {}, "k"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].actual, "1%");
+    EXPECT_EQ(rows[0].published_actual, "1%");
+    EXPECT_EQ(rows[0].published_consensus, "2%");
+    EXPECT_EQ(rows[0].published_previous, "3%");
+}
+
 // The page of `events` naming its zone in the head's settings script, or only in the body's
 // print header.
 std::string site_markup_in_zone(const std::vector<SiteEvent>& events, const std::string& zone,

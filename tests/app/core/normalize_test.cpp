@@ -115,6 +115,10 @@ TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
         expected.previous = "0.2%";
         expected.actual = "";
         expected._date = c.hidden;
+        // The widget's value texts are both the values and the texts as published.
+        expected.published_consensus = "0.3%";
+        expected.published_previous = "0.2%";
+        expected.published_actual = "";
         EXPECT_EQ(_normalize_quillon_event(record), expected) << "'" << c.stamp << "'";
     }
 }

@@ -71,24 +71,24 @@ void Quillon::timezone(const std::string& name) {
 std::vector<WidgetRecord> Quillon::today() {
     const std::string page_url = endpoints_.calendar_widget + std::string(widget_path) +
                                  "day&timezone=" + _timezone + std::string(columns_with_volatility);
-    return process(get(page_url));
+    return process(get(page_url), WidgetYearRule::nearest_to(orrery::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::week() {
     const std::string page_url = endpoints_.calendar_widget + std::string(widget_path) +
                                  "week&timezone=" + _timezone +
                                  std::string(columns_without_volatility);
-    return process(get(page_url));
+    return process(get(page_url), WidgetYearRule::nearest_to(orrery::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::tomorrow() {
     const std::string date = compact_date(local_date_shifted_by(std::chrono::days{1}));
-    return fetch(date, date);
+    return fetch(date, date, WidgetYearRule::nearest_to(orrery::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::yesterday() {
     const std::string date = compact_date(local_date_shifted_by(std::chrono::days{-1}));
-    return fetch(date, date);
+    return fetch(date, date, WidgetYearRule::nearest_to(orrery::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::month() {
@@ -96,12 +96,15 @@ std::vector<WidgetRecord> Quillon::month() {
     const year_month_day now{floor<days>(orrery::clock::local_now())};
     const year_month_day first = now.year() / now.month() / 1;
     const year_month_day last_day{now.year() / now.month() / last};
-    return fetch(compact_date(first), compact_date(last_day));
+    return fetch(compact_date(first), compact_date(last_day), WidgetYearRule::nearest_to(now));
 }
 
 std::vector<WidgetRecord> Quillon::range(const std::string& start_date,
                                          const std::string& end_date) {
-    return fetch(start_date, end_date);
+    // The window's own dates place the rows when they read as dates.
+    return fetch(
+        start_date, end_date,
+        WidgetYearRule::for_range_texts(start_date, end_date, orrery::clock::local_today()));
 }
 
 std::string Quillon::url(const std::string& start_date, const std::string& end_date) const {
@@ -121,12 +124,12 @@ std::string Quillon::get(const std::string& page_url) {
     return std::move(page.text);
 }
 
-std::vector<WidgetRecord> Quillon::fetch(const std::string& start_date,
-                                         const std::string& end_date) {
+std::vector<WidgetRecord> Quillon::fetch(const std::string& start_date, const std::string& end_date,
+                                         const WidgetYearRule& years) {
     last_failure_.clear();
     std::string failure;
     try {
-        return process(get(url(start_date, end_date)));
+        return process(get(url(start_date, end_date)), years);
     } catch (const std::exception& error) {
         failure = orrery::error_text::bounded(error.what());
     } catch (...) {

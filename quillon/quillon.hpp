@@ -3,6 +3,7 @@
 #include "orrery/endpoints.hpp"
 #include "orrery/scraper.hpp"
 #include "quillon/widget_record.hpp"
+#include "quillon/widget_year.hpp"
 
 #include <array>
 #include <string>
@@ -39,11 +40,15 @@ public:
 
     // Exposed for tests and tools; the calendar calls above are the public surface.
     std::string url(const std::string& start_date, const std::string& end_date) const;
+    // The page's records; a date heading takes the year `years` gives it, by default the year
+    // nearest to today.
     std::vector<WidgetRecord> process(const std::string& html) const;
+    std::vector<WidgetRecord> process(const std::string& html, const WidgetYearRule& years) const;
 
 private:
     std::string get(const std::string& page_url);
-    std::vector<WidgetRecord> fetch(const std::string& start_date, const std::string& end_date);
+    std::vector<WidgetRecord> fetch(const std::string& start_date, const std::string& end_date,
+                                    const WidgetYearRule& years);
 
     std::string _api_key;
     orrery::scraper::Headers _headers;

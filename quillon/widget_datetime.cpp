@@ -88,14 +88,24 @@ private:
     std::size_t position_ = 0;
 };
 
-WidgetDateTime mismatch(const Reader& reader) {
-    return {std::nullopt, "text does not match \"" + std::string(widget_datetime_pattern) +
-                              "\" at offset " + std::to_string(reader.position())};
+constexpr std::string_view day_out_of_range = "day is out of range for month";
+
+std::string mismatch_error(const Reader& reader) {
+    return "text does not match \"" + std::string(widget_datetime_pattern) + "\" at offset " +
+           std::to_string(reader.position());
+}
+
+WidgetDateTime in_year(const WidgetClockReading& reading, std::chrono::year year) {
+    const std::chrono::year_month_day date = year / reading.day;
+    if (!date.ok()) {
+        return {std::nullopt, std::string(day_out_of_range)};
+    }
+    return {std::chrono::local_days{date} + reading.time_of_day, {}};
 }
 
 } // namespace
 
-WidgetDateTime read_widget_datetime(std::string_view text, std::chrono::year year) {
+WidgetClockText read_widget_clock(std::string_view text) {
     using namespace std::chrono;
     Reader reader(text);
     std::optional<std::size_t> month_index;
@@ -108,14 +118,33 @@ WidgetDateTime read_widget_datetime(std::string_view text, std::chrono::year yea
                          (hour_number = reader.number(0, 23)) && reader.literal(':') &&
                          (minute_number = reader.number(0, 59)) && reader.at_end();
     if (!matched) {
-        return mismatch(reader);
+        return {std::nullopt, mismatch_error(reader)};
     }
-    const year_month_day date{year, month{static_cast<unsigned>(*month_index) + 1},
-                              day{*day_number}};
-    if (!date.ok()) {
-        return {std::nullopt, "day is out of range for month"};
+    const month_day day_of_year{month{static_cast<unsigned>(*month_index) + 1}, day{*day_number}};
+    if (!day_of_year.ok()) {
+        return {std::nullopt, std::string(day_out_of_range)};
     }
-    return {local_days{date} + hours{*hour_number} + minutes{*minute_number}, {}};
+    return {WidgetClockReading{day_of_year, hours{*hour_number} + minutes{*minute_number}}, {}};
+}
+
+WidgetDateTime read_widget_datetime(std::string_view text, const WidgetYearRule& rule) {
+    const WidgetClockText read = read_widget_clock(text);
+    if (!read.reading) {
+        return {std::nullopt, read.error};
+    }
+    const auto year = rule.year_for(read.reading->day);
+    if (!year) {
+        return {std::nullopt, std::string(day_out_of_range)};
+    }
+    return in_year(*read.reading, *year);
+}
+
+WidgetDateTime read_widget_datetime(std::string_view text, std::chrono::year year) {
+    const WidgetClockText read = read_widget_clock(text);
+    if (!read.reading) {
+        return {std::nullopt, read.error};
+    }
+    return in_year(*read.reading, year);
 }
 
 std::string format_widget_timestamp(std::chrono::local_seconds moment) {

@@ -7,7 +7,6 @@
 #include "quillon/widget_datetime.hpp"
 
 #include <algorithm>
-#include <chrono>
 
 namespace quillon {
 namespace {
@@ -19,17 +18,23 @@ std::string text_of(const Element& row, std::string_view tag, std::string_view c
     return found ? found->stripped_text() : std::string();
 }
 
-// The event's date heading and time as "%Y.%m.%d %H:%M:%S" in `year`; empty when there is no
-// heading yet or the two do not read together as a date and time.
+// "n/a", "24h" (any letter case) or nothing: the widget gives no time for the event.
+bool gives_no_time(const std::string& time) {
+    const std::string lowered = orrery::text::to_lower(time);
+    return lowered.empty() || lowered == "n/a" || lowered == "24h";
+}
+
+// The event's date heading and time as "%Y.%m.%d %H:%M:%S", in the year `years` gives the
+// heading; empty when there is no heading yet or the two do not read together as a date and
+// time. An event without a time is written at 00:00.
 std::string timestamp(const std::string& current_date, const std::string& time,
-                      std::chrono::year year) {
+                      const WidgetYearRule& years) {
     if (current_date.empty()) {
         return {};
     }
-    const std::string lowered = orrery::text::to_lower(time);
-    const bool whole_day = lowered.empty() || lowered == "n/a" || lowered == "24h";
-    const std::string datetime = current_date + " " + (whole_day ? std::string("00:00") : time);
-    const WidgetDateTime read = read_widget_datetime(datetime, year);
+    const std::string datetime =
+        current_date + " " + (gives_no_time(time) ? std::string("00:00") : time);
+    const WidgetDateTime read = read_widget_datetime(datetime, years);
     if (!read.moment) {
         orrery::console::write_line("Error parsing datetime: " + datetime + ", " + read.error);
         return {};
@@ -40,9 +45,13 @@ std::string timestamp(const std::string& current_date, const std::string& time,
 } // namespace
 
 std::vector<WidgetRecord> Quillon::process(const std::string& html) const {
+    return process(html, WidgetYearRule::nearest_to(orrery::clock::local_today()));
+}
+
+std::vector<WidgetRecord> Quillon::process(const std::string& html,
+                                           const WidgetYearRule& years) const {
     std::vector<WidgetRecord> records;
     const orrery::html::Document document(html);
-    const std::chrono::year this_year = orrery::clock::local_today().year();
     std::string current_date;
 
     for (const Element& row : document.descendants("tr")) {
@@ -59,7 +68,9 @@ std::vector<WidgetRecord> Quillon::process(const std::string& html) const {
         }
 
         WidgetRecord record;
-        record.date = timestamp(current_date, text_of(row, "td", "fxst-td-time"), this_year);
+        const std::string time = text_of(row, "td", "fxst-td-time");
+        record.date = timestamp(current_date, time, years);
+        record.untimed = gives_no_time(time);
         record.currency = std::move(currency);
         if (const std::optional<Element> flag = row.first_descendant("b", "fxst-flag")) {
             record.country = flag->attribute_or("title", "");

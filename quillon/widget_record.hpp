@@ -14,6 +14,9 @@ struct WidgetRecord {
     std::string actual;
     std::string consensus;
     std::string previous;
+    // The widget gave no time ("n/a", "24h" or an empty cell): the 00:00:00 in `date` stands
+    // for none and is not a clock time.
+    bool untimed = false;
 
     friend bool operator==(const WidgetRecord&, const WidgetRecord&) = default;
 };

@@ -35,6 +35,10 @@ struct EventRow {
     std::string published_previous;
     // The IANA zone that Date and Time are written in ("Australia/Perth"), empty when unknown.
     std::string time_zone;
+    // The source gave no time for the event (the widget's "n/a", "24h" or an empty cell):
+    // Time holds 00:00:00 as written, but it is no clock time, so the row is never moved to
+    // another zone and never has a release moment.
+    bool untimed = false;
 
     // The value of a display column by its title; nullptr for any other title.
     const std::string* field(std::string_view column) const;

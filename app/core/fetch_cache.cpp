@@ -88,6 +88,13 @@ EventRow read_row(const json& object) {
         row.*field = text_member(object, name);
     }
     row._date = date_member(object, "day");
+    // Written only for rows without a time; files from before it was kept lack it.
+    if (const auto untimed = object.find("untimed"); untimed != object.end()) {
+        if (!untimed->is_boolean()) {
+            damaged("untimed is not true or false");
+        }
+        row.untimed = untimed->get<bool>();
+    }
     return row;
 }
 
@@ -101,6 +108,9 @@ std::string encode_fetch_cache(const CachedFetch& cache) {
             object[std::string(name)] = row.*field;
         }
         object["day"] = date_value(row._date);
+        if (row.untimed) {
+            object["untimed"] = true;
+        }
         rows.push_back(std::move(object));
     }
     const json document = {

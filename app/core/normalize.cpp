@@ -44,6 +44,11 @@ EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
     row.previous = orrery::text::trim(event.previous);
     row.actual = orrery::text::trim(event.actual);
     row._date = date;
+    // The widget writes the values only as text: the published texts are the values.
+    row.published_actual = row.actual;
+    row.published_consensus = row.consensus;
+    row.published_previous = row.previous;
+    row.untimed = event.untimed;
     return row;
 }
 

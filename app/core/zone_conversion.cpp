@@ -1,6 +1,5 @@
 #include "app/core/zone_conversion.hpp"
 
-#include "app/core/clock_time.hpp"
 #include "app/core/release_moment.hpp"
 #include "app/core/zone_rules.hpp"
 #include "orrery/clock.hpp"
@@ -19,7 +18,7 @@ constexpr std::string_view unstated_zone_text =
 } // namespace
 
 EventRow row_in_zone(const EventRow& row, std::string_view target_zone) {
-    const auto time = parse_clock_time(row.time);
+    const auto time = row_clock_time(row);
     const auto moment = release_moment(row);
     if (!time || !moment) {
         return row;
@@ -52,13 +51,13 @@ std::string time_zone_caption(const std::vector<EventRow>& rows) {
         return {};
     }
     const bool any_clock_time = std::any_of(rows.begin(), rows.end(), [](const EventRow& row) {
-        return parse_clock_time(row.time).has_value();
+        return row_clock_time(row).has_value();
     });
     std::vector<std::string> zones; // in order of first appearance
     std::map<std::string, std::vector<sys_seconds>> moments;
     bool unstated = false;
     for (const EventRow& row : rows) {
-        if (any_clock_time && !parse_clock_time(row.time)) {
+        if (any_clock_time && !row_clock_time(row)) {
             continue;
         }
         if (row.time_zone.empty()) {

@@ -11,8 +11,8 @@ namespace tidewell {
 // The row with its Date, Time and hidden date written in `target_zone` (an IANA id), daylight
 // saving included. Time keeps the form its source writes ("8:30am" or "08:30:00"), and
 // time_zone becomes the target. A row is returned unchanged when its Time is not a clock time
-// (All Day, Tentative, Day 2, empty), when it has no date, or when its own zone or the target
-// is unknown.
+// (All Day, Tentative, Day 2, empty, or a row the source gave no time for), when it has no
+// date, or when its own zone or the target is unknown.
 EventRow row_in_zone(const EventRow& row, std::string_view target_zone);
 std::vector<EventRow> rows_in_zone(const std::vector<EventRow>& rows, std::string_view target_zone);
 

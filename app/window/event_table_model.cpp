@@ -5,6 +5,7 @@
 #include "app/window/table_columns.hpp"
 
 #include <QBrush>
+#include <QFont>
 #include <algorithm>
 
 namespace tidewell::window {
@@ -17,6 +18,15 @@ QString qt_text(std::string_view text) {
 std::string_view title_of(int column) {
     return TABLE_COLUMNS.at(static_cast<std::size_t>(column));
 }
+
+// The Time cell of a row whose source gave no time: it shows the 00:00:00 the row holds,
+// dimmed and slanted, and says why.
+bool marks_missing_time(const EventRow& row, std::string_view title) {
+    return row.untimed && title == "Time";
+}
+
+const QString NO_TIME_TOOLTIP = QStringLiteral("FX Street gave no time for this event");
+const QColor NO_TIME_COLOUR{"#8c8c8c"};
 
 } // namespace
 
@@ -105,6 +115,9 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
     case Qt::ToolTipRole: {
+        if (marks_missing_time(row, title)) {
+            return NO_TIME_TOOLTIP;
+        }
         // A published text stands in for the value; the value itself is the tooltip.
         if (published_value(row, title)) {
             const std::string& value = *row.field(title);
@@ -117,6 +130,16 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
             if (const auto colour = outcome_colour(row.outcome)) {
                 return QBrush(*colour);
             }
+        }
+        if (marks_missing_time(row, title)) {
+            return QBrush(NO_TIME_COLOUR);
+        }
+        return {};
+    case Qt::FontRole:
+        if (marks_missing_time(row, title)) {
+            QFont font;
+            font.setItalic(true);
+            return font;
         }
         return {};
     case Qt::TextAlignmentRole:

@@ -18,6 +18,8 @@ namespace tidewell::window {
 // "Impact" cells have no text: their level is the decoration colour (the marker), the tooltip
 // and the accessible text. Actual, Consensus and Previous show the published texts when there
 // are any, with the value as tooltip; "better" and "worse" actual values get their colour.
+// The Time of a row its source gave no time for is dimmed and slanted, with a tooltip that
+// says so.
 class EventTableModel : public QAbstractTableModel {
     Q_OBJECT
 

@@ -192,7 +192,7 @@ TEST(QuillonRequest, ReturnsTheRecordsOfTheServedPage) {
         const auto records = (client.*call)();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0], (WidgetRecord{"2026.01.09 00:00:00", "CAD", "Canada", "CA",
-                                            "Employment Change", "256K", "160K", "212K"}));
+                                            "Employment Change", "256K", "160K", "212K", true}));
     }
     EXPECT_EQ(client.range("20260101", "20260131").size(), 1u);
 }

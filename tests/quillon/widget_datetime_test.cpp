@@ -64,5 +64,15 @@ TEST(WidgetDateTimeRead, SaysWhyADayDoesNotExist) {
               "day is out of range for month");
 }
 
+TEST(WidgetDateTimeRead, ReadsMonthDayAndTimeWithoutAYear) {
+    const WidgetClockText leap_day = read_widget_clock("Tuesday, Feb 29 07:05");
+    ASSERT_TRUE(leap_day.reading) << leap_day.error;
+    EXPECT_EQ(leap_day.reading->day, February / 29);
+    EXPECT_EQ(leap_day.reading->time_of_day, hours{7} + minutes{5});
+    // A day that no year has is refused before any year is chosen.
+    EXPECT_EQ(read_widget_clock("Friday, Apr 31 10:00").error, "day is out of range for month");
+    EXPECT_FALSE(read_widget_clock("Monday, Jan 06").reading);
+}
+
 } // namespace
 } // namespace quillon

@@ -17,7 +17,7 @@ inline void PrintTo(const WidgetRecord& record, std::ostream* out) {
     *out << "{date=\"" << record.date << "\" currency=\"" << record.currency << "\" country=\""
          << record.country << "\" country_code=\"" << record.country_code << "\" event=\""
          << record.event << "\" actual=\"" << record.actual << "\" consensus=\"" << record.consensus
-         << "\" previous=\"" << record.previous << "\"}";
+         << "\" previous=\"" << record.previous << "\" untimed=" << record.untimed << "}";
 }
 
 } // namespace quillon

@@ -106,31 +106,34 @@ struct TimeCase {
     std::string label;
     std::optional<std::string> time_cell;
     std::string date;
+    bool untimed; // the widget gave no time
 };
 
 class WidgetParserTime : public testing::TestWithParam<TimeCase> {};
 
-TEST_P(WidgetParserTime, WholeDayTimesGiveMidnight) {
+TEST_P(WidgetParserTime, WholeDayTimesGiveMidnightMarkedUntimed) {
     const orrery::clock::ScopedFixedTime now(2026y / March / 10);
     ConsoleCapture console;
     const auto records = client().process(
         widget_page({heading_row("Monday, Jan 06"), event_row(with_time(GetParam().time_cell))}));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].date, GetParam().date);
+    EXPECT_EQ(records[0].untimed, GetParam().untimed);
     EXPECT_TRUE(console.lines().empty()) << console.joined();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Times, WidgetParserTime,
-    testing::Values(TimeCase{"lower_na", "n/a", "2026.01.06 00:00:00"},
-                    TimeCase{"upper_na", "N/A", "2026.01.06 00:00:00"},
-                    TimeCase{"lower_24h", "24h", "2026.01.06 00:00:00"},
-                    TimeCase{"upper_24h", "24H", "2026.01.06 00:00:00"},
-                    TimeCase{"empty_cell", "", "2026.01.06 00:00:00"},
-                    TimeCase{"no_break_space_only", "&nbsp;", "2026.01.06 00:00:00"},
-                    TimeCase{"missing_cell", std::nullopt, "2026.01.06 00:00:00"},
-                    TimeCase{"padded", " <span>9:05</span> ", "2026.01.06 09:05:00"},
-                    TimeCase{"clock_time", "23:59", "2026.01.06 23:59:00"}),
+    testing::Values(TimeCase{"lower_na", "n/a", "2026.01.06 00:00:00", true},
+                    TimeCase{"upper_na", "N/A", "2026.01.06 00:00:00", true},
+                    TimeCase{"lower_24h", "24h", "2026.01.06 00:00:00", true},
+                    TimeCase{"upper_24h", "24H", "2026.01.06 00:00:00", true},
+                    TimeCase{"empty_cell", "", "2026.01.06 00:00:00", true},
+                    TimeCase{"no_break_space_only", "&nbsp;", "2026.01.06 00:00:00", true},
+                    TimeCase{"missing_cell", std::nullopt, "2026.01.06 00:00:00", true},
+                    TimeCase{"padded", " <span>9:05</span> ", "2026.01.06 09:05:00", false},
+                    TimeCase{"clock_time", "23:59", "2026.01.06 23:59:00", false},
+                    TimeCase{"midnight", "00:00", "2026.01.06 00:00:00", false}),
     [](const auto& case_info) { return case_info.param.label; });
 
 struct UnreadableCase {
@@ -164,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, WidgetParserUnreadable,
     testing::Values(UnreadableCase{"word_as_time", 2026, "Monday, Jan 06", "Tentative",
                                    "Monday, Jan 06 Tentative"},
-                    UnreadableCase{"leap_day_in_common_year", 2027, "Monday, Feb 29", "24h",
+                    // 2025, 2026 and 2027 are all common years.
+                    UnreadableCase{"leap_day_far_from_leap_years", 2026, "Monday, Feb 29", "24h",
                                    "Monday, Feb 29 00:00"},
                     UnreadableCase{"abbreviated_weekday", 2026, "Mon, Jan 06", "10:00",
                                    "Mon, Jan 06 10:00"},
@@ -172,19 +176,61 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Monday, Jan 06 2026 10:00"}),
     [](const auto& case_info) { return case_info.param.label; });
 
-TEST(WidgetParser, DatesTakeTheCurrentLocalYear) {
+TEST(WidgetParser, DatesTakeTheYearNearestToToday) {
     ConsoleCapture console;
     {
         const orrery::clock::ScopedFixedTime now(2028y / January / 2);
         const auto records = client().process(
-            widget_page({heading_row("Tuesday, Feb 29"), event_row(with_time("7:00")),
-                         heading_row("Thursday, Dec 31"), event_row(with_time("22:15"))}));
-        ASSERT_EQ(records.size(), 2u);
-        EXPECT_EQ(records[0].date, "2028.02.29 07:00:00");
-        // A row of the year that just ended still gets the current year.
-        EXPECT_EQ(records[1].date, "2028.12.31 22:15:00");
+            widget_page({heading_row("Thursday, Dec 31"), event_row(with_time("22:15")),
+                         heading_row("Sunday, Jan 02"), event_row(with_time("n/a")),
+                         heading_row("Tuesday, Feb 29"), event_row(with_time("7:00"))}));
+        ASSERT_EQ(records.size(), 3u);
+        // A row of the year that just ended keeps that year.
+        EXPECT_EQ(records[0].date, "2027.12.31 22:15:00");
+        EXPECT_EQ(records[1].date, "2028.01.02 00:00:00");
+        EXPECT_EQ(records[2].date, "2028.02.29 07:00:00");
+    }
+    {
+        // Days of the coming year on a page read in December.
+        const orrery::clock::ScopedFixedTime now(2026y / December / 28);
+        const auto records = client().process(
+            widget_page({heading_row("Monday, Dec 28"), event_row(with_time("10:00")),
+                         heading_row("Friday, Jan 01"), event_row(with_time("8:30")),
+                         heading_row("Saturday, Jan 02"), event_row(with_time("24H"))}));
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[0].date, "2026.12.28 10:00:00");
+        EXPECT_EQ(records[1].date, "2027.01.01 08:30:00");
+        EXPECT_EQ(records[2].date, "2027.01.02 00:00:00");
     }
     EXPECT_TRUE(console.lines().empty()) << console.joined();
+}
+
+TEST(WidgetParser, DatesTakeTheYearTheRuleGivesThem) {
+    const orrery::clock::ScopedFixedTime now(2026y / December / 16);
+    const auto page = widget_page({heading_row("Thursday, Dec 31"), event_row(with_time("22:00")),
+                                   heading_row("Friday, Jan 01"), event_row(with_time("n/a")),
+                                   heading_row("Monday, Jan 04"), event_row(with_time("8:30"))});
+    const auto in_window =
+        client().process(page, WidgetYearRule::within(2027y / January / 1, 2027y / January / 4));
+    std::vector<std::string> dates;
+    for (const auto& record : in_window) {
+        dates.push_back(record.date);
+    }
+    EXPECT_EQ(dates, (std::vector<std::string>{"2026.12.31 22:00:00", "2027.01.01 00:00:00",
+                                               "2027.01.04 08:30:00"}));
+
+    // A window long past decides over today, near which there is no leap year.
+    const auto leap_page =
+        widget_page({heading_row("Thursday, Feb 29"), event_row(with_time("10:00"))});
+    const auto past = client().process(
+        leap_page, WidgetYearRule::within(2024y / February / 28, 2024y / March / 1));
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_EQ(past[0].date, "2024.02.29 10:00:00");
+    ConsoleCapture console;
+    const auto near_today = client().process(leap_page);
+    ASSERT_EQ(near_today.size(), 1u);
+    EXPECT_EQ(near_today[0].date, "");
+    EXPECT_EQ(console.lines().size(), 1u) << console.joined();
 }
 
 struct CurrencyCase {
@@ -258,7 +304,7 @@ TEST(WidgetParser, MissingCellsGiveEmptyText) {
     const std::vector<WidgetRecord> expected = {
         {"2026.01.05 14:30:00", "USD", "", "", "", "256K", "160K", "212K"},
         {"2026.01.05 14:30:00", "USD", "", "US", "Nonfarm Payrolls", "256K", "160K", "212K"},
-        {"2026.01.05 00:00:00", "JPY", "", "", "", "", "", ""},
+        {"2026.01.05 00:00:00", "JPY", "", "", "", "", "", "", true},
     };
     EXPECT_EQ(records, expected);
 }
@@ -280,7 +326,7 @@ TEST(WidgetParser, ImperfectMarkupIsReadAsFarAsItGoes) {
     const auto records = client().process(page);
     const std::vector<WidgetRecord> expected = {
         {"2026.01.05 10:00:00", "CAD", "", "", "", "1.5%", "", ""},
-        {"2026.01.05 00:00:00", "CHF", "", "", "", "", "", ""},
+        {"2026.01.05 00:00:00", "CHF", "", "", "", "", "", "", true},
     };
     EXPECT_EQ(records, expected);
 }

@@ -323,6 +323,47 @@ TEST_F(CliAgainstSubstitute, TimeZoneOptionRewritesClockTimesAndTheirDates) {
     EXPECT_GT(moved, 0u);
 }
 
+TEST_F(CliAgainstSubstitute, WidgetJsonKeepsPublishedTextsAndLeavesUntimedRowsInAnyZone) {
+    const year_month_day today = orrery::clock::local_today();
+    const DaySpan window{today.year() / February / 25, today.year() / March / 3};
+    // The widget writes "24h" or "n/a" for the releases without a clock time.
+    std::set<std::string> untimed_events;
+    std::set<std::string> timed_events;
+    for (const auto& event : tidewell::sample::sample_events(window, today)) {
+        const bool untimed = event.release->time_kind != tidewell::sample::TimeKind::at_time;
+        (untimed ? untimed_events : timed_events).insert(std::string(event.release->title));
+    }
+    const std::vector<std::string> request{
+        "--source",        "FX Street", "--timeframe",    "specific", "--start",
+        iso(window.first), "--end",     iso(window.last), "--format", "json"};
+    const auto published = run_cli(request);
+    auto utc_request = request;
+    utc_request.insert(utc_request.end(), {"--time-zone", "utc"});
+    const auto utc = run_cli(utc_request);
+    ASSERT_EQ(published.exit_code, 0) << published.err;
+    ASSERT_EQ(utc.exit_code, 0) << utc.err;
+    const auto before = nlohmann::ordered_json::parse(published.out);
+    const auto after = nlohmann::ordered_json::parse(utc.out);
+    ASSERT_EQ(before.size(), after.size());
+    std::size_t untimed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const nlohmann::ordered_json texts = {{"Consensus", before[i]["Consensus"]},
+                                              {"Previous", before[i]["Previous"]},
+                                              {"Actual", before[i]["Actual"]}};
+        EXPECT_EQ(before[i]["Published"], texts) << before[i].dump();
+        const std::string event = before[i]["Event"];
+        ASSERT_NE(untimed_events.contains(event), timed_events.contains(event)) << event;
+        if (untimed_events.contains(event)) {
+            ++untimed;
+            EXPECT_EQ(before[i]["Time"], "00:00:00");
+            EXPECT_EQ(after[i], before[i]);
+        } else {
+            EXPECT_EQ(after[i]["Time zone"], "UTC") << before[i].dump();
+        }
+    }
+    EXPECT_GT(untimed, 0u);
+}
+
 TEST_F(CliAgainstSubstitute, ASpecificWindowOverThreeMonthsCostsThreeRequests) {
     const auto before = server.request_count();
     const auto result = run_cli({"--source", "Forex Factory", "--timeframe", "specific", "--start",

@@ -100,8 +100,8 @@ expected_widget_records(const std::vector<sample::SampleEvent>& events) {
         }
         records.push_back({widget_timestamp(event), std::string(release.currency),
                            std::string(release.country), std::string(release.country_code),
-                           std::string(release.title), event.actual, event.forecast,
-                           event.previous});
+                           std::string(release.title), event.actual, event.forecast, event.previous,
+                           release.time_kind != TimeKind::at_time});
     }
     return records;
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tidewell {
 namespace {
@@ -34,14 +35,29 @@ CachedFetch sample() {
     sparse.event = "Bank Holiday \"Día\" <b>";
     sparse.time = "All Day";
     sparse.country = "España";
+    EventRow untimed; // a widget row without a time: its 00:00:00 stands for none
+    untimed.date = "2026-03-11";
+    untimed.time = "00:00:00";
+    untimed.event = "FOMC Member Speaks";
+    untimed._date = day_of(2026, 3, 11);
+    untimed.time_zone = "America/New_York";
+    untimed.untimed = true;
     return CachedFetch{{"Forex Factory", "Specific dates", day_of(2026, 3, 1), day_of(2026, 3, 31)},
                        sys_seconds{seconds{1773139320}},
-                       {full, sparse}};
+                       {full, sparse, untimed}};
 }
 
 TEST(FetchCache, WrittenTextReadsBackWhole) {
     const CachedFetch cache = sample();
     EXPECT_EQ(decode_fetch_cache(encode_fetch_cache(cache)), cache);
+    // Files written before rows were marked untimed lack the mark; their rows read as timed.
+    auto old_file = nlohmann::json::parse(encode_fetch_cache(cache));
+    for (auto& row : old_file["rows"]) {
+        EXPECT_EQ(row.erase("untimed"), row["event"] == "FOMC Member Speaks" ? 1u : 0u);
+    }
+    CachedFetch expected = cache;
+    expected.rows[2].untimed = false;
+    EXPECT_EQ(decode_fetch_cache(old_file.dump()), expected);
 
     CachedFetch relative = cache;
     relative.view = {"FX Street", "Today", std::nullopt, std::nullopt};
@@ -104,6 +120,8 @@ TEST(FetchCache, ForeignOrDamagedTextIsRefusedWithItsReason) {
          "fetched_at is not a moment"},
         {"a moment as text", edited("\"fetched_at\": 1773139320", "\"fetched_at\": \"10:42\""),
          "fetched_at is not a moment"},
+        {"untimed as text", edited("\"untimed\": true", "\"untimed\": \"yes\""),
+         "untimed is not true or false"},
         {"a row that is text", edited("\"rows\": [", "\"rows\": [\"row\", "), "not an object"},
     };
     for (const Case& c : cases) {

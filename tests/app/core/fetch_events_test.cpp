@@ -465,6 +465,96 @@ TEST(FetchEvents, WidgetRangeIsOneCallAndIsFiltered) {
         << urls[0];
 }
 
+TEST(FetchEvents, WidgetRowsTakeTheYearThatPlacesThemInWhatWasAsked) {
+    struct Case {
+        std::string what;
+        CalendarDate today;
+        std::string timeframe;
+        std::optional<CalendarDate> start;
+        std::optional<CalendarDate> end;
+        std::vector<WidgetEvent> events;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"range in the next year, asked in December",
+         ymd(2026, 12, 16),
+         "specific",
+         ymd(2027, 1, 1),
+         ymd(2027, 1, 4),
+         {{"Thursday, Dec 31", "22:00", "USD", "Day Before"},
+          {"Friday, Jan 01", "n/a", "JPY", "New Year"},
+          {"Monday, Jan 04", "08:30", "USD", "Monday"}},
+         {"2027-01-01 New Year", "2027-01-04 Monday"}},
+        {"range in a past year: the window decides, not today",
+         ymd(2026, 3, 1),
+         "specific",
+         ymd(2024, 2, 28),
+         ymd(2024, 3, 1),
+         {{"Thursday, Feb 29", "10:00", "EUR", "Leap Day"},
+          {"Friday, Mar 01", "10:00", "EUR", "March"}},
+         {"2024-02-29 Leap Day", "2024-03-01 March"}},
+        {"leap day of next year asked from a common year",
+         ymd(2027, 12, 20),
+         "specific",
+         ymd(2028, 2, 28),
+         ymd(2028, 3, 1),
+         {{"Tuesday, Feb 29", "10:00", "EUR", "Leap Day"}},
+         {"2028-02-29 Leap Day"}},
+        {"week across the turn of the year",
+         ymd(2026, 12, 28),
+         "week",
+         {},
+         {},
+         {{"Monday, Dec 28", "10:00", "USD", "Monday"},
+          {"Thursday, Dec 31", "24H", "JPY", "Holiday"},
+          {"Friday, Jan 01", "08:30", "USD", "Nonfarm Payrolls"},
+          {"Saturday, Jan 02", "", "NZD", "Saturday"}},
+         {"2026-12-28 Monday", "2026-12-31 Holiday", "2027-01-01 Nonfarm Payrolls",
+          "2027-01-02 Saturday"}},
+        {"today on the last day of the year",
+         ymd(2026, 12, 31),
+         "today",
+         {},
+         {},
+         {{"Thursday, Dec 31", "10:00", "USD", "Today"},
+          {"Friday, Jan 01", "01:00", "USD", "Soon"}},
+         {"2026-12-31 Today", "2027-01-01 Soon"}},
+        {"today on New Year's Day, the widget's day still the old year's",
+         ymd(2027, 1, 1),
+         "today",
+         {},
+         {},
+         {{"Thursday, Dec 31", "23:00", "USD", "Widget's Today"}},
+         {"2026-12-31 Widget's Today"}},
+        {"month of a leap February",
+         ymd(2028, 2, 10),
+         "month",
+         {},
+         {},
+         {{"Tuesday, Feb 29", "10:00", "USD", "Leap Day"}},
+         {"2028-02-29 Leap Day"}},
+    };
+    for (const auto& c : cases) {
+        orrery::clock::ScopedFixedTime pinned(c.today);
+        FakeService service;
+        service.widget_page(c.events);
+        const auto rows = fetch(service, {"FX Street", c.timeframe, c.start, c.end, "k"});
+        EXPECT_EQ(dates_and_names(rows), c.expected) << c.what;
+    }
+}
+
+TEST(FetchEvents, WidgetRowsKeepTheValueTextsAsPublished) {
+    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    FakeService service;
+    service.widget_page({{"Wednesday, Mar 04", "14:30", "USD", "Widget Event"}});
+    const auto rows = fetch(service, {"FX Street", "today", {}, {}, "k"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].actual, "1%");
+    EXPECT_EQ(rows[0].published_actual, "1%");
+    EXPECT_EQ(rows[0].published_consensus, "2%");
+    EXPECT_EQ(rows[0].published_previous, "3%");
+}
+
 // The page of `events` naming its zone in the head's settings script, or only in the body's
 // print header.
 std::string site_markup_in_zone(const std::vector<SiteEvent>& events, const std::string& zone,

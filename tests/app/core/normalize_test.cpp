@@ -115,8 +115,23 @@ TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
         expected.previous = "0.2%";
         expected.actual = "";
         expected._date = c.hidden;
+        // The widget's value texts are both the values and the texts as published.
+        expected.published_consensus = "0.3%";
+        expected.published_previous = "0.2%";
+        expected.published_actual = "";
         EXPECT_EQ(_normalize_quillon_event(record), expected) << "'" << c.stamp << "'";
     }
+}
+
+TEST(NormalizeQuillonEvent, KeepsTheMarkOfAMissingTime) {
+    quillon::WidgetRecord record;
+    record.date = "2026.01.06 00:00:00";
+    record.untimed = true;
+    const EventRow row = _normalize_quillon_event(record);
+    EXPECT_EQ(row.time, "00:00:00");
+    EXPECT_TRUE(row.untimed);
+    record.untimed = false;
+    EXPECT_FALSE(_normalize_quillon_event(record).untimed);
 }
 
 TEST(NormalizeQuillonEvent, EmptyRecordGivesEmptyRow) {

@@ -3,6 +3,7 @@
 #include "orrery/calendar_cells.hpp"
 #include "orrery/calendar_state_records.hpp"
 #include "orrery/console.hpp"
+#include "orrery/scraper.hpp"
 #include "orrery/text.hpp"
 
 #include <array>
@@ -156,11 +157,16 @@ private:
     std::optional<std::string_view> last_time_;
 };
 
-// The first state of the page's scripts that is the table's calendar's.
+// The first state of the page's scripts that is the table's calendar's. Its dates are parsed as
+// markup, so the elements they hold count against the page's limit with the page's own.
 std::optional<calendar_state::State> find_state(const html::Document& page,
                                                 const std::vector<calendar_state::DrawnRow>& rows) {
+    calendar_state::StateLimits limits;
+    const std::size_t page_elements = page.element_count();
+    limits.max_date_elements =
+        scraper::max_page_elements > page_elements ? scraper::max_page_elements - page_elements : 0;
     for (const html::Element& script : page.descendants("script")) {
-        for (auto& state : calendar_state::read_states(script.full_text())) {
+        for (auto& state : calendar_state::read_states(script.full_text(), limits)) {
             if (calendar_state::describes(state, rows)) {
                 return std::move(state);
             }

@@ -34,9 +34,25 @@ using State = std::vector<StateDay>;
 // an event) with shallow values inside the events.
 inline constexpr std::size_t max_state_depth = 32;
 
+// What the states of one script may hold together. A month's state holds about 31 days and
+// 1,500 events with a few hundred kilobytes of values and one element in each date.
+struct StateLimits {
+    std::size_t max_days = 1'000;
+    std::size_t max_events = 50'000;
+    // The bytes of the texts kept: dates, ids and the event fields read.
+    std::size_t max_value_bytes = 8 * 1024 * 1024;
+    // Start tags in the dates, which are parsed as markup.
+    std::size_t max_date_elements = 500'000;
+};
+
 // The states assigned in a script, in order. Each `days` value is read as one JSON value from
 // where it starts; a value that is cut, not JSON, nested deeper than max_state_depth or not of
 // the expected shape gives no state.
-std::vector<State> read_states(std::string_view script);
+//
+// Only what can matter is kept: an event object without an id, a name or a time label gives
+// no record and stands for no drawn row, and a day without such events and without a date
+// changes nothing; neither counts against the limits. The state that passes a limit and those
+// after it give no state, and a console line names the limit.
+std::vector<State> read_states(std::string_view script, const StateLimits& limits = {});
 
 } // namespace orrery::calendar_state

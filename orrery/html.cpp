@@ -441,6 +441,14 @@ std::vector<Element> Document::descendants(std::string_view tag_name) const {
     return found;
 }
 
+std::size_t Document::element_count() const {
+    std::size_t count = 0;
+    for (const auto& elements : tag_index().by_tag) {
+        count += elements.size();
+    }
+    return count;
+}
+
 std::optional<Element> Document::first_descendant(std::string_view tag_name) const {
     return find_first(output_->document, tag_name, std::nullopt);
 }

@@ -107,6 +107,8 @@ public:
     std::optional<Element> first_descendant(std::string_view tag_name) const;
     std::optional<Element> first_descendant(std::string_view tag_name,
                                             std::string_view class_name) const;
+    // The elements of the tree, those the parser made up (html, head, body) included.
+    std::size_t element_count() const;
 
 private:
     struct TagIndex;

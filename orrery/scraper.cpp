@@ -187,6 +187,105 @@ std::size_t start_tags(std::string_view markup) {
     return count;
 }
 
+// Reads a JSON object's "content" member as its JSON arrives, passing over every other member
+// without keeping it, and fails as soon as the nesting passes max_answer_depth.
+class ContentReader {
+public:
+    explicit ContentReader(std::string_view what)
+        : what_(what) {}
+
+    bool null() { return scalar(); }
+    bool boolean(bool) { return scalar(); }
+    bool number_integer(Json::number_integer_t) { return scalar(); }
+    bool number_unsigned(Json::number_unsigned_t) { return scalar(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return scalar(); }
+    bool binary(Json::binary_t&) { return scalar(); }
+    bool string(Json::string_t& value) {
+        if (at_content()) {
+            content_ = std::move(value);
+            content_is_text_ = true;
+        }
+        return scalar();
+    }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool key(Json::string_t& name) {
+        in_content_ = depth_ == 1 && name == "content";
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+    // The member's text, or nothing when the object has no such member.
+    std::optional<std::string> take() {
+        if (!root_is_object_) {
+            throw std::runtime_error("the " + what_ + " is not a JSON object");
+        }
+        if (!has_content_) {
+            return std::nullopt;
+        }
+        if (!content_is_text_) {
+            throw std::runtime_error("the " + what_ + "'s content is not text");
+        }
+        return std::move(content_);
+    }
+
+private:
+    // Whether the value arriving is the root object's "content" member (the last one counts).
+    bool at_content() {
+        if (depth_ != 1 || !in_content_) {
+            return false;
+        }
+        in_content_ = false;
+        has_content_ = true;
+        content_is_text_ = false;
+        content_.clear();
+        return true;
+    }
+
+    bool scalar() {
+        (void)at_content();
+        return true;
+    }
+
+    bool open(bool object) {
+        if (depth_ == 0) {
+            root_is_object_ = object;
+        }
+        (void)at_content();
+        if (depth_ >= max_answer_depth) {
+            throw std::runtime_error("the " + what_ + " holds JSON nested deeper than " +
+                                     std::to_string(max_answer_depth) + " levels");
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    std::string what_;
+    std::size_t depth_ = 0;
+    bool root_is_object_ = false;
+    bool in_content_ = false;
+    bool has_content_ = false;
+    bool content_is_text_ = false;
+    std::string content_;
+};
+
+// The "content" member of the JSON object `text`, the `what` of the error descriptions.
+std::optional<std::string> read_content_member(std::string_view text, std::string_view what) {
+    ContentReader reader(what);
+    Json::sax_parse(text.begin(), text.end(), &reader);
+    return reader.take();
+}
+
 template <typename Reader>
 Page fetch_with(const Request& request, Reader&& read) {
     Page page;
@@ -245,35 +344,11 @@ std::string request_body(const Request& request) {
 }
 
 std::string read_widget_content(const std::string& body) {
-    // Each text is moved out of the value that holds it and that value dropped at once, so a
-    // large answer is held a few times over at most, not once per step.
-    std::string widget_text = "{}";
-    {
-        Json outer = Json::parse(body);
-        if (!outer.is_object()) {
-            throw std::runtime_error("the service answer is not a JSON object");
-        }
-        const auto content = outer.find("content");
-        if (content != outer.end() && !content->is_string()) {
-            throw std::runtime_error("the service answer's content is not text");
-        }
-        if (content != outer.end()) {
-            widget_text = std::move(content->get_ref<std::string&>());
-        }
-    }
-    Json inner = Json::parse(widget_text);
-    widget_text = std::string();
-    if (!inner.is_object()) {
-        throw std::runtime_error("the widget answer is not a JSON object");
-    }
-    const auto page = inner.find("content");
-    if (page == inner.end()) {
-        return {};
-    }
-    if (!page->is_string()) {
-        throw std::runtime_error("the widget answer's content is not text");
-    }
-    return std::move(page->get_ref<std::string&>());
+    // Each text is moved out of the reader that holds it, so a large answer is held a few
+    // times over at most, not once per step.
+    std::string widget_text = read_content_member(body, "service answer").value_or("{}");
+    std::optional<std::string> page = read_content_member(widget_text, "widget answer");
+    return page ? std::move(*page) : std::string();
 }
 
 Page fetch_markup(const Request& request) {

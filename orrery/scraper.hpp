@@ -22,6 +22,10 @@ inline constexpr std::size_t max_answer_bytes = 64 * 1024 * 1024;
 // dense markup near the size cap would take gigabytes; no calendar page comes near this.
 inline constexpr std::size_t max_page_elements = 500'000;
 
+// The deepest nesting read in the widget's JSON answers, as in the settings file: a real answer
+// is two levels deep.
+inline constexpr std::size_t max_answer_depth = 32;
+
 struct Request {
     std::string service_base; // scraping-service base address; empty when not configured
     std::string page_url;     // the page the service should fetch
@@ -53,8 +57,10 @@ Page fetch_markup(const Request& request);
 // member is the page.
 Page fetch_widget_content(const Request& request);
 
-// The widget reading applied to a response body that already arrived with status 200.
-// Throws std::runtime_error with a description when the body cannot be read.
+// The widget reading applied to a response body that already arrived with status 200: the
+// members beside "content" are passed over unkept. Throws std::runtime_error with a description
+// when the body cannot be read or nests deeper than max_answer_depth, and the JSON reader's
+// exception when it is not JSON.
 std::string read_widget_content(const std::string& body);
 
 } // namespace orrery::scraper

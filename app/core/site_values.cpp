@@ -2,10 +2,18 @@
 
 #include "app/core/date_parsing.hpp"
 #include "orrery/calendar_conversions.hpp"
+#include "orrery/text.hpp"
+
+#include <cmath>
 
 namespace tidewell {
 
 std::string site_value_text(const orrery::RecordNumber& number, std::string_view published) {
+    // A published number too large for a double ("1e400") reads as infinite: its text is all
+    // there is to show.
+    if (const double* value = std::get_if<double>(&number); value && !std::isfinite(*value)) {
+        return orrery::text::trim(published);
+    }
     std::string text = _format_orrery_value(number);
     if (!text.empty()) {
         return text;

@@ -3,6 +3,7 @@
 #include "orrery/calendar_state.hpp"
 #include "orrery/calendar_state_records.hpp"
 #include "orrery/html.hpp"
+#include "orrery/scraper.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
 
@@ -320,6 +321,117 @@ TEST(CalendarState, ReadsTheDaysValueOfEachAssignment) {
     // days, day, events and event hold the nested arrays.
     EXPECT_EQ(calendar_state::read_states(nested(calendar_state::max_state_depth - 4)).size(), 1u);
     EXPECT_TRUE(calendar_state::read_states(nested(calendar_state::max_state_depth - 3)).empty());
+}
+
+// A state script written by hand: `days` is the days value as JSON text.
+std::string state_assignment(const std::string& days) {
+    return "window.calendarComponentStates[1] = {days: " + days + "};";
+}
+
+std::string repeated(const std::string& piece, std::size_t count, const std::string& separator) {
+    std::string out;
+    out.reserve(count * (piece.size() + separator.size()));
+    for (std::size_t i = 0; i < count; ++i) {
+        out += i == 0 ? piece : separator + piece;
+    }
+    return out;
+}
+
+// Objects in the events that could give no record and stand for no drawn row are not kept, so
+// a state of millions of them holds nothing.
+TEST(CalendarState, KeepsOnlyWhatCanBeAnEvent) {
+    const std::string empty_events = repeated("{}", 16 * 1024 * 1024 / 3, ",");
+    const std::string script = state_assignment(
+        "[{\"date\": \"Mon <span>Jul 20</span>\", \"events\": [" + empty_events +
+        ", {\"name\": \" \", \"currency\": \"USD\", \"actual\": \"1%\"}, {\"timeLabel\": "
+        "\"8:30am\"}, {\"id\": 5}, {\"name\": \"CPI\"}]}, {\"date\": \" \", \"events\": "
+        "[{}]}, {\"date\": \"Tue\", \"events\": []}]");
+    const auto states = calendar_state::read_states(script);
+    ASSERT_EQ(states.size(), 1u);
+    // The day with a blank date and nothing kept changes nothing either.
+    ASSERT_EQ(states[0].size(), 2u);
+    std::vector<std::string> kept;
+    for (const auto& event : states[0][0].events) {
+        kept.push_back(event.id.value_or("") + "|" + event.time_label + "|" + event.name);
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"|8:30am|", "5||", "||CPI"}));
+    EXPECT_EQ(states[0][1].date, "Tue");
+}
+
+// What a script's states may hold together is bounded: the state that passes a bound and those
+// after it are not read, with a console line saying which bound it passed.
+TEST(CalendarState, StatesBeyondTheirBoundsAreNotRead) {
+    const calendar_state::StateLimits limits{
+        .max_days = 3, .max_events = 4, .max_value_bytes = 200, .max_date_elements = 5};
+    const std::string event = "{\"id\": 1, \"name\": \"CPI\", \"currency\": \"USD\"}";
+    const auto day = [](const std::string& date, const std::string& events) {
+        return "{\"date\": \"" + date + "\", \"events\": [" + events + "]}";
+    };
+    const std::string long_name = "{\"name\": \"" + std::string(200, 'x') + "\"}";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::size_t states;
+        std::string warning; // "" when every state is read
+    };
+    const Case cases[] = {
+        {"at every bound",
+         state_assignment("[" + day("a", repeated(event, 4, ",")) + "," +
+                          day("\\u003cb>\\u003ci>\\u003cu>", "") + "," + day("<p><br>", "") + "]"),
+         1, ""},
+        {"days", state_assignment("[" + repeated(day("d", ""), 4, ",") + "]"), 0,
+         "Warning: the calendar state holds more than 3 days; it was not read."},
+        {"events in one day", state_assignment("[" + day("a", repeated(event, 5, ",")) + "]"), 0,
+         "Warning: the calendar state holds more than 4 events; it was not read."},
+        {"events over two states",
+         state_assignment("[" + day("a", repeated(event, 3, ",")) + "]") +
+             state_assignment("[" + day("a", repeated(event, 2, ",")) + "]") +
+             state_assignment("[]"),
+         1, "Warning: the calendar state holds more than 4 events; it was not read."},
+        {"the last events value of a day counts",
+         state_assignment("[{\"date\": \"a\", \"events\": [" + repeated(event, 4, ",") +
+                          "], \"events\": [" + repeated(event, 4, ",") + "]}]"),
+         1, ""},
+        {"value bytes", state_assignment("[" + day("a", long_name) + "]"), 0,
+         "Warning: the calendar state holds more than 200 bytes of values; it was not read."},
+        {"tags in the dates, escaped or not",
+         state_assignment("[" + day("\\u003cb>\\u003ci>\\u003cu>", "") + "," +
+                          day("<p><br><hr>", "") + "]"),
+         0, "Warning: the calendar state's dates hold more than 5 elements; it was not read."},
+    };
+    for (const auto& [name, script, count, warning] : cases) {
+        ConsoleCapture console;
+        EXPECT_EQ(calendar_state::read_states(script, limits).size(), count) << name;
+        EXPECT_EQ(console.lines(),
+                  warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{warning})
+            << name;
+    }
+}
+
+// Day dates are parsed as markup: the tags they hold, written as \u003c escapes that the page's
+// element count does not see, count against the same limit as the page's own elements.
+TEST(CalendarState, TagsInDatesCountAgainstThePageElementLimit) {
+    const std::string hidden = "\\u003cspan\\u003eJul 20\\u003c/span\\u003e";
+    std::string escaped_days = week_days.dump();
+    const std::string written = "Mon <span>Jul 20</span>";
+    ASSERT_NE(escaped_days.find(written), std::string::npos);
+    std::string few_tags = escaped_days;
+    few_tags.replace(few_tags.find(written), written.size(), "Mon " + hidden);
+    const std::string script_start = "<script>window.calendarComponentStates[1] = {days: ";
+
+    ConsoleCapture console;
+    EXPECT_EQ(parse(page(script_start + few_tags + "};</script>", week_rows)), week_records);
+    EXPECT_EQ(console.lines(), std::vector<std::string>{});
+
+    std::string many_tags = escaped_days;
+    many_tags.replace(many_tags.find(written), written.size(),
+                      "Mon " + repeated("\\u003cbr\\u003e", scraper::max_page_elements, ""));
+    EXPECT_EQ(parse(page(script_start + many_tags + "};</script>", week_rows)),
+              (std::vector<CalendarRecord>{drawn_cpi, drawn_retail}));
+    ASSERT_EQ(console.lines().size(), 1u);
+    EXPECT_TRUE(
+        console.lines()[0].starts_with("Warning: the calendar state's dates hold more than "))
+        << console.lines()[0];
 }
 
 TEST(CalendarState, TheRealDayPageGivesTheRecordsOfItsRows) {

@@ -31,6 +31,11 @@ std::string widget_answer(const nlohmann::json& inner) {
     return nlohmann::json{{"content", inner.dump()}}.dump();
 }
 
+// `value` inside `depth` arrays, e.g. [[[value]]].
+std::string in_arrays(std::size_t depth, const std::string& value) {
+    return std::string(depth, '[') + value + std::string(depth, ']');
+}
+
 TEST(ScraperRequest, SendsTheDocumentedRequest) {
     LocalServer server;
     server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
@@ -189,6 +194,22 @@ TEST(ScraperRequest, WidgetReadingOfTheAnswer) {
         {"inner content not JSON", "{\"content\": \"<html>\"}", "", true},
         {"body not JSON", "<html>blocked</html>", "", true},
         {"body a JSON array", "[1, 2]", "", true},
+        // Nesting is bounded at 32 levels, the object holding "content" included.
+        {"widget answer nested 32 levels",
+         widget_answer(nlohmann::json::parse("{\"deep\": " + in_arrays(31, "1") +
+                                             ", \"content\": \"<p>x</p>\"}")),
+         "<p>x</p>", false},
+        {"widget answer nested 33 levels",
+         widget_answer(nlohmann::json::parse("{\"deep\": " + in_arrays(32, "1") +
+                                             ", \"content\": \"<p>x</p>\"}")),
+         "", true},
+        {"service answer nested 33 levels",
+         "{\"deep\": " + in_arrays(32, "1") + ", \"content\": " +
+             nlohmann::json(nlohmann::json{{"content", "<p>x</p>"}}.dump()).dump() + "}",
+         "", true},
+        {"members beside content are passed over",
+         widget_answer({{"x", {{"y", {1, 2}}}}, {"content", "<p>x</p>"}, {"z", nullptr}}),
+         "<p>x</p>", false},
     };
     for (const auto& c : cases) {
         LocalServer server;
@@ -206,6 +227,29 @@ TEST(ScraperRequest, WidgetReadingOfTheAnswer) {
             EXPECT_TRUE(console.lines().empty()) << c.name;
         }
     }
+}
+
+// Answers near the size cap that nest without end fail as soon as they pass the bound, and
+// members that are not the content are passed over however many values they hold.
+TEST(ScraperRequest, HeavyWidgetAnswersAreReadWithinBounds) {
+    const std::size_t size = 60 * 1024 * 1024;
+    const std::string nested_failure = "nested deeper than 32 levels";
+    const std::string brackets(size, '[');
+    for (const std::string& body : {brackets, "{\"content\": \"" + brackets + "\"}"}) {
+        try {
+            (void)read_widget_content(body);
+            ADD_FAILURE() << "60 MB of brackets were read";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(nested_failure), std::string::npos)
+                << error.what();
+        }
+    }
+    std::string many_values = "{\"content\": \"{\\\"content\\\": \\\"<p>x</p>\\\"}\", \"x\": [";
+    while (many_values.size() < size) {
+        many_values += "[],";
+    }
+    many_values += "[]]}";
+    EXPECT_EQ(read_widget_content(many_values), "<p>x</p>");
 }
 
 TEST(ScraperRequest, NonAsciiPageArrivesIntact) {

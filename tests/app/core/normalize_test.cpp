@@ -1,4 +1,5 @@
 #include "app/core/normalize.hpp"
+#include "orrery/calendar_conversions.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -74,6 +75,30 @@ TEST(NormalizeOrreryEvent, DatesThatCannotBeCompleted) {
         EXPECT_EQ(row.event, "Bank Holiday");
         EXPECT_EQ(row.actual, "1.25");
         EXPECT_EQ(row.time, "");
+    }
+}
+
+// Each value column shows the number the client read from the published text; a text whose
+// number does not fit a double shows as published.
+TEST(NormalizeOrreryEvent, ValuesAsTheirNumbersOrTheirText) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"2.5%", "2.5"},    {"-0.5", "-0.5"},     {"215K", "215"},
+        {"1e400", "1e400"}, {"-1e400", "-1e400"}, {"1.5e999K", "1.5e999K"},
+        {"1e-400", "0"},    {"0.0%", "0"},        {"", ""},
+    };
+    for (const auto& [published, shown] : cases) {
+        orrery::CalendarRecord record;
+        record.name = "CPI";
+        const orrery::RecordNumber number =
+            orrery::calendar_conversions::convert_to_float(published);
+        record.actual = number;
+        record.forecast = number;
+        record.previous = number;
+        record.published = {published, published, published};
+        const EventRow row = _normalize_orrery_event(record, {.year = 2026});
+        EXPECT_EQ(row.actual, shown) << published;
+        EXPECT_EQ(row.consensus, shown) << published;
+        EXPECT_EQ(row.previous, shown) << published;
     }
 }
 

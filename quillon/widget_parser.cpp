@@ -26,9 +26,9 @@ bool gives_no_time(const std::string& time) {
 
 // The event's date heading and time as "%Y.%m.%d %H:%M:%S", in the year `years` gives the
 // heading; empty when there is no heading yet or the two do not read together as a date and
-// time. An event without a time is written at 00:00.
+// time. An event without a time is written at 00:00. A date read moves `years` on past it.
 std::string timestamp(const std::string& current_date, const std::string& time,
-                      const WidgetYearRule& years) {
+                      WidgetYearRule& years) {
     if (current_date.empty()) {
         return {};
     }
@@ -39,6 +39,8 @@ std::string timestamp(const std::string& current_date, const std::string& time,
         orrery::console::write_line("Error parsing datetime: " + datetime + ", " + read.error);
         return {};
     }
+    years = years.after(std::chrono::sys_days{
+        std::chrono::floor<std::chrono::days>(read.moment->time_since_epoch())});
     return format_widget_timestamp(*read.moment);
 }
 
@@ -53,6 +55,7 @@ std::vector<WidgetRecord> Quillon::process(const std::string& html,
     std::vector<WidgetRecord> records;
     const orrery::html::Document document(html);
     std::string current_date;
+    WidgetYearRule placing = years;
 
     for (const Element& row : document.descendants("tr")) {
         // A date cell moves the current date forward on any row, event row or not.
@@ -69,7 +72,7 @@ std::vector<WidgetRecord> Quillon::process(const std::string& html,
 
         WidgetRecord record;
         const std::string time = text_of(row, "td", "fxst-td-time");
-        record.date = timestamp(current_date, time, years);
+        record.date = timestamp(current_date, time, placing);
         record.untimed = gives_no_time(time);
         record.currency = std::move(currency);
         if (const std::optional<Element> flag = row.first_descendant("b", "fxst-flag")) {

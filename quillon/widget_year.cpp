@@ -45,10 +45,17 @@ WidgetYearRule WidgetYearRule::for_range_texts(std::string_view start, std::stri
     return within(*first, *last);
 }
 
+WidgetYearRule WidgetYearRule::after(sys_days day) const {
+    WidgetYearRule rule = *this;
+    rule.not_before_ = day;
+    return rule;
+}
+
 std::optional<year> WidgetYearRule::year_for(month_day day) const {
     const year from = year_month_day{first_}.year() - years{1};
     const year to = year_month_day{last_}.year() + years{1};
     std::optional<year> best;
+    sys_days best_at{};
     days best_distance{};
     for (year candidate = from; candidate <= to; ++candidate) {
         const year_month_day date = candidate / day;
@@ -57,8 +64,13 @@ std::optional<year> WidgetYearRule::year_for(month_day day) const {
         }
         const sys_days at{date};
         const days distance = at < first_ ? first_ - at : at > last_ ? at - last_ : days{0};
-        if (!best || distance < best_distance) {
+        // Two years inside the window: the earlier one unless it lies before the heading above.
+        const bool later_in_page_order = distance == days{0} && best_distance == days{0} &&
+                                         not_before_ && best_at < *not_before_ &&
+                                         at >= *not_before_;
+        if (!best || distance < best_distance || later_in_page_order) {
             best = candidate;
+            best_at = at;
             best_distance = distance;
         }
     }

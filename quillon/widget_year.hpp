@@ -23,6 +23,11 @@ public:
     static WidgetYearRule for_range_texts(std::string_view start, std::string_view end,
                                           std::chrono::year_month_day today);
 
+    // The same rule for the headings that follow one placed on `day`: a page lists its days in
+    // order, so when a window longer than a year holds a day twice, the first of its years on
+    // or after `day` wins.
+    WidgetYearRule after(std::chrono::sys_days day) const;
+
     // The year for `day`; none when the day exists in no candidate year (29 February far from
     // any leap year).
     std::optional<std::chrono::year> year_for(std::chrono::month_day day) const;
@@ -34,6 +39,7 @@ private:
 
     std::chrono::sys_days first_;
     std::chrono::sys_days last_;
+    std::optional<std::chrono::sys_days> not_before_;
 };
 
 } // namespace quillon

@@ -219,6 +219,17 @@ TEST(WidgetParser, DatesTakeTheYearTheRuleGivesThem) {
     EXPECT_EQ(dates, (std::vector<std::string>{"2026.12.31 22:00:00", "2027.01.01 00:00:00",
                                                "2027.01.04 08:30:00"}));
 
+    // A window longer than a year holds each day twice: the page's order tells them apart.
+    const auto long_window = client().process(
+        widget_page({heading_row("Monday, Jan 05"), event_row(with_time("9:00")),
+                     heading_row("Friday, Dec 31"), event_row(with_time("9:00")),
+                     heading_row("Tuesday, Jan 05"), event_row(with_time("9:00"))}),
+        WidgetYearRule::within(2026y / January / 1, 2027y / December / 31));
+    ASSERT_EQ(long_window.size(), 3u);
+    EXPECT_EQ(long_window[0].date, "2026.01.05 09:00:00");
+    EXPECT_EQ(long_window[1].date, "2026.12.31 09:00:00");
+    EXPECT_EQ(long_window[2].date, "2027.01.05 09:00:00");
+
     // A window long past decides over today, near which there is no leap year.
     const auto leap_page =
         widget_page({heading_row("Thursday, Feb 29"), event_row(with_time("10:00"))});

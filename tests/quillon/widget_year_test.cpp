@@ -40,6 +40,18 @@ TEST(WidgetYearRule, PlacesEachHeadingInOrNearestToWhatWasAsked) {
          WidgetYearRule::within(2024y / February / 28, 2024y / March / 1), February / 29, 2024},
         {"a day twice inside a long window takes the earlier",
          WidgetYearRule::within(2026y / January / 1, 2027y / December / 31), January / 5, 2026},
+        {"the later of the two after a heading placed between them",
+         WidgetYearRule::within(2026y / January / 1, 2027y / December / 31)
+             .after(sys_days{2026y / December / 30}),
+         January / 5, 2027},
+        {"the earlier of the two after a heading placed before both",
+         WidgetYearRule::within(2026y / January / 1, 2027y / December / 31)
+             .after(sys_days{2026y / January / 2}),
+         January / 5, 2026},
+        {"page order never moves a day out of the window",
+         WidgetYearRule::within(2026y / January / 1, 2026y / March / 31)
+             .after(sys_days{2026y / March / 1}),
+         January / 5, 2026},
         {"a range's own dates",
          WidgetYearRule::for_range_texts("20270101", "20270104", 2026y / June / 15), January / 1,
          2027},

@@ -14,9 +14,7 @@ namespace {
 
 constexpr std::string_view widget_path = "/EventDateWidget/GetMini?culture=en-US&view=";
 
-constexpr std::string_view columns_without_volatility =
-    "&columns=date%2Ctime%2Ccountry%2Ccountrycurrency%2Cevent%2Cconsensus%2Cprevious%2Cactual"
-    "&showcountryname=false&showcurrencyname=true&isfree=true";
+// Every view asks for the volatility column, which the parser reads as the impact.
 constexpr std::string_view columns_with_volatility =
     "&columns=date%2Ctime%2Ccountry%2Ccountrycurrency%2Cevent%2Cconsensus%2Cprevious%2Cvolatility"
     "%2Cactual&showcountryname=false&showcurrencyname=true&isfree=true";
@@ -77,7 +75,7 @@ std::vector<WidgetRecord> Quillon::today() {
 std::vector<WidgetRecord> Quillon::week() {
     const std::string page_url = endpoints_.calendar_widget + std::string(widget_path) +
                                  "week&timezone=" + _timezone +
-                                 std::string(columns_without_volatility);
+                                 std::string(columns_with_volatility);
     return process(get(page_url), WidgetYearRule::nearest_to(orrery::clock::local_today()));
 }
 
@@ -109,7 +107,7 @@ std::vector<WidgetRecord> Quillon::range(const std::string& start_date,
 
 std::string Quillon::url(const std::string& start_date, const std::string& end_date) const {
     return endpoints_.calendar_widget + std::string(widget_path) + "range&start=" + start_date +
-           "&end=" + end_date + "&timezone=" + _timezone + std::string(columns_without_volatility);
+           "&end=" + end_date + "&timezone=" + _timezone + std::string(columns_with_volatility);
 }
 
 std::string Quillon::get(const std::string& page_url) {

@@ -27,6 +27,11 @@ public:
 
     const std::array<std::string, 8>& currency_list() const { return _currency_list; }
 
+    // False (the default): only events in the eight codes of currency_list() are kept. True:
+    // every event whose currency is three upper-case letters A-Z is kept.
+    bool all_currencies() const { return all_currencies_; }
+    void all_currencies(bool every) { all_currencies_ = every; }
+
     std::vector<WidgetRecord> today();
     std::vector<WidgetRecord> week();
     std::vector<WidgetRecord> tomorrow();
@@ -46,6 +51,7 @@ public:
     std::vector<WidgetRecord> process(const std::string& html, const WidgetYearRule& years) const;
 
 private:
+    bool keeps_currency(const std::string& code) const;
     std::string get(const std::string& page_url);
     std::vector<WidgetRecord> fetch(const std::string& start_date, const std::string& end_date,
                                     const WidgetYearRule& years);
@@ -54,6 +60,7 @@ private:
     orrery::scraper::Headers _headers;
     std::string _timezone;
     std::array<std::string, 8> _currency_list;
+    bool all_currencies_ = false;
     orrery::Endpoints endpoints_;
     std::string last_failure_;
 };

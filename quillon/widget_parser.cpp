@@ -5,6 +5,7 @@
 #include "orrery/text.hpp"
 #include "quillon/quillon.hpp"
 #include "quillon/widget_datetime.hpp"
+#include "quillon/widget_marks.hpp"
 
 #include <algorithm>
 
@@ -44,7 +45,19 @@ std::string timestamp(const std::string& current_date, const std::string& time,
     return format_widget_timestamp(*read.moment);
 }
 
+bool is_currency_code(const std::string& code) {
+    return code.size() == 3 &&
+           std::ranges::all_of(code, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 } // namespace
+
+bool Quillon::keeps_currency(const std::string& code) const {
+    if (all_currencies_) {
+        return is_currency_code(code);
+    }
+    return std::ranges::find(_currency_list, code) != _currency_list.end();
+}
 
 std::vector<WidgetRecord> Quillon::process(const std::string& html) const {
     return process(html, WidgetYearRule::nearest_to(orrery::clock::local_today()));
@@ -66,7 +79,7 @@ std::vector<WidgetRecord> Quillon::process(const std::string& html,
             continue;
         }
         std::string currency = text_of(row, "td", "fxst-td-currency");
-        if (std::ranges::find(_currency_list, currency) == _currency_list.end()) {
+        if (!keeps_currency(currency)) {
             continue;
         }
 
@@ -83,6 +96,8 @@ std::vector<WidgetRecord> Quillon::process(const std::string& html,
         record.actual = text_of(row, "td", "fxst-td-act");
         record.consensus = text_of(row, "td", "fxst-td-cons");
         record.previous = text_of(row, "td", "fxst-td-prev");
+        record.impact = widget_impact(row);
+        record.outcome = widget_outcome(row);
         records.push_back(std::move(record));
     }
     return records;

@@ -17,6 +17,10 @@ struct WidgetRecord {
     // The widget gave no time ("n/a", "24h" or an empty cell): the 00:00:00 in `date` stands
     // for none and is not a clock time.
     bool untimed = false;
+    // From the volatility column: "High", "Medium", "Low", or empty.
+    std::string impact{};
+    // The widget's own mark on the actual: "better", "worse", or empty.
+    std::string outcome{};
 
     friend bool operator==(const WidgetRecord&, const WidgetRecord&) = default;
 };

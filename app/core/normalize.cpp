@@ -49,6 +49,8 @@ EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
     row.published_consensus = row.consensus;
     row.published_previous = row.previous;
     row.untimed = event.untimed;
+    row.impact = event.impact;
+    row.outcome = event.outcome;
     return row;
 }
 

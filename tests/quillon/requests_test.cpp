@@ -18,10 +18,8 @@ using tidewell::test::LocalServer;
 // Only ever written into request bodies; the test server never contacts it.
 const std::string widget_base = "https://calendar.widget.test";
 const std::string mini = widget_base + "/EventDateWidget/GetMini?culture=en-US&view=";
+// Every view asks for the volatility column.
 const std::string tail =
-    "&columns=date%2Ctime%2Ccountry%2Ccountrycurrency%2Cevent%2Cconsensus%2Cprevious%2Cactual"
-    "&showcountryname=false&showcurrencyname=true&isfree=true";
-const std::string tail_with_volatility =
     "&columns=date%2Ctime%2Ccountry%2Ccountrycurrency%2Cevent%2Cconsensus%2Cprevious%2Cvolatility"
     "%2Cactual&showcountryname=false&showcurrencyname=true&isfree=true";
 
@@ -85,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, QuillonAddress,
     testing::Values(
         AddressCase{"today", at(2026y / May / 4), [](Quillon& q) { return q.today(); },
-                    mini + "day&timezone=Eastern%20Standard%20Time" + tail_with_volatility},
+                    mini + "day&timezone=Eastern%20Standard%20Time" + tail},
         AddressCase{"week", at(2026y / May / 4), [](Quillon& q) { return q.week(); },
                     mini + "week&timezone=Eastern%20Standard%20Time" + tail},
         AddressCase{"range", at(2026y / May / 4),
@@ -185,16 +183,20 @@ TEST(QuillonRequest, ReturnsTheRecordsOfTheServedPage) {
     cad.country_code = "CA";
     cad.event = "Employment Change";
     cad.time = "24h";
+    cad.volatility = "<span class=\"fxst-i-vol\">2</span>";
     Service service(200, nested_answer(test::widget_page(
                              {test::heading_row("Friday, Jan 09"), test::event_row(cad)})));
     Quillon client = service.client();
     for (auto call : {&Quillon::today, &Quillon::week, &Quillon::month}) {
         const auto records = (client.*call)();
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0], (WidgetRecord{"2026.01.09 00:00:00", "CAD", "Canada", "CA",
-                                            "Employment Change", "256K", "160K", "212K", true}));
+        EXPECT_EQ(records[0],
+                  (WidgetRecord{"2026.01.09 00:00:00", "CAD", "Canada", "CA", "Employment Change",
+                                "256K", "160K", "212K", true, "Medium"}));
     }
-    EXPECT_EQ(client.range("20260101", "20260131").size(), 1u);
+    const auto in_range = client.range("20260101", "20260131");
+    ASSERT_EQ(in_range.size(), 1u);
+    EXPECT_EQ(in_range[0].impact, "Medium");
 }
 
 struct FailureCase {

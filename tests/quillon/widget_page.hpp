@@ -17,7 +17,8 @@ inline void PrintTo(const WidgetRecord& record, std::ostream* out) {
     *out << "{date=\"" << record.date << "\" currency=\"" << record.currency << "\" country=\""
          << record.country << "\" country_code=\"" << record.country_code << "\" event=\""
          << record.event << "\" actual=\"" << record.actual << "\" consensus=\"" << record.consensus
-         << "\" previous=\"" << record.previous << "\" untimed=" << record.untimed << "}";
+         << "\" previous=\"" << record.previous << "\" untimed=" << record.untimed << " impact=\""
+         << record.impact << "\" outcome=\"" << record.outcome << "\"}";
 }
 
 } // namespace quillon
@@ -35,7 +36,10 @@ struct EventCells {
     std::string previous = "212K";
     std::string row_class = "fxit-eventrow fxit-eventrow-odd";
     std::optional<std::string> date_cell; // a date cell inside the event row itself
-    bool volatility = true;               // the day view's extra column
+    // The volatility cell's content; nullopt: no volatility cell at all.
+    std::optional<std::string> volatility = "<span class=\"fxst-i-vol\">3</span>";
+    std::string actual_class;   // words added to the actual cell's class
+    std::string row_attributes; // written into the row's start tag, e.g. data-outcome="worse"
 };
 
 inline std::string heading_row(std::string_view heading) {
@@ -44,7 +48,8 @@ inline std::string heading_row(std::string_view heading) {
 }
 
 inline std::string event_row(const EventCells& cells) {
-    std::string row = "<tr class=\"" + cells.row_class + "\" data-eventid=\"e1\">";
+    std::string row =
+        "<tr class=\"" + cells.row_class + "\" data-eventid=\"e1\" " + cells.row_attributes + ">";
     if (cells.date_cell) {
         row += "<td class=\"fxst-td-date\">" + *cells.date_cell + "</td>";
     }
@@ -69,9 +74,9 @@ inline std::string event_row(const EventCells& cells) {
     }
     row += "</td>";
     if (cells.volatility) {
-        row += "<td class=\"fxst-td-vol\"><span class=\"fxst-vol fxst-vol-3\">High</span></td>";
+        row += "<td class=\"fxst-td-vol\">" + *cells.volatility + "</td>";
     }
-    row += "<td class=\"fxst-td-act\">" + cells.actual + "</td>";
+    row += "<td class=\"fxst-td-act " + cells.actual_class + "\">" + cells.actual + "</td>";
     row += "<td class=\"fxst-td-cons\">" + cells.consensus + "</td>";
     row += "<td class=\"fxst-td-prev\">" + cells.previous + "</td>";
     return row + "</tr>\n";

@@ -44,6 +44,7 @@ TEST(WidgetParser, ReadsEveryListedEventUnderItsDateHeading) {
     claims.actual = "&nbsp;";
     claims.consensus = " 1.2% ";
     claims.previous = "<span class=\"fxst-revised\">0.9%</span>";
+    claims.volatility = "<span class=\"fxst-i-vol\">1</span>";
 
     const auto records = client().process(widget_page({
         heading_row("Monday, Jan 05"),
@@ -54,10 +55,10 @@ TEST(WidgetParser, ReadsEveryListedEventUnderItsDateHeading) {
 
     const std::vector<WidgetRecord> expected = {
         {"2026.01.05 14:30:00", "USD", "United States", "US", "Nonfarm Payrolls", "256K", "160K",
-         "212K"},
+         "212K", false, "High"},
         // Stripped text trims each text piece and joins them with nothing between.
         {"2026.01.06 08:30:00", "EUR", "European Monetary Union", "EMU", "ECBPressConference", "",
-         "1.2%", "0.9%"},
+         "1.2%", "0.9%", false, "Low"},
     };
     EXPECT_EQ(records, expected);
     EXPECT_EQ(console.lines(), std::vector<std::string>{});
@@ -246,34 +247,52 @@ TEST(WidgetParser, DatesTakeTheYearTheRuleGivesThem) {
 
 struct CurrencyCase {
     std::optional<std::string> cell;
-    std::optional<std::string> kept_as; // nullopt: the row gives no record
+    std::optional<std::string> kept_as;       // the eight majors; nullopt: no record
+    std::optional<std::string> kept_by_every; // every currency the widget lists
 };
 
 class WidgetParserCurrency : public testing::TestWithParam<CurrencyCase> {};
 
-TEST_P(WidgetParserCurrency, KeepsOnlyTheEightCodesExactly) {
+TEST_P(WidgetParserCurrency, KeepsTheChosenCodesExactly) {
     const orrery::clock::ScopedFixedTime now(2026y / March / 10);
-    const auto records = client().process(
-        widget_page({heading_row("Monday, Jan 05"), event_row(with_currency(GetParam().cell))}));
-    if (GetParam().kept_as) {
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].currency, *GetParam().kept_as);
-    } else {
-        EXPECT_TRUE(records.empty());
+    const auto page =
+        widget_page({heading_row("Monday, Jan 05"), event_row(with_currency(GetParam().cell))});
+    Quillon every("key");
+    every.all_currencies(true);
+    using Choice = std::pair<const Quillon*, std::optional<std::string>>;
+    for (const auto& [chooser, expected] :
+         {Choice{&client(), GetParam().kept_as}, Choice{&every, GetParam().kept_by_every}}) {
+        const auto records = chooser->process(page);
+        if (expected) {
+            ASSERT_EQ(records.size(), 1u) << chooser->all_currencies();
+            EXPECT_EQ(records[0].currency, *expected);
+        } else {
+            EXPECT_TRUE(records.empty()) << chooser->all_currencies();
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, WidgetParserCurrency,
-    testing::Values(CurrencyCase{"USD", "USD"}, CurrencyCase{"EUR", "EUR"},
-                    CurrencyCase{"GBP", "GBP"}, CurrencyCase{"JPY", "JPY"},
-                    CurrencyCase{"AUD", "AUD"}, CurrencyCase{"CAD", "CAD"},
-                    CurrencyCase{"CHF", "CHF"}, CurrencyCase{"NZD", "NZD"},
-                    CurrencyCase{"&nbsp;NZD <span></span>", "NZD"},
-                    CurrencyCase{"BRL", std::nullopt}, CurrencyCase{"usd", std::nullopt},
-                    CurrencyCase{"Usd", std::nullopt}, CurrencyCase{"US D", std::nullopt},
-                    CurrencyCase{"", std::nullopt}, CurrencyCase{"&nbsp;", std::nullopt},
-                    CurrencyCase{std::nullopt, std::nullopt}));
+    testing::Values(CurrencyCase{"USD", "USD", "USD"}, CurrencyCase{"EUR", "EUR", "EUR"},
+                    CurrencyCase{"GBP", "GBP", "GBP"}, CurrencyCase{"JPY", "JPY", "JPY"},
+                    CurrencyCase{"AUD", "AUD", "AUD"}, CurrencyCase{"CAD", "CAD", "CAD"},
+                    CurrencyCase{"CHF", "CHF", "CHF"}, CurrencyCase{"NZD", "NZD", "NZD"},
+                    CurrencyCase{"&nbsp;NZD <span></span>", "NZD", "NZD"},
+                    CurrencyCase{"BRL", std::nullopt, "BRL"},
+                    CurrencyCase{"CNY", std::nullopt, "CNY"},
+                    CurrencyCase{" <span>ZAR</span> ", std::nullopt, "ZAR"},
+                    CurrencyCase{"usd", std::nullopt, std::nullopt},
+                    CurrencyCase{"Usd", std::nullopt, std::nullopt},
+                    CurrencyCase{"brl", std::nullopt, std::nullopt},
+                    CurrencyCase{"US D", std::nullopt, std::nullopt},
+                    CurrencyCase{"USDT", std::nullopt, std::nullopt},
+                    CurrencyCase{"EU", std::nullopt, std::nullopt},
+                    CurrencyCase{"U5D", std::nullopt, std::nullopt},
+                    CurrencyCase{"\xC3\x84UD", std::nullopt, std::nullopt},
+                    CurrencyCase{"", std::nullopt, std::nullopt},
+                    CurrencyCase{"&nbsp;", std::nullopt, std::nullopt},
+                    CurrencyCase{std::nullopt, std::nullopt, std::nullopt}));
 
 TEST(WidgetParser, EventRowsAreKnownByTheirOwnClassList) {
     const orrery::clock::ScopedFixedTime now(2026y / March / 10);
@@ -313,12 +332,96 @@ TEST(WidgetParser, MissingCellsGiveEmptyText) {
         widget_page({heading_row("Monday, Jan 05"), event_row(no_flag), event_row(untitled_flag),
                      "<tr class=\"fxit-eventrow\"><td class=\"fxst-td-currency\">JPY</td></tr>"}));
     const std::vector<WidgetRecord> expected = {
-        {"2026.01.05 14:30:00", "USD", "", "", "", "256K", "160K", "212K"},
-        {"2026.01.05 14:30:00", "USD", "", "US", "Nonfarm Payrolls", "256K", "160K", "212K"},
+        {"2026.01.05 14:30:00", "USD", "", "", "", "256K", "160K", "212K", false, "High"},
+        {"2026.01.05 14:30:00", "USD", "", "US", "Nonfarm Payrolls", "256K", "160K", "212K", false,
+         "High"},
         {"2026.01.05 00:00:00", "JPY", "", "", "", "", "", "", true},
     };
     EXPECT_EQ(records, expected);
 }
+
+struct ImpactCase {
+    std::string label;
+    std::optional<std::string> cell; // the volatility cell's content; nullopt: no cell
+    std::string impact;
+};
+
+class WidgetParserImpact : public testing::TestWithParam<ImpactCase> {};
+
+TEST_P(WidgetParserImpact, ReadsTheVolatilityLevelAsTheImpact) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    EventCells cells;
+    cells.volatility = GetParam().cell;
+    const auto records =
+        client().process(widget_page({heading_row("Monday, Jan 05"), event_row(cells)}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].impact, GetParam().impact);
+    EXPECT_EQ(records[0].outcome, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, WidgetParserImpact,
+    testing::Values(
+        ImpactCase{"three_in_marker", "<span class=\"fxst-i-vol\">3</span>", "High"},
+        ImpactCase{"two_in_marker", "<span class=\"fxst-i-vol\">2</span>", "Medium"},
+        ImpactCase{"one_in_marker", "<span class=\"fxst-i-vol\"> 1 </span>", "Low"},
+        ImpactCase{"bare_number", "&nbsp;2&nbsp;", "Medium"},
+        ImpactCase{"number_with_words", "<span class=\"fxst-i-vol\">Vol. 3</span>", "High"},
+        ImpactCase{"level_in_attribute", "<span class=\"fxst-i-vol\" data-volatility=\"2\"></span>",
+                   "Medium"},
+        ImpactCase{"text_decides_over_attribute",
+                   "<span class=\"fxst-i-vol\" data-volatility=\"3\">1</span>", "Low"},
+        ImpactCase{"zero", "<span class=\"fxst-i-vol\">0</span>", ""},
+        ImpactCase{"four", "<span class=\"fxst-i-vol\">4</span>", ""},
+        ImpactCase{"two_numbers", "<span class=\"fxst-i-vol\">1-3</span>", ""},
+        ImpactCase{"words_only", "<span class=\"fxst-vol fxst-vol-3\">High</span>", ""},
+        ImpactCase{"attribute_out_of_range",
+                   "<span class=\"fxst-i-vol\" data-volatility=\"5\"></span>", ""},
+        ImpactCase{"empty_cell", "", ""}, ImpactCase{"no_cell", std::nullopt, ""}),
+    [](const auto& case_info) { return case_info.param.label; });
+
+struct OutcomeCase {
+    std::string label;
+    std::string actual_class;
+    std::string actual;
+    std::string row_attributes;
+    std::string outcome;
+};
+
+class WidgetParserOutcome : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(WidgetParserOutcome, ReadsOnlyTheWidgetsOwnMark) {
+    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const OutcomeCase& c = GetParam();
+    EventCells cells;
+    cells.actual_class = c.actual_class;
+    cells.actual = c.actual;
+    cells.row_attributes = c.row_attributes;
+    const auto records =
+        client().process(widget_page({heading_row("Monday, Jan 05"), event_row(cells)}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].outcome, c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, WidgetParserOutcome,
+    testing::Values(
+        // 256K against a consensus of 160K: the figures alone never give an outcome.
+        OutcomeCase{"unmarked", "", "256K", "", ""},
+        OutcomeCase{"better_class", "fxst-better", "256K", "", "better"},
+        OutcomeCase{"positive_class", "fxst-positive", "256K", "", "better"},
+        OutcomeCase{"worse_class", "fxst-worse", "256K", "", "worse"},
+        OutcomeCase{"negative_class", "Negative", "256K", "", "worse"},
+        OutcomeCase{"marked_span", "", "<span class=\"fxst-act-worse\">256K</span>", "", "worse"},
+        OutcomeCase{"both_ways", "fxst-better", "<span class=\"worse\">256K</span>", "", ""},
+        OutcomeCase{"row_attribute", "", "256K", "data-outcome=\"better\"", "better"},
+        OutcomeCase{"row_attribute_negative", "", "256K", "data-outcome=\"negative\"", "worse"},
+        OutcomeCase{"cell_decides_over_row", "fxst-worse", "256K", "data-outcome=\"better\"",
+                    "worse"},
+        OutcomeCase{"other_row_attribute", "", "256K", "data-outcome=\"neutral\"", ""},
+        // Only the row's outcome attribute is read.
+        OutcomeCase{"other_row_attribute_name", "", "256K", "data-trend=\"better\"", ""}),
+    [](const auto& case_info) { return case_info.param.label; });
 
 TEST(WidgetParser, PagesWithoutRowsGiveNothing) {
     for (const std::string page :

@@ -272,6 +272,74 @@ TEST_F(CliAgainstSubstitute, ImpactAndCurrencyListsKeepTheMatchingRows) {
         << unknown.err;
 }
 
+// The widget's volatility column is each row's impact in the week and range views, so the
+// impact list works for FX Street as for the calendar site.
+TEST_F(CliAgainstSubstitute, WidgetRowsCarryTheirImpactAndPassTheImpactList) {
+    for (const char* timeframe : {"week", "month"}) {
+        SCOPED_TRACE(timeframe);
+        const std::vector<std::string> request{"--timeframe", timeframe, "--format", "json"};
+        const auto all = run_cli(request);
+        ASSERT_EQ(all.exit_code, 0) << all.err;
+        const auto rows = nlohmann::ordered_json::parse(all.out);
+        auto expected = nlohmann::ordered_json::array();
+        std::set<std::string> levels;
+        for (const auto& object : rows) {
+            const auto impact = object["Impact"].get<std::string>();
+            levels.insert(impact);
+            if (impact == "High") {
+                expected.push_back(object);
+            }
+        }
+        // Every sample release but a holiday has a volatility level.
+        EXPECT_TRUE(levels.contains("Low") || levels.contains("Medium") || levels.contains("High"))
+            << all.out;
+        for (const auto& level : levels) {
+            EXPECT_TRUE(level == "High" || level == "Medium" || level == "Low" || level.empty())
+                << level;
+        }
+        auto high_request = request;
+        high_request.insert(high_request.end(), {"--impact", "high"});
+        const auto high = run_cli(high_request);
+        ASSERT_EQ(high.exit_code, 0) << high.err;
+        EXPECT_EQ(nlohmann::ordered_json::parse(high.out), expected);
+        if (std::string_view(timeframe) == "month") {
+            // Payrolls and the rate decisions come every month.
+            EXPECT_FALSE(expected.empty());
+        }
+    }
+}
+
+TEST_F(CliAgainstSubstitute, AllCurrenciesKeepsTheWidgetsOtherCurrenciesToo) {
+    const std::vector<std::string> month{"--timeframe", "month", "--format", "json"};
+    const auto majors = run_cli(month);
+    ASSERT_EQ(majors.exit_code, 0) << majors.err;
+    auto every_request = month;
+    every_request.push_back("--all-currencies");
+    const auto every = run_cli(every_request);
+    ASSERT_EQ(every.exit_code, 0) << every.err;
+
+    auto majors_within_every = nlohmann::ordered_json::array();
+    std::set<std::string> others;
+    for (const auto& object : nlohmann::ordered_json::parse(every.out)) {
+        const auto currency = object["Currency"].get<std::string>();
+        EXPECT_EQ(currency.size(), 3u) << currency;
+        EXPECT_TRUE(std::ranges::all_of(currency, [](char c) { return c >= 'A' && c <= 'Z'; }))
+            << currency;
+        if (widget_currencies.contains(currency)) {
+            majors_within_every.push_back(object);
+        } else {
+            others.insert(currency);
+        }
+    }
+    const auto kept = nlohmann::ordered_json::parse(majors.out);
+    EXPECT_EQ(majors_within_every, kept);
+    for (const auto& object : kept) {
+        EXPECT_TRUE(widget_currencies.contains(object["Currency"].get<std::string>()));
+    }
+    // China's trade balance comes every month.
+    EXPECT_TRUE(others.contains("CNY")) << every.out;
+}
+
 // "8:30am" as minutes since midnight; no value for times that are not clock times.
 std::optional<int> twelve_hour_minutes(const std::string& time) {
     int hour = 0;
@@ -512,6 +580,7 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndPointToTheHelp) {
         {"--start", "2026-01-05"},
         {"--api-key", "secret"},
         {"--verbose=yes"},
+        {"--all-currencies=yes"},
         {"--quiet"},
         {"--output"},
         {"--time-zone", "Mars/Olympus"},
@@ -540,7 +609,7 @@ TEST(CliArguments, HelpDescribesEveryOption) {
     for (const char* option :
          {"--source", "--timeframe", "--start", "--end", "--format", "--output", "--settings",
           "--scraper-url", "--calendar-url", "--widget-url", "--verbose", "--impact", "--currency",
-          "--time-zone", "--help"}) {
+          "--time-zone", "--all-currencies", "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }

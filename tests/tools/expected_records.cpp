@@ -88,6 +88,25 @@ expected_calendar_records(const std::vector<sample::SampleEvent>& events) {
     return records;
 }
 
+namespace {
+
+// The widget's volatility level for a release, as the parser names it; holidays have none.
+std::string_view volatility_impact(sample::Impact impact) {
+    switch (impact) {
+    case sample::Impact::high:
+        return "High";
+    case sample::Impact::medium:
+        return "Medium";
+    case sample::Impact::low:
+        return "Low";
+    case sample::Impact::holiday:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 std::vector<quillon::WidgetRecord>
 expected_widget_records(const std::vector<sample::SampleEvent>& events) {
     const std::set<std::string_view> kept = {"USD", "EUR", "GBP", "JPY",
@@ -101,7 +120,8 @@ expected_widget_records(const std::vector<sample::SampleEvent>& events) {
         records.push_back({widget_timestamp(event), std::string(release.currency),
                            std::string(release.country), std::string(release.country_code),
                            std::string(release.title), event.actual, event.forecast, event.previous,
-                           release.time_kind != TimeKind::at_time});
+                           release.time_kind != TimeKind::at_time,
+                           std::string(volatility_impact(release.impact))});
     }
     return records;
 }

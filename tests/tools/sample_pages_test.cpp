@@ -78,8 +78,25 @@ TEST(WidgetAddresses, AnswerTheViewAndDatesAsked) {
         ASSERT_EQ(request.has_value(), c.expected.has_value()) << c.address;
         if (request) {
             EXPECT_EQ(request->days, *c.expected) << c.address;
-            EXPECT_EQ(request->with_volatility, std::string_view(c.address) == "day");
+            EXPECT_FALSE(request->with_volatility) << c.address;
         }
+    }
+    // Any view gets the volatility column that its column list asks for, in any place.
+    for (const std::string columns :
+         {"volatility", "date%2Cvolatility%2Cactual", "date%2Ctime%2Cvolatility"}) {
+        for (const std::string view : {"day", "week", "range&start=20260105&end=20260109"}) {
+            const auto request = tidewell::sample::widget_page_request(
+                base + view + "&timezone=Eastern%20Standard%20Time&columns=" + columns,
+                ymd(2026, 1, 7));
+            ASSERT_TRUE(request) << view << " " << columns;
+            EXPECT_TRUE(request->with_volatility) << view << " " << columns;
+        }
+    }
+    for (const std::string columns : {"date%2Cvolatile", "volatility2", "date,volatility"}) {
+        const auto request = tidewell::sample::widget_page_request(
+            base + "day&timezone=Eastern%20Standard%20Time&columns=" + columns, ymd(2026, 1, 7));
+        ASSERT_TRUE(request) << columns;
+        EXPECT_FALSE(request->with_volatility) << columns;
     }
     EXPECT_FALSE(tidewell::sample::widget_page_request(
         "/EventDateWidget/GetMini?culture=de-DE&view=day", ymd(2026, 1, 7)));

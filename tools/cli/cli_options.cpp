@@ -65,6 +65,13 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
             options.verbose = true;
             continue;
         }
+        if (name == "--all-currencies") {
+            if (value) {
+                return UsageError{"--all-currencies takes no value"};
+            }
+            options.all_currencies = true;
+            continue;
+        }
         if (name == "--key" || name == "--api-key") {
             return UsageError{"the API key is read from the settings file, never from the "
                               "command line (see --settings)"};
@@ -186,6 +193,8 @@ Options (also written --name=value):
   --impact LEVELS     keep only events of these impact levels, separated by commas: high,
                       medium, low, non-economic, none (events without a level); any case
   --currency CODES    keep only events in these currencies, separated by commas (USD,EUR)
+  --all-currencies    FX Street: keep events in every currency the widget lists, not only
+                      the eight majors (USD, EUR, GBP, JPY, AUD, CAD, CHF, NZD)
   --time-zone ZONE    the zone dates and times are written in: published (the default, as
                       the calendar publishes them), local (this computer's zone), utc, or
                       an IANA zone such as Europe/London. Rows without a clock time, and

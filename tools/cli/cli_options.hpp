@@ -27,9 +27,10 @@ struct CliOptions {
     std::optional<std::string> scraper_url;
     std::optional<std::string> calendar_url;
     std::optional<std::string> widget_url;
-    bool verbose = false;  // the clients' console lines go to standard error
-    FacetFilter filter;    // --impact and --currency: the rows written
-    ShowTimesIn time_zone; // the zone dates and times are written in
+    bool verbose = false;        // the clients' console lines go to standard error
+    bool all_currencies = false; // FX Street: every currency the widget lists, not the eight
+    FacetFilter filter;          // --impact and --currency: the rows written
+    ShowTimesIn time_zone;       // the zone dates and times are written in
     std::optional<std::size_t>
         max_requests; // scraping-service requests allowed; a default when none
 };

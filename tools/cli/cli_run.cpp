@@ -9,6 +9,7 @@
 #include "cli/events_json.hpp"
 #include "cli/output_file.hpp"
 #include "orrery/console.hpp"
+#include "quillon/quillon.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -73,7 +74,10 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
     std::vector<EventRow> rows;
     try {
-        const FetchContext context{api_key, nullptr, nullptr, endpoints_for(options)};
+        const orrery::Endpoints endpoints = endpoints_for(options);
+        quillon::Quillon widget_client(api_key, "Eastern%20Standard%20Time", endpoints);
+        widget_client.all_currencies(options.all_currencies);
+        const FetchContext context{api_key, nullptr, &widget_client, endpoints};
         rows = rows_as_shown(fetch_events(options.source, options.timeframe, options.start_date,
                                           options.end_date, context),
                              options.time_zone);

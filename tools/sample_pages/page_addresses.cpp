@@ -127,6 +127,22 @@ std::optional<Query> read_query(std::string_view query) {
     return parameters;
 }
 
+// Whether a "columns" value, its names separated by encoded commas ("date%2Ctime"), names
+// `column`.
+bool asks_for_column(std::string_view columns, std::string_view column) {
+    constexpr std::string_view comma = "%2C";
+    while (true) {
+        const auto end = columns.find(comma);
+        if (columns.substr(0, end) == column) {
+            return true;
+        }
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        columns.remove_prefix(end + comma.size());
+    }
+}
+
 std::optional<DaySpan> calendar_day_page(std::string_view word, year_month_day today) {
     if (word == "today") {
         return one_day(today);
@@ -214,12 +230,13 @@ std::optional<WidgetPageRequest> widget_page_request(std::string_view path_and_q
     if (parameter("culture") != "en-US") {
         return std::nullopt;
     }
+    const bool with_volatility = asks_for_column(parameter("columns").value_or(""), "volatility");
     const auto view = parameter("view");
     if (view == "day") {
-        return WidgetPageRequest{one_day(today), true};
+        return WidgetPageRequest{one_day(today), with_volatility};
     }
     if (view == "week") {
-        return WidgetPageRequest{week_from(monday_on_or_before(today)), false};
+        return WidgetPageRequest{week_from(monday_on_or_before(today)), with_volatility};
     }
     if (view != "range") {
         return std::nullopt;
@@ -229,7 +246,7 @@ std::optional<WidgetPageRequest> widget_page_request(std::string_view path_and_q
     if (!start || !end || (sys_days{*end} - sys_days{*start}).count() >= longest_page_days) {
         return std::nullopt;
     }
-    return WidgetPageRequest{{*start, *end}, false};
+    return WidgetPageRequest{{*start, *end}, with_volatility};
 }
 
 } // namespace tidewell::sample

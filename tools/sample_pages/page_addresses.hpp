@@ -21,7 +21,7 @@ std::optional<DaySpan> calendar_site_days(std::string_view path_and_query,
 
 struct WidgetPageRequest {
     DaySpan days;
-    bool with_volatility; // the day view has a volatility column
+    bool with_volatility; // the address's column list names "volatility"
 };
 
 // The days of a widget page, from the address part after the widget's base address:

@@ -22,10 +22,14 @@ std::string time_text(const Release& release, minutes time_of_day) {
     return twenty_four_hour_time(time_of_day);
 }
 
+// The widget's volatility level, 1 to 3, in a marker span; holidays have none.
 std::string volatility_cell(Impact impact) {
+    if (impact == Impact::holiday) {
+        return "<td class=\"fxst-td-vol\"></td>";
+    }
     const int level = impact == Impact::high ? 3 : impact == Impact::medium ? 2 : 1;
-    return "<td class=\"fxst-td-vol\"><span class=\"fxst-vol fxst-vol-" + std::to_string(level) +
-           "\"></span></td>";
+    return "<td class=\"fxst-td-vol\"><span class=\"fxst-i-vol\">" + std::to_string(level) +
+           "</span></td>";
 }
 
 std::string event_row(const SampleEvent& event, minutes time_of_day, bool odd,

@@ -129,6 +129,8 @@ TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
         record.consensus = " 0.3% ";
         record.previous = "0.2%";
         record.actual = "\u00A0";
+        record.impact = "Medium";
+        record.outcome = "worse";
 
         EventRow expected;
         expected.date = c.date;
@@ -140,6 +142,8 @@ TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
         expected.previous = "0.2%";
         expected.actual = "";
         expected._date = c.hidden;
+        expected.impact = "Medium";
+        expected.outcome = "worse";
         // The widget's value texts are both the values and the texts as published.
         expected.published_consensus = "0.3%";
         expected.published_previous = "0.2%";

@@ -22,15 +22,15 @@ namespace {
 constexpr std::array<std::string_view, 4> timeframes = {"today", "week", "month", "specific"};
 
 // The clients keep their own contract (console line, empty result), but a fetch that lost a
-// request must not be reported as an empty calendar: the kept failure text ends the fetch,
-// unless the request was abandoned on purpose.
+// request must not be reported as an empty calendar: the kept failure text and status end the
+// fetch, unless the request was abandoned on purpose.
 template <typename Client>
 void throw_if_failed(const Client& client) {
     if (!client.last_failure().empty()) {
         if (orrery::scraper::abort_token().stop_requested()) {
             throw FetchCancelled();
         }
-        throw FetchError(client.last_failure());
+        throw FetchError(client.last_failure(), client.last_failure_status());
     }
 }
 

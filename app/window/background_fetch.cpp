@@ -1,6 +1,7 @@
 // Fetching on a worker thread while the window stays responsive.
 #include "app/core/date_parsing.hpp"
 #include "app/core/event_facets.hpp"
+#include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
 #include "app/core/request_cost.hpp"
 #include "app/window/dark_style.hpp"
@@ -119,6 +120,10 @@ void TidewellApp::_on_fetch() {
                 run->report(done, total);
             };
             outcome.rows = fetch_events(source, timeframe, start, end, context);
+        } catch (const FetchError& failure) {
+            outcome.rows.clear();
+            outcome.error = failure.what();
+            outcome.http_status = failure.http_status;
         } catch (const std::exception& failure) {
             outcome.rows.clear();
             outcome.error = failure.what();
@@ -149,10 +154,11 @@ void TidewellApp::_poll_fetch_result() {
         });
         return;
     }
-    _finish_fetch(std::move(outcome->rows), std::move(outcome->error));
+    _finish_fetch(std::move(outcome->rows), std::move(outcome->error), outcome->http_status);
 }
 
-void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error) {
+void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
+                                std::optional<int> http_status) {
     unlock_fetch_controls();
     const bool automatic = std::exchange(_automatic_fetch, false);
 
@@ -176,7 +182,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         _keep_fetch(rows);
         _take_rows(std::move(rows));
     }
-    offer_key_check(error);
+    offer_key_check(http_status);
 }
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows) {

@@ -66,6 +66,7 @@ CalendarResult ForexFactory::calendar_call(const std::string& address,
     const html::Document document(page.text);
     calendar_parser::CalendarParse parse = calendar_parser::parse_calendar_page(document);
     last_failure_ = page.ok() ? parse.missing_table : page.failure;
+    last_failure_status_ = page.http_status;
     CalendarResult result = save_and_return(parse.records, data_type);
     result.time_zone = page_time_zone(document);
     return result;
@@ -87,6 +88,7 @@ CalendarResult ForexFactory::get_specific_week(int month, int day, int year) {
     const auto token = month_to_string(month);
     if (!token) {
         last_failure_.clear();
+        last_failure_status_.reset();
         return CalendarResult{};
     }
     return calendar_call(endpoints_.calendar_site + "/calendar?week=" + *token +
@@ -98,6 +100,7 @@ CalendarResult ForexFactory::get_specific_month(int month, int year) {
     const auto token = month_to_string(month);
     if (!token) {
         last_failure_.clear();
+        last_failure_status_.reset();
         return CalendarResult{};
     }
     return calendar_call(endpoints_.calendar_site + "/calendar?month=" + *token + "." +

@@ -75,6 +75,8 @@ public:
     // The console line of the last calendar call's failure (a failed request, or a page
     // without a calendar table); empty after a call that succeeded.
     const std::string& last_failure() const { return last_failure_; }
+    // The service's answer status behind that failure when it was an answer other than 200.
+    std::optional<int> last_failure_status() const { return last_failure_status_; }
 
     scraper::Headers headers;
     int shift = 0;
@@ -88,6 +90,7 @@ private:
     std::string _api_key;
     Endpoints endpoints_;
     std::string last_failure_;
+    std::optional<int> last_failure_status_;
 };
 
 } // namespace orrery

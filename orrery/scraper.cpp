@@ -5,7 +5,6 @@
 #include "orrery/request_abort.hpp"
 
 #include <cctype>
-#include <charconv>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -292,6 +291,7 @@ Page fetch_with(const Request& request, Reader&& read) {
     try {
         Response response = post(request);
         if (response.status != 200) {
+            page.http_status = static_cast<int>(response.status);
             page.failure = std::string(status_failure) + std::to_string(response.status);
         } else {
             page.text = read(std::move(response.body));
@@ -317,20 +317,6 @@ Page fetch_with(const Request& request, Reader&& read) {
 }
 
 } // namespace
-
-std::optional<int> answer_status(std::string_view failure) {
-    if (!failure.starts_with(status_failure)) {
-        return std::nullopt;
-    }
-    const std::string_view digits = failure.substr(status_failure.size());
-    int status = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), status);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.size() != 3 ||
-        digits.front() == '0') {
-        return std::nullopt;
-    }
-    return status;
-}
 
 std::string request_body(const Request& request) {
     // Written the way common HTTP clients write a JSON body: ", " and ": " separators and

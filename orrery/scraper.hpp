@@ -39,13 +39,12 @@ struct Request {
 struct Page {
     std::string text;
     std::string failure;
+    // The status of the service's answer when it was other than 200; nothing when the page
+    // arrived or no answer was read (a transport failure, an unreadable body).
+    std::optional<int> http_status;
 
     bool ok() const { return failure.empty(); }
 };
-
-// The status of the service's answer when `failure` is the line of an answer other than 200
-// ("Error fetching HTML content: 401" gives 401); nothing for any other text.
-std::optional<int> answer_status(std::string_view failure);
 
 // The JSON body of a request, members in the order the service documents.
 std::string request_body(const Request& request);

@@ -119,12 +119,14 @@ std::string Quillon::get(const std::string& page_url) {
     request.tag = widget_tag;
     orrery::scraper::Page page = orrery::scraper::fetch_widget_content(request);
     last_failure_ = std::move(page.failure);
+    last_failure_status_ = page.http_status;
     return std::move(page.text);
 }
 
 std::vector<WidgetRecord> Quillon::fetch(const std::string& start_date, const std::string& end_date,
                                          const WidgetYearRule& years) {
     last_failure_.clear();
+    last_failure_status_.reset();
     std::string failure;
     try {
         return process(get(url(start_date, end_date)), years);
@@ -134,6 +136,7 @@ std::vector<WidgetRecord> Quillon::fetch(const std::string& start_date, const st
         failure = "unknown error";
     }
     last_failure_ = "Error fetching data: " + failure;
+    last_failure_status_.reset();
     orrery::console::write_line(last_failure_);
     return {};
 }

@@ -6,6 +6,7 @@
 #include "quillon/widget_year.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // The console line of the last calendar call's failure (a failed request or a failed
     // fetch); empty after a call that succeeded.
     const std::string& last_failure() const { return last_failure_; }
+    // The service's answer status behind that failure when it was an answer other than 200.
+    std::optional<int> last_failure_status() const { return last_failure_status_; }
 
     // Exposed for tests and tools; the calendar calls above are the public surface.
     std::string url(const std::string& start_date, const std::string& end_date) const;
@@ -63,6 +66,7 @@ private:
     bool all_currencies_ = false;
     orrery::Endpoints endpoints_;
     std::string last_failure_;
+    std::optional<int> last_failure_status_;
 };
 
 } // namespace quillon

@@ -1,6 +1,7 @@
 #include "app/core/fetch_events.hpp"
 
 #include "app/core/date_parsing.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_error.hpp"
 #include "app/core/normalize.hpp"
 #include "orrery/clock.hpp"
@@ -19,18 +20,16 @@
 namespace tidewell {
 namespace {
 
-constexpr std::array<std::string_view, 4> timeframes = {"today", "week", "month", "specific"};
-
 // The clients keep their own contract (console line, empty result), but a fetch that lost a
-// request must not be reported as an empty calendar: the kept failure text ends the fetch,
-// unless the request was abandoned on purpose.
+// request must not be reported as an empty calendar: the kept failure text and status end the
+// fetch, unless the request was abandoned on purpose.
 template <typename Client>
 void throw_if_failed(const Client& client) {
     if (!client.last_failure().empty()) {
         if (orrery::scraper::abort_token().stop_requested()) {
             throw FetchCancelled();
         }
-        throw FetchError(client.last_failure());
+        throw FetchError(client.last_failure(), client.last_failure_status());
     }
 }
 
@@ -149,7 +148,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
                                    std::optional<CalendarDate> start_date,
                                    std::optional<CalendarDate> end_date,
                                    const FetchContext& context) {
-    if (std::find(timeframes.begin(), timeframes.end(), timeframe) == timeframes.end()) {
+    if (!is_timeframe_key(timeframe)) {
         throw FetchError("Unsupported timeframe: " + std::string(timeframe));
     }
     const std::string api_key = orrery::text::trim(context.api_key);
@@ -168,9 +167,9 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
         }
     }
 
-    const std::string source_key = orrery::text::to_lower(orrery::text::trim_view(source));
+    const std::optional<Source> chosen = source_named(source);
     std::vector<EventRow> rows;
-    if (source_key == "forex factory" || source_key == "orrery") {
+    if (chosen == Source::calendar_site) {
         std::unique_ptr<orrery::ForexFactory> own_client;
         orrery::ForexFactory* client = context.orrery_client;
         if (client == nullptr) {
@@ -181,7 +180,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
         client->api_key(api_key);
         const orrery::scraper::AbortOn abort(context.stop);
         rows = fetch_calendar_site(*client, timeframe, today, start, end, context);
-    } else if (source_key == "fx street" || source_key == "quillon") {
+    } else if (chosen == Source::calendar_widget) {
         std::unique_ptr<quillon::Quillon> own_client;
         quillon::Quillon* client = context.quillon_client;
         if (client == nullptr) {

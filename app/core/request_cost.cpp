@@ -1,8 +1,8 @@
 #include "app/core/request_cost.hpp"
 
+#include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_events.hpp"
 #include "orrery/clock.hpp"
-#include "orrery/text.hpp"
 
 #include <string>
 
@@ -11,9 +11,7 @@ namespace tidewell {
 std::size_t service_requests(std::string_view source, std::string_view timeframe,
                              std::optional<CalendarDate> start_date,
                              std::optional<CalendarDate> end_date) {
-    const std::string source_key = orrery::text::to_lower(orrery::text::trim_view(source));
-    const bool calendar_site = source_key == "forex factory" || source_key == "orrery";
-    if (!calendar_site || timeframe != "specific") {
+    if (source_named(source) != Source::calendar_site || timeframe != SPECIFIC_KEY) {
         return 1;
     }
     const CalendarDate start = start_date.value_or(orrery::clock::local_today());

@@ -1,9 +1,11 @@
 // Fetching again on its own, and the next release in the table and the footer.
 #include "app/core/date_parsing.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "app/core/next_release.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/core/zone_rules.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/date_entries.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "orrery/clock.hpp"
@@ -45,9 +47,8 @@ void TidewellApp::_on_clock_tick() {
     // A refresh asks nothing of the user: without a key or with dates that do not read it
     // waits for the next plan instead of prompting.
     bool ready = !_api_key.empty();
-    if (ready && _timeframe.get() == "Specific dates") {
-        const auto start = parse_date(start_entry->text().trimmed().toStdString());
-        const auto end = parse_date(end_entry->text().trimmed().toStdString());
+    if (ready && _timeframe.get() == SPECIFIC_DATES_LABEL) {
+        const auto [start, end] = window::read_date_entries(*start_entry, *end_entry);
         ready = start && end && !(*end < *start);
     }
     if (!ready) {

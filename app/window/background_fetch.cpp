@@ -1,14 +1,16 @@
 // Fetching on a worker thread while the window stays responsive.
 #include "app/core/date_parsing.hpp"
 #include "app/core/event_facets.hpp"
+#include "app/core/fetch_choices.hpp"
+#include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
 #include "app/core/request_cost.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/date_entries.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "orrery/clock.hpp"
-#include "orrery/text.hpp"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,22 +27,6 @@ namespace {
 
 constexpr int POLL_INTERVAL_MS = 50;
 
-std::optional<std::string> timeframe_key(const std::string& label) {
-    if (label == "Today") {
-        return "today";
-    }
-    if (label == "This week") {
-        return "week";
-    }
-    if (label == "This month") {
-        return "month";
-    }
-    if (label == "Specific dates") {
-        return "specific";
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 void TidewellApp::_on_fetch() {
@@ -55,14 +41,13 @@ void TidewellApp::_on_fetch() {
         return;
     }
     // A label outside the menu goes through as it is, and fetch_events refuses it.
-    const std::string timeframe = timeframe_key(_timeframe.get()).value_or(_timeframe.get());
+    const std::string timeframe(timeframe_key(_timeframe.get()).value_or(_timeframe.get()));
     std::optional<CalendarDate> start;
     std::optional<CalendarDate> end;
     if (timeframe == "specific") {
-        const std::string start_text = orrery::text::trim(start_entry->text().toStdString());
-        const std::string end_text = orrery::text::trim(end_entry->text().toStdString());
-        start = parse_date(start_text);
-        end = parse_date(end_text);
+        const window::EnteredDates dates = window::read_date_entries(*start_entry, *end_entry);
+        start = dates.start;
+        end = dates.end;
         if (!start || !end) {
             window::prompts::error(this, "Invalid date range",
                                    "Enter both dates using YYYY-MM-DD (or MM/DD/YYYY).");
@@ -119,6 +104,10 @@ void TidewellApp::_on_fetch() {
                 run->report(done, total);
             };
             outcome.rows = fetch_events(source, timeframe, start, end, context);
+        } catch (const FetchError& failure) {
+            outcome.rows.clear();
+            outcome.error = failure.what();
+            outcome.http_status = failure.http_status;
         } catch (const std::exception& failure) {
             outcome.rows.clear();
             outcome.error = failure.what();
@@ -149,10 +138,11 @@ void TidewellApp::_poll_fetch_result() {
         });
         return;
     }
-    _finish_fetch(std::move(outcome->rows), std::move(outcome->error));
+    _finish_fetch(std::move(outcome->rows), std::move(outcome->error), outcome->http_status);
 }
 
-void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error) {
+void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
+                                std::optional<int> http_status) {
     unlock_fetch_controls();
     const bool automatic = std::exchange(_automatic_fetch, false);
 
@@ -176,7 +166,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         _keep_fetch(rows);
         _take_rows(std::move(rows));
     }
-    offer_key_check(error);
+    offer_key_check(http_status);
 }
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows) {

@@ -10,10 +10,12 @@
 
 namespace tidewell::window {
 
-// What one background fetch produced: its rows, or the failure's message (rows then empty).
+// What one background fetch produced: its rows, or the failure's message (rows then empty)
+// with the scraping service's answer status when the failure was such an answer.
 struct FetchOutcome {
     std::vector<EventRow> rows;
     std::optional<std::string> error;
+    std::optional<int> http_status;
 };
 
 // Unbounded first-in first-out hand-over from the fetch worker to the window's thread.

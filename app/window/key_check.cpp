@@ -1,7 +1,6 @@
 // "Check API key": offered beside the status line after the scraping service refused the key,
 // until the next fetch starts; it leads to the key entry on the Settings page.
 #include "app/window/tidewell_app.hpp"
-#include "orrery/scraper.hpp"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,10 +24,8 @@ QPushButton* TidewellApp::build_key_check(QWidget* parent) {
     return check_api_key_button;
 }
 
-void TidewellApp::offer_key_check(const std::optional<std::string>& fetch_error) {
-    const auto status =
-        fetch_error ? orrery::scraper::answer_status(*fetch_error) : std::optional<int>{};
-    check_api_key_button->setVisible(status == 401 || status == 403);
+void TidewellApp::offer_key_check(std::optional<int> http_status) {
+    check_api_key_button->setVisible(http_status == 401 || http_status == 403);
 }
 
 } // namespace tidewell

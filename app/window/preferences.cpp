@@ -2,6 +2,7 @@
 
 #include "app/core/event_facets.hpp"
 #include "app/core/event_row.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/show_times_in_preference.hpp"
@@ -33,8 +34,8 @@ constexpr const char* COLUMN_WIDTHS_GROUP = "column_widths";
 constexpr std::size_t DATE_TEXT_LIMIT = 64;
 constexpr int COLUMN_MAX_WIDTH = 4000;
 
-const std::vector<std::string> SOURCES = {"FX Street", "Forex Factory"};
-const std::vector<std::string> TIMEFRAMES = {"Today", "This week", "This month", "Specific dates"};
+const std::vector<std::string> SOURCES = source_labels();
+const std::vector<std::string> TIMEFRAMES = timeframe_labels();
 
 bool is_column(const std::string& title) {
     return std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), title) != TABLE_COLUMNS.end();

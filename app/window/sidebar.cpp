@@ -1,4 +1,5 @@
 // The sidebar of the "Calendar" page: source, time frame, date range and the fetch button.
+#include "app/core/fetch_choices.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"
@@ -16,6 +17,14 @@
 
 namespace tidewell {
 namespace {
+
+QStringList menu_entries(const std::vector<std::string>& labels) {
+    QStringList entries;
+    for (const std::string& label : labels) {
+        entries << QString::fromStdString(label);
+    }
+    return entries;
+}
 
 // A menu that shows and writes an observable value; `command` runs only when the user picks
 // an entry, after the value has been written.
@@ -61,15 +70,14 @@ void TidewellApp::_build_sidebar() {
     add_padded(column, title, {18, 22, 18, 24}, Qt::AlignLeft);
 
     add_padded(column, new QLabel("Event source", sidebar), {18, 0, 18, 6});
-    source_menu = bound_menu(sidebar, _source, {"FX Street", "Forex Factory"},
+    source_menu = bound_menu(sidebar, _source, menu_entries(source_labels()),
                              [this](const std::string& value) { _on_selection_changed(value); });
     window::set_accent(source_menu);
     add_padded(column, source_menu, {18, 0, 18, 18});
 
     add_padded(column, new QLabel("Time frame", sidebar), {18, 0, 18, 6});
-    timeframe_menu =
-        bound_menu(sidebar, _timeframe, {"Today", "This week", "This month", "Specific dates"},
-                   [this](const std::string& value) { _on_timeframe_changed(value); });
+    timeframe_menu = bound_menu(sidebar, _timeframe, menu_entries(timeframe_labels()),
+                                [this](const std::string& value) { _on_timeframe_changed(value); });
     window::set_accent(timeframe_menu);
     add_padded(column, timeframe_menu, {18, 0, 18, 16});
 
@@ -146,13 +154,13 @@ void TidewellApp::_on_selection_changed(const std::string& /*value*/) {
 
 void TidewellApp::_on_timeframe_changed(const std::string& /*value*/) {
     _set_date_entry_state();
-    if (_timeframe.get() != "Specific dates") {
+    if (_timeframe.get() != SPECIFIC_DATES_LABEL) {
         _on_fetch();
     }
 }
 
 void TidewellApp::_set_date_entry_state() {
-    const bool specific = _timeframe.get() == "Specific dates";
+    const bool specific = _timeframe.get() == SPECIFIC_DATES_LABEL;
     start_entry->setEnabled(specific);
     end_entry->setEnabled(specific);
 }

@@ -90,7 +90,9 @@ public:
     void _set_date_entry_state();
     void _on_fetch();
     void _poll_fetch_result();
-    void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error);
+    // `http_status`: the scraping service's answer status behind a failed fetch, if any.
+    void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
+                       std::optional<int> http_status = std::nullopt);
     // The one way new rows reach the screen (a fetch, an automatic refresh, the kept fetch at
     // start): they replace the loaded rows, and the currency boxes, the zone line, the table,
     // the next release and the refresh plan all follow them.
@@ -179,9 +181,10 @@ private:
     void install_shortcuts();
     void show_sort_indicator();
     QPushButton* build_key_check(QWidget* parent);
-    // Shows "Check API key" when the fetch failed because the service refused the key; hides it
-    // otherwise (no error: a fetch is starting or succeeded).
-    void offer_key_check(const std::optional<std::string>& fetch_error);
+    // Shows "Check API key" when the fetch failed because the service refused the key (answer
+    // status 401 or 403); hides it otherwise (no status: a fetch is starting, succeeded or
+    // failed for another reason).
+    void offer_key_check(std::optional<int> http_status);
     QWidget* build_cancel_row(QWidget* parent);
     void make_clients(const std::string& api_key);
     void show_fetch_progress();

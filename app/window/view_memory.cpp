@@ -1,7 +1,9 @@
 // The view kept between runs (preferences) and the rows of the last fetch (cache file).
 #include "app/core/date_parsing.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "app/core/zone_rules.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/date_entries.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"
@@ -127,9 +129,10 @@ void TidewellApp::_show_cached_fetch(std::vector<std::string>& startup_messages)
         return;
     }
     FetchedView view{_source.get(), _timeframe.get(), std::nullopt, std::nullopt};
-    if (view.timeframe == "Specific dates") {
-        view.start = parse_date(start_entry->text().trimmed().toStdString());
-        view.end = parse_date(end_entry->text().trimmed().toStdString());
+    if (view.timeframe == SPECIFIC_DATES_LABEL) {
+        const window::EnteredDates dates = window::read_date_entries(*start_entry, *end_entry);
+        view.start = dates.start;
+        view.end = dates.end;
     }
     const std::string zone = machine_zone();
     const auto fetched_local = utc_to_zone(cache->fetched_at, zone);

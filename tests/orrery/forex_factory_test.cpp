@@ -190,6 +190,9 @@ TEST(ForexFactoryClient, LastFailureTellsAFailedFetchFromAnEmptyCalendar) {
         client.get_specific_week(1, 1, 2026);
         const auto result = client.get_month();
         EXPECT_EQ(client.last_failure(), failure) << name;
+        EXPECT_EQ(client.last_failure_status(),
+                  status == 200 ? std::nullopt : std::optional<int>(status))
+            << name;
         EXPECT_EQ(result.records.size(), records) << name;
         if (!failure.empty()) {
             const auto lines = console.lines();
@@ -197,6 +200,7 @@ TEST(ForexFactoryClient, LastFailureTellsAFailedFetchFromAnEmptyCalendar) {
         }
         client.get_specific_month(13, 2026);
         EXPECT_EQ(client.last_failure(), "") << name;
+        EXPECT_EQ(client.last_failure_status(), std::nullopt) << name;
     }
 }
 
@@ -207,6 +211,7 @@ TEST(ForexFactoryClient, UnreachableServiceGivesAnEmptyResult) {
     const auto result = client.get_today();
     EXPECT_TRUE(result.records.empty());
     EXPECT_TRUE(client.last_failure().starts_with("An error occurred: ")) << client.last_failure();
+    EXPECT_EQ(client.last_failure_status(), std::nullopt);
     const auto lines = console.lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], client.last_failure());

@@ -74,22 +74,37 @@ TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine) {
                                  fetch_widget_content(request_to(server.base_url()))}) {
             EXPECT_EQ(page.text, "");
             EXPECT_EQ(page.failure, "Error fetching HTML content: " + std::to_string(status));
-            EXPECT_EQ(answer_status(page.failure), status);
+            EXPECT_EQ(page.http_status, status);
         }
         EXPECT_EQ(console.lines(), std::vector<std::string>(2, "Error fetching HTML content: " +
                                                                    std::to_string(status)));
     }
 }
 
-TEST(ScraperRequest, OnlyAStatusLineNamesAnAnswerStatus) {
-    for (const char* failure :
-         {"", "An error occurred: Error fetching HTML content: 401",
-          "Error fetching HTML content: ", "Error fetching HTML content: 4010",
-          "Error fetching HTML content: 401 ", "Error fetching HTML content: -401",
-          "Error fetching HTML content: 040",
-          "Error fetching data: Error fetching HTML content: 403",
-          "error fetching html content: 403"}) {
-        EXPECT_EQ(answer_status(failure), std::nullopt) << failure;
+// Only an answer other than 200 carries a status: a page that arrived, a transport failure and an
+// answer that could not be read carry none, whatever their failure text says.
+TEST(ScraperRequest, OnlyAnAnswerOtherThan200CarriesAStatus) {
+    LocalServer server;
+    server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
+        // Markup for the calendar site; not JSON, so the widget reading fails on it.
+        response.set_content("Error fetching HTML content: 401", "text/html");
+    });
+    ConsoleCapture console;
+    struct Case {
+        const char* name;
+        Page page;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"page that arrived", fetch_markup(request_to(server.base_url())), true},
+        {"widget answer that is not JSON", fetch_widget_content(request_to(server.base_url())),
+         false},
+        {"refused connection", fetch_markup(request_to(tidewell::test::refused_base_url())), false},
+        {"service not configured", fetch_widget_content(request_to("")), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.page.ok(), c.ok) << c.name << ": " << c.page.failure;
+        EXPECT_EQ(c.page.http_status, std::nullopt) << c.name;
     }
 }
 

@@ -231,6 +231,8 @@ TEST_P(QuillonFailure, GivesTheConsoleLineAndNoRecords) {
         ASSERT_EQ(lines.size(), 1u) << console.joined();
         EXPECT_PRED2(matches_line, lines[0], c.line);
         EXPECT_EQ(client.last_failure(), lines[0]);
+        EXPECT_EQ(client.last_failure_status(),
+                  c.status == 200 ? std::nullopt : std::optional<int>(c.status));
     }
 }
 
@@ -268,6 +270,7 @@ TEST(QuillonRequest, RefusedConnectionIsReportedAndClearedByTheNextSuccess) {
     ConsoleCapture console;
     EXPECT_TRUE(refused.range("20260101", "20260102").empty());
     EXPECT_PRED2(matches_line, refused.last_failure(), "An error occurred: ");
+    EXPECT_EQ(refused.last_failure_status(), std::nullopt);
 
     Quillon client = service.client();
     client.today();
@@ -278,6 +281,7 @@ TEST(QuillonRequest, RefusedConnectionIsReportedAndClearedByTheNextSuccess) {
                   orrery::Endpoints{failing.server.base_url(), "", widget_base});
     flaky.month();
     EXPECT_EQ(flaky.last_failure(), "Error fetching HTML content: 503");
+    EXPECT_EQ(flaky.last_failure_status(), 503);
     EXPECT_EQ(console.lines().size(), 2u) << console.joined();
 }
 

@@ -1,9 +1,9 @@
 #include "cli/cli_options.hpp"
 
 #include "app/core/date_parsing.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "common/command_line.hpp"
 #include "orrery/clock.hpp"
-#include "orrery/text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,9 +14,6 @@ namespace tidewell::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> source_keys = {"fx street", "forex factory", "quillon",
-                                                         "orrery"};
-constexpr std::array<std::string_view, 4> timeframe_keys = {"today", "week", "month", "specific"};
 constexpr std::array<std::string_view, 14> value_options = {
     "--source", "--timeframe", "--start",       "--end",          "--format",
     "--output", "--settings",  "--scraper-url", "--calendar-url", "--widget-url",
@@ -87,13 +84,13 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
         }
 
         if (name == "--source") {
-            if (!contains(source_keys, orrery::text::to_lower(orrery::text::trim(*value)))) {
+            if (!source_named(*value)) {
                 return UsageError{"unknown source \"" + *value +
                                   "\" (use \"FX Street\" or \"Forex Factory\")"};
             }
             options.source = *value;
         } else if (name == "--timeframe") {
-            if (!contains(timeframe_keys, *value)) {
+            if (!is_timeframe_key(*value)) {
                 return UsageError{"unknown time frame \"" + *value +
                                   "\" (use today, week, month or specific)"};
             }
@@ -161,7 +158,7 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
             options.widget_url = tools::without_trailing_slash(*value);
         }
     }
-    if ((options.start_date || options.end_date) && options.timeframe != "specific") {
+    if ((options.start_date || options.end_date) && options.timeframe != SPECIFIC_KEY) {
         return UsageError{"--start and --end go with --timeframe specific"};
     }
     // Without --start the window starts today.

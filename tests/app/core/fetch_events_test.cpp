@@ -218,13 +218,23 @@ std::vector<EventRow> fetch(const FakeService& service, const Call& call,
     return fetch_events(call.source, call.timeframe, call.start, call.end, context);
 }
 
-std::string failure_of(const FakeService& service, const Call& call) {
+// The message and the service's answer status of the fetch's failure.
+struct Failure {
+    std::string message = "<no failure>";
+    std::optional<int> http_status;
+};
+
+Failure typed_failure_of(const FakeService& service, const Call& call) {
     try {
         fetch(service, call);
     } catch (const FetchError& error) {
-        return error.what();
+        return {error.what(), error.http_status};
     }
-    return "<no failure>";
+    return {};
+}
+
+std::string failure_of(const FakeService& service, const Call& call) {
+    return typed_failure_of(service, call).message;
 }
 
 std::vector<std::string> dates_and_names(const std::vector<EventRow>& rows) {
@@ -640,33 +650,40 @@ TEST(FetchEvents, FailedRequestsFailTheFetchWithTheClientsText) {
         Answer answer;
         std::string message_prefix; // the message starts with this; the rest is the detail
         bool exact;
+        std::optional<int> http_status; // the service's answer status the failure carries
     };
     const std::vector<Case> cases = {
-        {"site 401", "Forex Factory", {401, "no"}, "Error fetching HTML content: 401", true},
-        {"site 500", "Forex Factory", {500, "down"}, "Error fetching HTML content: 500", true},
+        {"site 401", "Forex Factory", {401, "no"}, "Error fetching HTML content: 401", true, 401},
+        {"site 500", "Forex Factory", {500, "down"}, "Error fetching HTML content: 500", true, 500},
         {"site without table",
          "Forex Factory",
          {200, "<html><body><p>Checking your browser</p></body></html>"},
          "No tables found in document",
-         true},
+         true,
+         std::nullopt},
         {"site calendar section without table",
          "Forex Factory",
          {200, "<html><body><section></section><section>Busy</section></body></html>"},
          "No tables found in calendar section",
-         true},
-        {"widget 401", "FX Street", {401, "no"}, "Error fetching HTML content: 401", true},
-        {"widget 500", "FX Street", {500, "down"}, "Error fetching HTML content: 500", true},
+         true,
+         std::nullopt},
+        {"widget 401", "FX Street", {401, "no"}, "Error fetching HTML content: 401", true, 401},
+        {"widget 403", "FX Street", {403, "no"}, "Error fetching HTML content: 403", true, 403},
+        {"widget 500", "FX Street", {500, "down"}, "Error fetching HTML content: 500", true, 500},
         {"widget unreadable answer",
          "FX Street",
          {200, "<html>not json</html>"},
          "An error occurred: ",
-         false},
+         false,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         FakeService service;
         service.answer(c.source == "FX Street" ? widget_base : site_base, c.answer);
         test::ConsoleCapture console;
-        const std::string message = failure_of(service, {c.source, "week", {}, {}, "k"});
+        const Failure failure = typed_failure_of(service, {c.source, "week", {}, {}, "k"});
+        const std::string& message = failure.message;
+        EXPECT_EQ(failure.http_status, c.http_status) << c.name;
         if (c.exact) {
             EXPECT_EQ(message, c.message_prefix) << c.name;
         } else {
@@ -692,6 +709,7 @@ TEST(FetchEvents, RefusedConnectionFailsTheFetch) {
         } catch (const FetchError& error) {
             const std::string message = error.what();
             EXPECT_TRUE(message.starts_with("An error occurred: ")) << source << ": " << message;
+            EXPECT_EQ(error.http_status, std::nullopt) << source;
             EXPECT_NE(message.find("127.0.0.1"), std::string::npos) << message;
             // The client's own console line comes first; parser warnings may follow it.
             const auto lines = console.lines();
@@ -707,9 +725,10 @@ TEST(FetchEvents, OneFailedMonthFailsTheWholeWindow) {
     service.answer(site_base + "/calendar?month=feb.2027", {500, "down"});
     service.site_page("month=mar.2027", {{"Mon Mar 1", "1:00am", "USD", "Kept", "", "", ""}});
     test::ConsoleCapture console;
-    EXPECT_EQ(
-        failure_of(service, {"Forex Factory", "specific", ymd(2027, 1, 1), ymd(2027, 3, 31), "k"}),
-        "Error fetching HTML content: 500");
+    const Failure failure = typed_failure_of(
+        service, {"Forex Factory", "specific", ymd(2027, 1, 1), ymd(2027, 3, 31), "k"});
+    EXPECT_EQ(failure.message, "Error fetching HTML content: 500");
+    EXPECT_EQ(failure.http_status, 500);
     // Months run side by side, so the later one may have been asked for too; none twice.
     auto urls = service.urls();
     std::sort(urls.begin(), urls.end());

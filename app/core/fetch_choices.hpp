@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The sources and time frames a fetch can ask for: the window's labels and the keys that
+// fetch_events and the command-line tool take.
+namespace tidewell {
+
+enum class Source { calendar_widget, calendar_site };
+
+struct SourceChoice {
+    std::string_view label; // the window's menu entry
+    std::string_view key;   // the label lower-cased
+    std::string_view alias; // the client's own name, accepted as a key too
+    Source source;
+};
+
+// In the order of the window's menu.
+inline constexpr std::array<SourceChoice, 2> SOURCE_CHOICES = {{
+    {"FX Street", "fx street", "quillon", Source::calendar_widget},
+    {"Forex Factory", "forex factory", "orrery", Source::calendar_site},
+}};
+
+struct TimeframeChoice {
+    std::string_view label; // the window's menu entry
+    std::string_view key;   // what fetch_events takes; compared exactly
+};
+
+inline constexpr std::string_view SPECIFIC_DATES_LABEL = "Specific dates";
+inline constexpr std::string_view SPECIFIC_KEY = "specific";
+
+// In the order of the window's menu.
+inline constexpr std::array<TimeframeChoice, 4> TIMEFRAME_CHOICES = {{
+    {"Today", "today"},
+    {"This week", "week"},
+    {"This month", "month"},
+    {SPECIFIC_DATES_LABEL, SPECIFIC_KEY},
+}};
+
+// The source a text names once trimmed and lower-cased ("FX Street", " orrery ", ...).
+std::optional<Source> source_named(std::string_view text);
+
+// The time-frame key of a menu label ("This week" gives "week"); nothing for any other text.
+std::optional<std::string_view> timeframe_key(std::string_view label);
+
+// Whether `key` is one of the time-frame keys, letter case included.
+bool is_timeframe_key(std::string_view key);
+
+std::vector<std::string> source_labels();
+std::vector<std::string> timeframe_labels();
+
+} // namespace tidewell

@@ -4,12 +4,12 @@
 #include "app/core/fetch_cache.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/window/fetch_result_queue.hpp"
-#include "app/window/fetch_run.hpp"
 #include "app/window/observable_text.hpp"
 #include "app/window/row_catalog.hpp"
 #include "orrery/endpoints.hpp"
 
 #include <QMainWindow>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -43,6 +43,7 @@ namespace tidewell {
 
 namespace window {
 class EventTableModel;
+class FetchController;
 class FilterPanel;
 class Preferences;
 } // namespace window
@@ -120,7 +121,8 @@ public:
     std::shared_ptr<orrery::ForexFactory> _orrery_client;
     std::shared_ptr<quillon::Quillon> _quillon_client;
     bool _fetch_in_progress = false;
-    std::shared_ptr<window::FetchResultQueue> _fetch_results;
+    // The hand-over from the fetch worker; the fetch machinery owns it.
+    const std::shared_ptr<window::FetchResultQueue>& _fetch_results() const;
     std::string _sort_key;
     bool _sort_reverse = false;
     window::ObservableText _source;
@@ -184,13 +186,16 @@ private:
     void offer_key_check(const std::optional<std::string>& fetch_error);
     QWidget* build_cancel_row(QWidget* parent);
     void make_clients(const std::string& api_key);
-    void show_fetch_progress();
+    void show_fetch_progress(std::size_t done, std::size_t total);
+    // What a running fetch disables, in the order it does so: the controls that could change the
+    // source, the time frame, the dates or the key.
+    std::array<QWidget*, 7> fetch_locked_controls() const;
     void unlock_fetch_controls();
 
     WindowSetup setup_;
     window::RowCatalog catalog_;
     window::EventTableModel* table_model_ = nullptr;
-    std::shared_ptr<window::FetchRun> fetch_run_;
+    window::FetchController* fetcher_ = nullptr;
     QShortcut* cancel_shortcut_ = nullptr;
     std::unique_ptr<window::Preferences> preferences_;
     QTimer* view_save_timer_ = nullptr;

@@ -134,9 +134,9 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
 }
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows) {
-    _rows = std::make_shared<const std::vector<EventRow>>(std::move(rows));
-    filter_panel->show_currencies(currencies_present(*_rows));
-    _refresh_shown_rows();
+    _rows.take(std::move(rows), _show_times_in);
+    filter_panel->show_currencies(currencies_present(_rows.published()));
+    present_rows();
     _plan_refresh();
 }
 

@@ -46,9 +46,6 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     resize(1180, 700);
     setMinimumSize(850, 520);
 
-    _rows = std::make_shared<const std::vector<EventRow>>();
-    _shown_rows = _rows;
-    catalog_ = window::RowCatalog(_rows);
     // Preferences of a window given its own settings file live beside that file.
     if (!setup_.preferences_path && setup_.settings_path) {
         setup_.preferences_path = setup_.settings_path->parent_path() / "preferences.ini";

@@ -4,8 +4,8 @@
 #include "app/core/fetch_cache.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/window/fetch_result_queue.hpp"
+#include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
-#include "app/window/row_catalog.hpp"
 #include "orrery/endpoints.hpp"
 
 #include <QMainWindow>
@@ -115,7 +115,9 @@ public:
     void _show_next_release();
 
     // State.
-    std::shared_ptr<const std::vector<EventRow>> _rows;
+    // The rows of the last fetch, and the same rows as shown: the one owner of the rows on
+    // screen. `_rows->size()` and `*_rows` read the rows as fetched.
+    window::LoadedRows _rows;
     std::string _api_key;
     // Shared with the fetch worker, which may outlive the window when it is closed mid-fetch.
     std::shared_ptr<orrery::ForexFactory> _orrery_client;
@@ -130,8 +132,6 @@ public:
     window::ObservableText _search;
     bool _api_key_visible = false;
     ShowTimesIn _show_times_in;
-    // `_rows` as shown: in the chosen zone; search, sort and export work on these.
-    std::shared_ptr<const std::vector<EventRow>> _shown_rows;
     window::ObservableText _refresh;
     // What the running or last fetch asked for, and when fetches started.
     FetchedView _fetch_view;
@@ -191,9 +191,10 @@ private:
     // source, the time frame, the dates or the key.
     std::array<QWidget*, 7> fetch_locked_controls() const;
     void unlock_fetch_controls();
+    // The zone line and the table, after the shown rows changed.
+    void present_rows();
 
     WindowSetup setup_;
-    window::RowCatalog catalog_;
     window::EventTableModel* table_model_ = nullptr;
     window::FetchController* fetcher_ = nullptr;
     QShortcut* cancel_shortcut_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/app_main.hpp"
 
+#include "app/window/fetch_run.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QApplication>

@@ -1,6 +1,5 @@
 #include "app/core/event_facets.hpp"
 
-#include "app/core/event_filter.hpp"
 #include "orrery/text.hpp"
 
 #include <algorithm>
@@ -62,18 +61,6 @@ std::vector<std::string> currencies_present(const std::vector<EventRow>& rows) {
         }
     }
     return {found.begin(), found.end()};
-}
-
-std::vector<EventRow> rows_shown(const std::vector<EventRow>& rows, std::string_view search_text,
-                                 const FacetFilter& filter) {
-    const std::string query = fold_search_text(search_text);
-    std::vector<EventRow> kept;
-    for (const auto& row : rows) {
-        if (row_matches(row, query) && passes_facets(row, filter)) {
-            kept.push_back(row);
-        }
-    }
-    return kept;
 }
 
 } // namespace tidewell

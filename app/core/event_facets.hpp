@@ -50,9 +50,4 @@ std::vector<EventRow> rows_passing(const std::vector<EventRow>& rows, const Face
 // rows without a currency add none.
 std::vector<std::string> currencies_present(const std::vector<EventRow>& rows);
 
-// The rows the user sees: those that match the (unfolded) search text and pass the filter, in
-// their original order.
-std::vector<EventRow> rows_shown(const std::vector<EventRow>& rows, std::string_view search_text,
-                                 const FacetFilter& filter);
-
 } // namespace tidewell

@@ -68,12 +68,12 @@ void TidewellApp::_show_next_release() {
     // Only a row the table shows can be the next release: the filters and the search hide the
     // others.
     const auto now = orrery::clock::utc_now();
-    const auto next = next_release(*_shown_rows, table_model_->shown_order(), now);
+    const auto next = next_release(_rows.shown(), table_model_->shown_order(), now);
     table_model_->mark_row(
         next ? std::optional<window::RowIndex>(static_cast<window::RowIndex>(next->index))
              : std::nullopt);
     next_release_label->setText(next ? QString::fromStdString(next_release_text(
-                                           (*_shown_rows)[next->index], next->moment - now))
+                                           _rows.shown()[next->index], next->moment - now))
                                      : QString());
 }
 

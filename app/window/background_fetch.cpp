@@ -2,11 +2,10 @@
 #include "app/core/date_parsing.hpp"
 #include "app/core/event_facets.hpp"
 #include "app/core/fetch_choices.hpp"
-#include "app/core/fetch_error.hpp"
-#include "app/core/fetch_events.hpp"
 #include "app/core/request_cost.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/date_entries.hpp"
+#include "app/window/fetch_controller.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -18,16 +17,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
-#include <thread>
 #include <utility>
 
 namespace tidewell {
-namespace {
-
-constexpr int POLL_INTERVAL_MS = 50;
-
-} // namespace
 
 void TidewellApp::_on_fetch() {
     // One fetch at a time, whatever asks for it: a refresh that falls due while the range-cost
@@ -74,71 +66,25 @@ void TidewellApp::_on_fetch() {
     }
 
     _fetch_in_progress = true;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{fetch_button, source_menu, timeframe_menu, start_entry,
-                                         end_entry, apply_api_key_button, api_key_entry}) {
+    for (QWidget* control : fetch_locked_controls()) {
         control->setEnabled(false);
     }
     progress->setRange(0, 0);
     status_label->setText("Fetching calendar events...");
     offer_key_check(std::nullopt);
-    fetch_run_ = std::make_shared<window::FetchRun>();
     cancel_button->show();
     cancel_shortcut_->setEnabled(true);
     _fetch_view = FetchedView{_source.get(), _timeframe.get(), start, end};
     _last_fetch_start = orrery::clock::utc_now();
     _plan_refresh();
 
-    // The worker owns everything it touches, so closing the window under it is harmless.
-    std::thread worker([source = _source.get(), timeframe, start, end,
-                        context = FetchContext{_api_key, nullptr, nullptr, setup_.endpoints},
-                        orrery_client = _orrery_client, quillon_client = _quillon_client,
-                        results = _fetch_results, run = fetch_run_,
-                        running = window::RunningWorker()]() mutable {
-        window::FetchOutcome outcome;
-        try {
-            context.orrery_client = orrery_client.get();
-            context.quillon_client = quillon_client.get();
-            context.stop = run->stop.get_token();
-            context.month_progress = [run](std::size_t done, std::size_t total) {
-                run->report(done, total);
-            };
-            outcome.rows = fetch_events(source, timeframe, start, end, context);
-        } catch (const FetchError& failure) {
-            outcome.rows.clear();
-            outcome.error = failure.what();
-            outcome.http_status = failure.http_status;
-        } catch (const std::exception& failure) {
-            outcome.rows.clear();
-            outcome.error = failure.what();
-        } catch (...) {
-            outcome.rows.clear();
-            outcome.error = "unknown failure";
-        }
-        results->put(std::move(outcome));
-    });
-    worker.detach();
-
-    // A poll chain ends when its fetch is cancelled: the window then has a new queue.
-    QTimer::singleShot(POLL_INTERVAL_MS, this, [this, queue = _fetch_results] {
-        if (queue == _fetch_results) {
-            _poll_fetch_result();
-        }
-    });
+    fetcher_->start({_source.get(), timeframe, start, end,
+                     FetchContext{_api_key, nullptr, nullptr, setup_.endpoints}, _orrery_client,
+                     _quillon_client});
 }
 
 void TidewellApp::_poll_fetch_result() {
-    std::optional<window::FetchOutcome> outcome = _fetch_results->try_take();
-    if (!outcome) {
-        show_fetch_progress();
-        QTimer::singleShot(POLL_INTERVAL_MS, this, [this, queue = _fetch_results] {
-            if (queue == _fetch_results) {
-                _poll_fetch_result();
-            }
-        });
-        return;
-    }
-    _finish_fetch(std::move(outcome->rows), std::move(outcome->error), outcome->http_status);
+    fetcher_->poll();
 }
 
 void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
@@ -170,9 +116,9 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
 }
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows) {
-    _rows = std::make_shared<const std::vector<EventRow>>(std::move(rows));
-    filter_panel->show_currencies(currencies_present(*_rows));
-    _refresh_shown_rows();
+    _rows.take(std::move(rows), _show_times_in);
+    filter_panel->show_currencies(currencies_present(_rows.published()));
+    present_rows();
     _plan_refresh();
 }
 

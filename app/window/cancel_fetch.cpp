@@ -1,5 +1,6 @@
 // Cancelling a running fetch, and the progress of a range fetched month by month.
 #include "app/window/dark_style.hpp"
+#include "app/window/fetch_controller.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
 
@@ -47,16 +48,16 @@ QWidget* TidewellApp::build_cancel_row(QWidget* parent) {
     return row;
 }
 
-void TidewellApp::show_fetch_progress() {
-    const std::size_t total = fetch_run_ ? fetch_run_->months_total.load() : 0;
-    if (total < 2) {
-        return; // a single request: the bar stays busy
-    }
-    const std::size_t done = fetch_run_->months_done;
+void TidewellApp::show_fetch_progress(std::size_t done, std::size_t total) {
     progress->setRange(0, static_cast<int>(total));
     progress->setValue(static_cast<int>(done));
     progress->setFormat("%v of %m months");
     progress_note->setText(QString("%1 of %2 months").arg(done).arg(total));
+}
+
+std::array<QWidget*, 7> TidewellApp::fetch_locked_controls() const {
+    return {fetch_button, source_menu,          timeframe_menu, start_entry,
+            end_entry,    apply_api_key_button, api_key_entry};
 }
 
 void TidewellApp::unlock_fetch_controls() {
@@ -65,25 +66,24 @@ void TidewellApp::unlock_fetch_controls() {
     progress_note->clear();
     cancel_button->hide();
     cancel_shortcut_->setEnabled(false);
-    fetch_button->setEnabled(true);
-    source_menu->setEnabled(true);
-    timeframe_menu->setEnabled(true);
+    for (QWidget* control : fetch_locked_controls()) {
+        // The date entries follow the time frame instead.
+        if (control != start_entry && control != end_entry) {
+            control->setEnabled(true);
+        }
+    }
     _set_date_entry_state();
-    apply_api_key_button->setEnabled(true);
-    api_key_entry->setEnabled(true);
     _fetch_in_progress = false;
-    fetch_run_.reset();
 }
 
 void TidewellApp::_cancel_fetch() {
     if (!_fetch_in_progress) {
         return;
     }
-    fetch_run_->stop.request_stop();
+    fetcher_->cancel();
     _automatic_fetch = false;
     // The abandoned worker keeps the queue and the clients it holds, so nothing it still does
     // reaches the window or a later fetch.
-    _fetch_results = std::make_shared<window::FetchResultQueue>();
     make_clients(_api_key);
     unlock_fetch_controls();
     status_label->setText("Fetch cancelled.");

@@ -1,7 +1,6 @@
 // "Export CSV": the rows that pass the search and the filters, in fetch order, into a file the
 // user picks.
 #include "app/core/csv_export.hpp"
-#include "app/core/event_facets.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -60,8 +59,7 @@ std::optional<QString> write_export(const QString& path, const QByteArray& conte
 } // namespace
 
 void TidewellApp::_export_csv() {
-    const std::vector<EventRow> visible =
-        rows_shown(*_shown_rows, _search.get(), filter_panel->filter());
+    const std::vector<EventRow> visible = _rows.visible(_search.get(), filter_panel->filter());
     if (visible.empty()) {
         window::prompts::information(this, "No events", "There are no visible events to export.");
         return;

@@ -1,5 +1,4 @@
 // The results panel: search, status line, the event table and the export footer.
-#include "app/core/event_filter.hpp"
 #include "app/window/cut_text_tooltip.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
@@ -149,12 +148,12 @@ void TidewellApp::_build_results() {
 }
 
 void TidewellApp::_render_rows() {
-    const std::string query = fold_search_text(_search.get());
-    std::vector<window::RowIndex> order = catalog_.matching(query, filter_panel->filter());
-    catalog_.sort(order, _sort_key, _sort_reverse);
+    const window::RowCatalog& catalog = _rows.catalog();
+    std::vector<window::RowIndex> order = _rows.matching(_search.get(), filter_panel->filter());
+    catalog.sort(order, _sort_key, _sort_reverse);
     const std::size_t visible = order.size();
-    table_model_->show_rows(catalog_.shared_rows(), std::move(order));
-    count_label->setText(QString::fromStdString(window::count_text(visible, catalog_.size())));
+    table_model_->show_rows(catalog.shared_rows(), std::move(order));
+    count_label->setText(QString::fromStdString(window::count_text(visible, catalog.size())));
     _show_next_release();
 }
 

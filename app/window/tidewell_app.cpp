@@ -3,6 +3,7 @@
 #include "app/core/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/fetch_controller.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/show_times_in_preference.hpp"
 #include "app/window/startup_message.hpp"
@@ -45,9 +46,6 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     resize(1180, 700);
     setMinimumSize(850, 520);
 
-    _rows = std::make_shared<const std::vector<EventRow>>();
-    _shown_rows = _rows;
-    catalog_ = window::RowCatalog(_rows);
     // Preferences of a window given its own settings file live beside that file.
     if (!setup_.preferences_path && setup_.settings_path) {
         setup_.preferences_path = setup_.settings_path->parent_path() / "preferences.ini";
@@ -73,7 +71,17 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     make_clients("");
 
     _fetch_in_progress = false;
-    _fetch_results = std::make_shared<window::FetchResultQueue>();
+    fetcher_ = new window::FetchController(this);
+    connect(fetcher_, &window::FetchController::progress, this,
+            [this](std::size_t done, std::size_t total) { show_fetch_progress(done, total); });
+    connect(fetcher_, &window::FetchController::rows, this,
+            [this](const std::shared_ptr<std::vector<EventRow>>& rows) {
+                _finish_fetch(std::move(*rows), std::nullopt);
+            });
+    connect(fetcher_, &window::FetchController::failed, this,
+            [this](const std::string& message, std::optional<int> http_status) {
+                _finish_fetch({}, message, http_status);
+            });
 
     _sort_key = "_date";
     _sort_reverse = false;
@@ -136,6 +144,10 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
 }
 
 TidewellApp::~TidewellApp() = default;
+
+const std::shared_ptr<window::FetchResultQueue>& TidewellApp::_fetch_results() const {
+    return fetcher_->queue();
+}
 
 void TidewellApp::make_clients(const std::string& api_key) {
     _orrery_client = std::make_shared<orrery::ForexFactory>(api_key, 0, true, setup_.endpoints);

@@ -4,12 +4,12 @@
 #include "app/core/fetch_cache.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/window/fetch_result_queue.hpp"
-#include "app/window/fetch_run.hpp"
+#include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
-#include "app/window/row_catalog.hpp"
 #include "orrery/endpoints.hpp"
 
 #include <QMainWindow>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -43,6 +43,7 @@ namespace tidewell {
 
 namespace window {
 class EventTableModel;
+class FetchController;
 class FilterPanel;
 class Preferences;
 } // namespace window
@@ -116,13 +117,16 @@ public:
     void _show_next_release();
 
     // State.
-    std::shared_ptr<const std::vector<EventRow>> _rows;
+    // The rows of the last fetch, and the same rows as shown: the one owner of the rows on
+    // screen. `_rows->size()` and `*_rows` read the rows as fetched.
+    window::LoadedRows _rows;
     std::string _api_key;
     // Shared with the fetch worker, which may outlive the window when it is closed mid-fetch.
     std::shared_ptr<orrery::ForexFactory> _orrery_client;
     std::shared_ptr<quillon::Quillon> _quillon_client;
     bool _fetch_in_progress = false;
-    std::shared_ptr<window::FetchResultQueue> _fetch_results;
+    // The hand-over from the fetch worker; the fetch machinery owns it.
+    const std::shared_ptr<window::FetchResultQueue>& _fetch_results() const;
     std::string _sort_key;
     bool _sort_reverse = false;
     window::ObservableText _source;
@@ -130,8 +134,6 @@ public:
     window::ObservableText _search;
     bool _api_key_visible = false;
     ShowTimesIn _show_times_in;
-    // `_rows` as shown: in the chosen zone; search, sort and export work on these.
-    std::shared_ptr<const std::vector<EventRow>> _shown_rows;
     window::ObservableText _refresh;
     // What the running or last fetch asked for, and when fetches started.
     FetchedView _fetch_view;
@@ -187,13 +189,17 @@ private:
     void offer_key_check(std::optional<int> http_status);
     QWidget* build_cancel_row(QWidget* parent);
     void make_clients(const std::string& api_key);
-    void show_fetch_progress();
+    void show_fetch_progress(std::size_t done, std::size_t total);
+    // What a running fetch disables, in the order it does so: the controls that could change the
+    // source, the time frame, the dates or the key.
+    std::array<QWidget*, 7> fetch_locked_controls() const;
     void unlock_fetch_controls();
+    // The zone line and the table, after the shown rows changed.
+    void present_rows();
 
     WindowSetup setup_;
-    window::RowCatalog catalog_;
     window::EventTableModel* table_model_ = nullptr;
-    std::shared_ptr<window::FetchRun> fetch_run_;
+    window::FetchController* fetcher_ = nullptr;
     QShortcut* cancel_shortcut_ = nullptr;
     std::unique_ptr<window::Preferences> preferences_;
     QTimer* view_save_timer_ = nullptr;

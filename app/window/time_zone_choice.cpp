@@ -89,12 +89,12 @@ void TidewellApp::_set_show_times_in(const ShowTimesIn& choice) {
 }
 
 void TidewellApp::_refresh_shown_rows() {
-    _shown_rows =
-        _show_times_in.kind == ShowTimesIn::Kind::published
-            ? _rows
-            : std::make_shared<const std::vector<EventRow>>(rows_as_shown(*_rows, _show_times_in));
-    catalog_ = window::RowCatalog(_shown_rows);
-    const QString caption = QString::fromStdString(time_zone_caption(*_shown_rows));
+    _rows.show_in(_show_times_in);
+    present_rows();
+}
+
+void TidewellApp::present_rows() {
+    const QString caption = QString::fromStdString(time_zone_caption(_rows.shown()));
     time_zone_label->setText(caption);
     table_model_->set_heading_tooltip("Time", caption);
     _render_rows();

@@ -98,41 +98,6 @@ TEST(ImpactLevelNamed, CommandLineWords) {
     }
 }
 
-EventRow published_row(std::string event, std::string actual, std::string published_actual,
-                       std::string impact) {
-    EventRow r = row(std::move(event), std::move(impact), "USD");
-    r.actual = std::move(actual);
-    r.published_actual = std::move(published_actual);
-    return r;
-}
-
-TEST(RowsShown, SearchesTheShownTextsAndCombinesWithTheFilter) {
-    const std::vector<EventRow> rows = {
-        published_row("payrolls", "215", "215K", "High"),
-        published_row("rate", "4.5", "4.50%", "High"),
-        published_row("claims", "4.5", "", "Low"),
-        published_row("trade", "1250", "1.25K", ""),
-    };
-    struct Case {
-        const char* search;
-        FacetFilter filter;
-        std::vector<std::string> expected;
-    };
-    const std::vector<Case> cases = {
-        {"215k", {}, {"payrolls"}},
-        {"4.50%", {}, {"rate"}},
-        {"4.5", {}, {"rate", "claims"}}, // "4.50%" holds 4.5 too
-        {"k", {}, {"payrolls", "trade"}},
-        {"125", {}, {}}, // the value behind "1.25K" is not shown, so not searched
-        {"4.5", {set({"Low"}), {}}, {"claims"}},
-        {"", {set({"High", ""}), {}}, {"payrolls", "rate", "trade"}},
-        {"", {{}, set({"EUR"})}, {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(events_of(rows_shown(rows, c.search, c.filter)), c.expected) << c.search;
-    }
-}
-
 TEST(ShownValue, PublishedTextWhenGivenForTheThreeValueColumns) {
     EventRow r;
     r.event = "Rate";

@@ -1,5 +1,6 @@
 // The sidebar's handlers and the background fetch, through the real clients to a local
 // stand-in for the scraping service.
+#include "app/window/fetch_run.hpp"
 #include "app/window/prompts.hpp"
 #include "orrery/clock.hpp"
 #include "window_fixture.hpp"

@@ -6,9 +6,11 @@
 #include "app/window/row_catalog.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
+#include "orrery/text.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <numeric>
 #include <random>
 
@@ -30,12 +32,22 @@ EventRow row(std::string event, std::string currency, std::string consensus,
     return r;
 }
 
-// The plain rule, written the slow way: filter in order, then one stable sort by the key
-// pair under a comparison that is flipped (not the result reversed) for descending order.
+// The plain rule, written the slow way: filter in order (a row is kept when some display
+// value as shown, case-folded, contains the folded search text, and it passes the filter), then
+// one stable sort by the key pair under a comparison that is flipped (not the result reversed)
+// for descending order.
 std::vector<EventRow> reference_order(const std::vector<EventRow>& rows, const std::string& search,
                                       const FacetFilter& facets, const std::string& key,
                                       bool reverse) {
-    std::vector<EventRow> visible = rows_shown(rows, search, facets);
+    const std::string query = fold_search_text(search);
+    std::vector<EventRow> visible;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(visible), [&](const EventRow& r) {
+        return passes_facets(r, facets) &&
+               std::any_of(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end(), [&](auto column) {
+                   return orrery::text::case_fold(shown_value(r, column)).find(query) !=
+                          std::string::npos;
+               });
+    });
     auto key_pair = [&](const EventRow& r) {
         if (key == "_date") {
             return std::pair<bool, std::string>(!r._date.has_value(), r.date);

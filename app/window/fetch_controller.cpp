@@ -1,0 +1,90 @@
+#include "app/window/fetch_controller.hpp"
+
+#include "app/core/fetch_error.hpp"
+
+#include <QTimer>
+#include <exception>
+#include <thread>
+#include <utility>
+
+namespace tidewell::window {
+namespace {
+
+constexpr int POLL_INTERVAL_MS = 50;
+
+} // namespace
+
+FetchController::FetchController(QObject* parent)
+    : QObject(parent) {}
+
+void FetchController::start(FetchRequest request) {
+    run_ = std::make_shared<FetchRun>();
+
+    // The worker owns everything it touches, so closing the window under it is harmless.
+    std::thread worker([request = std::move(request), results = queue_, run = run_,
+                        running = RunningWorker()]() mutable {
+        FetchOutcome outcome;
+        try {
+            FetchContext& context = request.context;
+            context.orrery_client = request.orrery_client.get();
+            context.quillon_client = request.quillon_client.get();
+            context.stop = run->stop.get_token();
+            context.month_progress = [run](std::size_t done, std::size_t total) {
+                run->report(done, total);
+            };
+            outcome.rows = fetch_events(request.source, request.timeframe, request.start,
+                                        request.end, context);
+        } catch (const FetchError& failure) {
+            outcome.rows.clear();
+            outcome.error = failure.what();
+            outcome.http_status = failure.http_status;
+        } catch (const std::exception& failure) {
+            outcome.rows.clear();
+            outcome.error = failure.what();
+        } catch (...) {
+            outcome.rows.clear();
+            outcome.error = "unknown failure";
+        }
+        results->put(std::move(outcome));
+    });
+    worker.detach();
+    poll_later();
+}
+
+void FetchController::poll() {
+    std::optional<FetchOutcome> outcome = queue_->try_take();
+    if (!outcome) {
+        if (run_) {
+            if (const std::size_t total = run_->months_total.load(); total >= 2) {
+                emit progress(run_->months_done.load(), total);
+            }
+        }
+        poll_later();
+        return;
+    }
+    run_.reset();
+    if (outcome->error) {
+        emit failed(std::move(*outcome->error), outcome->http_status);
+    } else {
+        emit rows(std::make_shared<std::vector<EventRow>>(std::move(outcome->rows)));
+    }
+}
+
+void FetchController::poll_later() {
+    // A poll chain ends when its fetch is cancelled: the controller then has a new queue.
+    QTimer::singleShot(POLL_INTERVAL_MS, this, [this, queue = queue_] {
+        if (queue == queue_) {
+            poll();
+        }
+    });
+}
+
+void FetchController::cancel() {
+    if (run_) {
+        run_->stop.request_stop();
+    }
+    run_.reset();
+    queue_ = std::make_shared<FetchResultQueue>();
+}
+
+} // namespace tidewell::window

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/core/event_facets.hpp"
+#include "app/core/event_row.hpp"
+#include "app/core/show_times_in.hpp"
+#include "app/window/row_catalog.hpp"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tidewell::window {
+
+// The rows on screen: those of the last fetch as published, in fetch order, and the same rows
+// as shown (in the chosen zone) with their catalog, which searching, filtering, sorting, the
+// table and the export all read. New rows replace the old ones whole.
+class LoadedRows {
+public:
+    LoadedRows();
+
+    // Replaces the rows, shown in `choice`.
+    void take(std::vector<EventRow> rows, const ShowTimesIn& choice);
+    // Shows the same rows in `choice`.
+    void show_in(const ShowTimesIn& choice);
+
+    const std::vector<EventRow>& published() const { return *published_; }
+    const std::vector<EventRow>& shown() const { return catalog_.rows(); }
+    const RowCatalog& catalog() const { return catalog_; }
+
+    // The shown rows that match the (unfolded) search text and pass the filter, as indices
+    // into shown(), in fetch order.
+    std::vector<RowIndex> matching(std::string_view search_text, const FacetFilter& facets) const;
+    // The same rows themselves, in fetch order.
+    std::vector<EventRow> visible(std::string_view search_text, const FacetFilter& facets) const;
+
+    // Reads as the published rows.
+    const std::vector<EventRow>& operator*() const { return *published_; }
+    const std::vector<EventRow>* operator->() const { return published_.get(); }
+
+private:
+    std::shared_ptr<const std::vector<EventRow>> published_;
+    RowCatalog catalog_;
+};
+
+} // namespace tidewell::window

@@ -1,0 +1,116 @@
+// The one search of the loaded rows, which the table and the export share.
+#include "app/window/loaded_rows.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tidewell::window {
+namespace {
+
+EventRow row(std::string date, std::string event, std::string currency, std::string country = "") {
+    EventRow r;
+    r.date = std::move(date);
+    r.time = "8:30am";
+    r.event = std::move(event);
+    r.country = std::move(country);
+    r.currency = std::move(currency);
+    r.consensus = "0.3%";
+    return r;
+}
+
+EventRow published_row(std::string event, std::string actual, std::string published_actual,
+                       std::string impact) {
+    EventRow r;
+    r.event = std::move(event);
+    r.impact = std::move(impact);
+    r.currency = "USD";
+    r.actual = std::move(actual);
+    r.published_actual = std::move(published_actual);
+    return r;
+}
+
+FacetSet set(std::initializer_list<const char*> items) {
+    FacetSet result;
+    for (const char* item : items) {
+        result.insert(item);
+    }
+    return result;
+}
+
+// The events of the rows that the search and the filter leave visible, in loading order.
+std::vector<std::string> visible_events(const std::vector<EventRow>& rows, std::string_view search,
+                                        const FacetFilter& filter = {}) {
+    LoadedRows loaded;
+    loaded.take(rows, ShowTimesIn{});
+    std::vector<std::string> names;
+    for (const auto& r : loaded.visible(search, filter)) {
+        names.push_back(r.event);
+    }
+    return names;
+}
+
+TEST(LoadedRowsSearch, SearchesEveryDisplayValueAndKeepsOrder) {
+    const std::vector<EventRow> rows = {
+        row("2026-01-05", "Non-Farm Payrolls", "USD"),
+        row("2026-02-01", "Ifo Business Climate", "EUR", "Germany"),
+        row("2026-01-09", "Usda Crop Report", "CAD"),
+        row("2026-01-20", "Straßenbau Index", "EUR"),
+    };
+    struct Case {
+        std::string search;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {"Non-Farm Payrolls", "Ifo Business Climate", "Usda Crop Report", "Straßenbau Index"}},
+        {"  usd ", {"Non-Farm Payrolls", "Usda Crop Report"}},
+        {"STRASSE", {"Straßenbau Index"}},
+        {"2026-01", {"Non-Farm Payrolls", "Usda Crop Report", "Straßenbau Index"}},
+        {"germany", {"Ifo Business Climate"}},
+        {"8:30AM",
+         {"Non-Farm Payrolls", "Ifo Business Climate", "Usda Crop Report", "Straßenbau Index"}},
+        {"0.3%",
+         {"Non-Farm Payrolls", "Ifo Business Climate", "Usda Crop Report", "Straßenbau Index"}},
+        {"nothing like this", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(visible_events(rows, c.search), c.expected) << "search: " << c.search;
+    }
+}
+
+TEST(LoadedRowsSearch, HiddenDateIsNeverSearched) {
+    EventRow r = row("", "Bank Holiday", "GBP");
+    r._date = std::chrono::year{2026} / 1 / 5;
+    EXPECT_TRUE(visible_events({r}, "2026").empty());
+    EXPECT_EQ(visible_events({r}, ""), std::vector<std::string>{"Bank Holiday"});
+}
+
+TEST(LoadedRowsSearch, SearchesTheShownTextsAndCombinesWithTheFilter) {
+    const std::vector<EventRow> rows = {
+        published_row("payrolls", "215", "215K", "High"),
+        published_row("rate", "4.5", "4.50%", "High"),
+        published_row("claims", "4.5", "", "Low"),
+        published_row("trade", "1250", "1.25K", ""),
+    };
+    struct Case {
+        const char* search;
+        FacetFilter filter;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"215k", {}, {"payrolls"}},
+        {"4.50%", {}, {"rate"}},
+        {"4.5", {}, {"rate", "claims"}}, // "4.50%" holds 4.5 too
+        {"k", {}, {"payrolls", "trade"}},
+        {"125", {}, {}}, // the value behind "1.25K" is not shown, so not searched
+        {"4.5", {set({"Low"}), {}}, {"claims"}},
+        {"", {set({"High", ""}), {}}, {"payrolls", "rate", "trade"}},
+        {"", {{}, set({"EUR"})}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(visible_events(rows, c.search, c.filter), c.expected) << c.search;
+    }
+}
+
+} // namespace
+} // namespace tidewell::window

@@ -143,7 +143,13 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     }
 }
 
-TidewellApp::~TidewellApp() = default;
+TidewellApp::~TidewellApp() {
+    // A change still waiting for its save (a date typed a moment ago) is not lost.
+    if (view_save_timer_ != nullptr && view_save_timer_->isActive()) {
+        view_save_timer_->stop();
+        _save_view();
+    }
+}
 
 const std::shared_ptr<window::FetchResultQueue>& TidewellApp::_fetch_results() const {
     return fetcher_->queue();

@@ -78,8 +78,9 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     for (window::ObservableText* value : {&_source, &_timeframe, &_refresh}) {
         value->trace_write([this] { _save_view(); });
     }
+    // A date being typed is saved once the typing pauses, not at every keystroke.
     for (QLineEdit* entry : {start_entry, end_entry}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { _save_view(); });
+        connect(entry, &QLineEdit::textChanged, view_save_timer_, qOverload<>(&QTimer::start));
     }
     connect(filter_panel, &window::FilterPanel::changed, this, [this] { _save_view(); });
     connect(tree->horizontalHeader(), &QHeaderView::sectionResized, this,

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <ostream>
 
 namespace tidewell::test {
@@ -141,6 +142,22 @@ TEST_F(FetchedView, TheNextReleaseIsTheNextVisibleRow) {
     window._search.set("no such event");
     EXPECT_EQ(window.next_release_label->text().toStdString(), "");
     EXPECT_TRUE(app.marked().empty());
+}
+
+TEST_F(FetchedView, ATypedDateIsSavedOnceTheTypingPauses) {
+    TidewellApp& window = app.open();
+    pick(window.timeframe_menu, "Specific dates");
+    const std::string before = read_text(app.preferences_path);
+    QTest::keyClicks(window.start_entry, "2026-03-02");
+    EXPECT_EQ(read_text(app.preferences_path), before) << "rewritten at a keystroke";
+    EXPECT_TRUE(wait_until(
+        [&] { return read_text(app.preferences_path).find("2026-03-02") != std::string::npos; },
+        seconds(3)));
+
+    // A date typed just before the window goes is kept too.
+    QTest::keyClicks(window.end_entry, "2026-03-09");
+    app.window.reset();
+    EXPECT_NE(read_text(app.preferences_path).find("2026-03-09"), std::string::npos);
 }
 
 TEST(CurrencyFilter, AllTicksCurrenciesTheLoadedRowsDoNotList) {

@@ -1,6 +1,7 @@
 // The one save helper: a symbolic link to a regular file is followed, anything else that is
 // not a regular file is left alone.
 #include "app/core/atomic_file.hpp"
+#include "support/scratch_files.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,26 +24,6 @@ namespace tidewell {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "tidewell-atomic-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::string read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
@@ -95,8 +76,8 @@ const std::vector<Target>& targets() {
 TEST(ReplaceFile, RefusesWhatIsNotARegularFileDirectlyOrThroughLinks) {
     for (const Target& target : targets()) {
         SCOPED_TRACE(target.name);
-        Folder folder;
-        Folder elsewhere;
+        test::TempFolder folder;
+        test::TempFolder elsewhere;
         const fs::path thing = elsewhere.path() / "thing";
         if (!target.make(thing)) {
             std::cout << "skipped " << target.name << ": " << std::strerror(errno) << "\n";
@@ -130,8 +111,8 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFileDirectlyOrThroughLinks) {
 }
 
 TEST(ReplaceFile, FollowsALinkToARegularFileOrToANewOne) {
-    Folder folder;
-    Folder elsewhere;
+    test::TempFolder folder;
+    test::TempFolder elsewhere;
     const fs::path target = elsewhere.path() / "kept.json";
     std::ofstream(target) << "old\n";
     const fs::path link = folder.path() / "settings.json";

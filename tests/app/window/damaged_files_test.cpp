@@ -32,40 +32,6 @@ void write_text(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
-// A FIFO with a writer that lets a blocked reader through after a while, so that a window
-// waiting for it fails the test instead of hanging it, and tells whether one ever waited.
-class FifoWithRescue {
-public:
-    explicit FifoWithRescue(fs::path path)
-        : path_(std::move(path)) {
-        if (::mkfifo(path_.c_str(), 0600) != 0) {
-            throw std::runtime_error("no FIFO");
-        }
-        rescuer_ = std::thread([this] {
-            std::this_thread::sleep_for(milliseconds(1500));
-            while (!done_) {
-                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    rescued_ = true;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(milliseconds(50));
-            }
-        });
-    }
-    ~FifoWithRescue() {
-        done_ = true;
-        rescuer_.join();
-    }
-    bool rescued() const { return rescued_; }
-
-private:
-    fs::path path_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> rescued_{false};
-    std::thread rescuer_;
-};
-
 // A window whose files live in one folder, with a saved key.
 struct WindowOnFiles {
     WindowOnFiles() {

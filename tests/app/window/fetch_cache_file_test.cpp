@@ -1,6 +1,7 @@
 // The last-fetch cache on disk: replaced whole or not at all, read back or refused.
 #include "app/window/fetch_cache_file.hpp"
 #include "support/killed_writer.hpp"
+#include "support/scratch_files.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -20,25 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "tidewell-cache-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 CachedFetch cache_of(std::size_t count, const std::string& event) {
     CachedFetch cache{
         {"Forex Factory", "This month", {}, {}}, sys_seconds{seconds{1773139320}}, {}};
@@ -53,7 +35,7 @@ CachedFetch cache_of(std::size_t count, const std::string& event) {
 }
 
 TEST(FetchCacheFile, WritesIntoANewFolderAndReadsBack) {
-    Folder folder;
+    test::TempFolder folder;
     const fs::path file = folder.path() / "data" / "Tidewell" / "last_fetch.json";
     EXPECT_EQ(read_fetch_cache(file), std::nullopt);
     const CachedFetch cache = cache_of(3, "Retail Sales");
@@ -65,7 +47,7 @@ TEST(FetchCacheFile, WritesIntoANewFolderAndReadsBack) {
 }
 
 TEST(FetchCacheFile, UnreadableOrUnwritablePlacesFailWithTheirPath) {
-    Folder folder;
+    test::TempFolder folder;
     const fs::path folder_in_place = folder.path() / "last_fetch.json";
     fs::create_directory(folder_in_place);
     try {
@@ -82,40 +64,6 @@ TEST(FetchCacheFile, UnreadableOrUnwritablePlacesFailWithTheirPath) {
                  FetchCacheError);
 }
 
-// A FIFO in the cache's place, with a writer that lets a blocked reader through after a while
-// (so that a regression fails instead of hanging) and tells whether one was ever waiting.
-class FifoWithRescue {
-public:
-    explicit FifoWithRescue(fs::path path)
-        : path_(std::move(path)) {
-        if (::mkfifo(path_.c_str(), 0600) != 0) {
-            throw std::runtime_error("no FIFO");
-        }
-        rescuer_ = std::thread([this] {
-            std::this_thread::sleep_for(milliseconds(1500));
-            while (!done_) {
-                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    rescued_ = true;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(milliseconds(50));
-            }
-        });
-    }
-    ~FifoWithRescue() {
-        done_ = true;
-        rescuer_.join();
-    }
-    bool rescued() const { return rescued_; }
-
-private:
-    fs::path path_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> rescued_{false};
-    std::thread rescuer_;
-};
-
 std::string refusal(const fs::path& file) {
     try {
         (void)read_fetch_cache(file);
@@ -127,7 +75,7 @@ std::string refusal(const fs::path& file) {
 
 // Only a regular file of at most 64 MB is read, and nothing waits for a FIFO's writer.
 TEST(FetchCacheFile, OnlyABoundedRegularFileIsRead) {
-    Folder folder;
+    test::TempFolder folder;
     const fs::path fifo = folder.path() / "fifo.json";
     const fs::path zero = folder.path() / "zero.json";
     fs::create_symlink("/dev/zero", zero); // only ever read
@@ -141,7 +89,7 @@ TEST(FetchCacheFile, OnlyABoundedRegularFileIsRead) {
         const std::string text = encode_fetch_cache(cache_of(1, "GDP"));
         std::ofstream(largest) << text << std::string(64 * 1024 * 1024 - text.size(), ' ');
     }
-    FifoWithRescue waiting(fifo);
+    test::FifoWithRescue waiting(fifo);
     const auto start = steady_clock::now();
     EXPECT_EQ(refusal(fifo), "the saved events in " + fifo.string() + " are not in a regular file");
     EXPECT_EQ(refusal(zero), "the saved events in " + zero.string() + " are not in a regular file");
@@ -153,8 +101,8 @@ TEST(FetchCacheFile, OnlyABoundedRegularFileIsRead) {
 
 // A cache path that is a link to a FIFO is not replaced, and neither is the FIFO.
 TEST(FetchCacheFile, ALinkToWhatIsNotARegularFileIsNotWrittenThrough) {
-    Folder folder;
-    Folder elsewhere;
+    test::TempFolder folder;
+    test::TempFolder elsewhere;
     const fs::path fifo = elsewhere.path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path link = folder.path() / "last_fetch.json";
@@ -182,7 +130,7 @@ TEST(FetchCacheFile, ALinkToWhatIsNotARegularFileIsNotWrittenThrough) {
 }
 
 TEST(FetchCacheFile, KilledWriterLeavesOldOrNewContent) {
-    Folder folder;
+    test::TempFolder folder;
     const fs::path file = folder.path() / "last_fetch.json";
     const CachedFetch first = cache_of(300, "first");
     const CachedFetch second = cache_of(500, "second \xC3\xA9");

@@ -37,19 +37,6 @@ QApplication& qt_application() {
     return *application;
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tidewell-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("could not make a temporary folder");
-    }
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string widget_page(const std::vector<WidgetEvent>& events) {
     std::string page = "<div class=\"fxst-widget\"><table>";
     for (const auto& event : events) {

@@ -2,6 +2,7 @@
 
 #include "app/window/tidewell_app.hpp"
 #include "support/local_server.hpp"
+#include "support/scratch_files.hpp"
 
 #include <QApplication>
 #include <QColor>
@@ -18,19 +19,6 @@ namespace tidewell::test {
 
 // The application object shared by every test of the program, on the offscreen platform.
 QApplication& qt_application();
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // One event row of a calendar-widget page.
 struct WidgetEvent {

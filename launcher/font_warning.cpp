@@ -1,6 +1,6 @@
 #include "launcher/font_warning.hpp"
 
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <algorithm>
 
@@ -12,15 +12,15 @@ std::string _without_font_fallback_warning(std::string_view warnings) {
         start = std::min(start, warnings.find(marker));
     }
     if (start == std::string_view::npos) {
-        return orrery::text::trim(warnings);
+        return base::text::trim(warnings);
     }
     const auto end_marker = warnings.find(FONT_WARNING_END, start);
     if (end_marker == std::string_view::npos) {
-        return orrery::text::trim(warnings);
+        return base::text::trim(warnings);
     }
     const auto end = end_marker + FONT_WARNING_END.size();
-    const std::string_view before = orrery::text::trim_view(warnings.substr(0, start));
-    const std::string_view after = orrery::text::trim_view(warnings.substr(end));
+    const std::string_view before = base::text::trim_view(warnings.substr(0, start));
+    const std::string_view after = base::text::trim_view(warnings.substr(end));
     std::string result(before);
     if (!before.empty() && !after.empty()) {
         result += '\n';

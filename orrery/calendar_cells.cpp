@@ -28,11 +28,11 @@ std::vector<std::string> words() {
 
 } // namespace
 
-CalendarCells::CalendarCells(const html::Element& table)
+CalendarCells::CalendarCells(const base::html::Element& table)
     : index_(table, "td", words()) {}
 
-CalendarCells::Cell CalendarCells::read(const html::Element& cell, bool name_is_set) const {
-    const html::SubtreeIndex::Facts facts = index_.facts(cell);
+CalendarCells::Cell CalendarCells::read(const base::html::Element& cell, bool name_is_set) const {
+    const base::html::SubtreeIndex::Facts facts = index_.facts(cell);
     for (std::size_t i = name_is_set ? 1 : 0; i < kinds.size(); ++i) {
         if ((facts.words & (std::uint32_t{1} << i)) != 0) {
             return {kinds[i], facts.stripped_text};
@@ -41,7 +41,7 @@ CalendarCells::Cell CalendarCells::read(const html::Element& cell, bool name_is_
     return {CellKind::Other, facts.stripped_text};
 }
 
-const std::string& CalendarCells::date(const html::Element& cell) {
+const std::string& CalendarCells::date(const base::html::Element& cell) {
     auto [found, added] = dates_.try_emplace(cell.node());
     if (added) {
         found->second = normalise_weekday(std::string(index_.facts(cell).stripped_text));
@@ -49,7 +49,7 @@ const std::string& CalendarCells::date(const html::Element& cell) {
     return found->second;
 }
 
-const CellNumber& CalendarCells::number(const html::Element& cell) {
+const CellNumber& CalendarCells::number(const base::html::Element& cell) {
     auto [found, added] = numbers_.try_emplace(cell.node());
     if (added) {
         try {
@@ -62,7 +62,7 @@ const CellNumber& CalendarCells::number(const html::Element& cell) {
     return found->second;
 }
 
-std::string_view CalendarCells::impact(const html::Element& cell) {
+std::string_view CalendarCells::impact(const base::html::Element& cell) {
     auto [found, added] = impacts_.try_emplace(cell.node());
     if (added) {
         found->second = calendar_marks::impact_of_cell(cell);
@@ -70,7 +70,7 @@ std::string_view CalendarCells::impact(const html::Element& cell) {
     return found->second;
 }
 
-std::string_view CalendarCells::outcome(const html::Element& cell) {
+std::string_view CalendarCells::outcome(const base::html::Element& cell) {
     auto [found, added] = outcomes_.try_emplace(cell.node());
     if (added) {
         found->second = calendar_marks::outcome_of_cell(cell);

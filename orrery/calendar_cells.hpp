@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orrery/calendar_record.hpp"
-#include "orrery/html.hpp"
-#include "orrery/subtree_index.hpp"
+#include "base/html/document.hpp"
+#include "base/html/subtree_index.hpp"
 
 #include <optional>
 #include <string>
@@ -24,7 +24,7 @@ struct CellNumber {
 // fact is found once per cell and then looked up.
 class CalendarCells {
 public:
-    explicit CalendarCells(const html::Element& table);
+    explicit CalendarCells(const base::html::Element& table);
 
     struct Cell {
         CellKind kind;
@@ -32,17 +32,17 @@ public:
     };
     // Cells are told apart by words in their lower-cased markup. Until the row's name is set, a
     // cell mentioning "event" names it; later ones are classified by the other words.
-    Cell read(const html::Element& cell, bool name_is_set) const;
+    Cell read(const base::html::Element& cell, bool name_is_set) const;
     // The cell's text with the weekday moved to the front.
-    const std::string& date(const html::Element& cell);
-    const CellNumber& number(const html::Element& cell);
+    const std::string& date(const base::html::Element& cell);
+    const CellNumber& number(const base::html::Element& cell);
     // The level of an impact cell, "" for other cells.
-    std::string_view impact(const html::Element& cell);
+    std::string_view impact(const base::html::Element& cell);
     // The beat/miss mark of an actual cell.
-    std::string_view outcome(const html::Element& cell);
+    std::string_view outcome(const base::html::Element& cell);
 
 private:
-    html::SubtreeIndex index_;
+    base::html::SubtreeIndex index_;
     std::unordered_map<const void*, std::string> dates_;
     std::unordered_map<const void*, CellNumber> numbers_;
     std::unordered_map<const void*, std::string_view> impacts_;

@@ -1,7 +1,7 @@
 #include "orrery/calendar_conversions.hpp"
 
 #include "orrery/calendar_numbers.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <algorithm>
 #include <regex>
@@ -71,11 +71,11 @@ std::optional<double> read_float(const std::string& value) {
 }
 
 std::optional<std::chrono::sys_seconds> convert_to_datetime(const std::string& time_str) {
-    std::string time = text::trim(time_str);
+    std::string time = base::text::trim(time_str);
     if (time.empty()) {
         return std::nullopt;
     }
-    const std::string lowered = text::to_lower(time);
+    const std::string lowered = base::text::to_lower(time);
     if (contains(lowered, "day") || contains(lowered, "tentative")) {
         return std::nullopt;
     }
@@ -83,7 +83,7 @@ std::optional<std::chrono::sys_seconds> convert_to_datetime(const std::string& t
     const bool has_pm = contains(lowered, "pm");
     if (has_pm && !starts_with_12) {
         erase_all(time, "pm");
-        const auto clock = read_clock(text::trim(time), true);
+        const auto clock = read_clock(base::text::trim(time), true);
         if (!clock) {
             return std::nullopt;
         }
@@ -92,7 +92,7 @@ std::optional<std::chrono::sys_seconds> convert_to_datetime(const std::string& t
     if (contains(lowered, "am") || starts_with_12) {
         erase_all(time, "am");
         erase_all(time, "pm");
-        auto clock = read_clock(text::trim(time), true);
+        auto clock = read_clock(base::text::trim(time), true);
         if (!clock) {
             return std::nullopt;
         }

@@ -35,11 +35,11 @@ std::string_view impact_of_classes(std::string_view classes) {
     return {};
 }
 
-std::string_view impact_of_cell(const html::Element& cell) {
+std::string_view impact_of_cell(const base::html::Element& cell) {
     if (!cell.has_class("calendar__impact")) {
         return {};
     }
-    for (const html::Element& span : cell.descendants("span")) {
+    for (const base::html::Element& span : cell.descendants("span")) {
         if (const auto classes = span.attribute("class")) {
             if (const std::string_view level = impact_of_classes(*classes); !level.empty()) {
                 return level;
@@ -49,8 +49,8 @@ std::string_view impact_of_cell(const html::Element& cell) {
     return {};
 }
 
-std::string_view outcome_of_cell(const html::Element& cell) {
-    for (const html::Element& span : cell.descendants("span")) {
+std::string_view outcome_of_cell(const base::html::Element& cell) {
+    for (const base::html::Element& span : cell.descendants("span")) {
         if (span.has_class("better")) {
             return "better";
         }

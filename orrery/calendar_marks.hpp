@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 
 #include <string_view>
 
@@ -13,10 +13,10 @@ std::string_view impact_of_classes(std::string_view classes);
 
 // The level of an impact cell (class calendar__impact): by the class of the first span inside
 // that has a known one; the span's title is often missing and not read. "" for any other cell.
-std::string_view impact_of_cell(const html::Element& cell);
+std::string_view impact_of_cell(const base::html::Element& cell);
 
 // "better" or "worse" for the first span of an actual cell with that class; "" for none.
-std::string_view outcome_of_cell(const html::Element& cell);
+std::string_view outcome_of_cell(const base::html::Element& cell);
 
 // The state's actualBetterWorse: 1 better, 2 worse, anything else none.
 std::string_view outcome_of_mark(long long mark);

@@ -1,6 +1,6 @@
 #include "orrery/calendar_numbers.hpp"
 
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -89,7 +89,7 @@ std::optional<long long> leading_digit_exponent(const DecimalShape& shape) {
 } // namespace
 
 std::optional<double> read_decimal(std::string_view text) {
-    const std::string_view trimmed = text::trim_view(text);
+    const std::string_view trimmed = base::text::trim_view(text);
     const auto shape = decimal_shape(trimmed);
     if (!shape) {
         return std::nullopt;

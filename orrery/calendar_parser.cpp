@@ -2,9 +2,9 @@
 
 #include "orrery/calendar_cells.hpp"
 #include "orrery/calendar_state_records.hpp"
-#include "orrery/console.hpp"
-#include "orrery/scraper.hpp"
-#include "orrery/text.hpp"
+#include "base/console.hpp"
+#include "orrery/scraper/scraper.hpp"
+#include "base/text/text.hpp"
 
 #include <array>
 #include <optional>
@@ -13,18 +13,18 @@
 namespace orrery::calendar_parser {
 namespace {
 
-std::optional<html::Element> find_calendar_table(const html::Document& page,
+std::optional<base::html::Element> find_calendar_table(const base::html::Document& page,
                                                  std::string& missing_table) {
-    std::vector<html::Element> sections;
+    std::vector<base::html::Element> sections;
     if (page.body()) {
         sections = page.body_descendants("section");
     } else {
-        console::write_line("Warning: No body tag found in HTML. Searching entire document.");
+        base::console::write_line("Warning: No body tag found in HTML. Searching entire document.");
         sections = page.descendants("section");
     }
-    std::optional<html::Element> table;
+    std::optional<base::html::Element> table;
     if (sections.size() < 2) {
-        console::write_line("Warning: Less than 2 sections found. Looking for table directly.");
+        base::console::write_line("Warning: Less than 2 sections found. Looking for table directly.");
         table = page.first_descendant("table");
         if (!table) {
             missing_table = "No tables found in document";
@@ -36,7 +36,7 @@ std::optional<html::Element> find_calendar_table(const html::Document& page,
         }
     }
     if (!table) {
-        console::write_line(missing_table);
+        base::console::write_line(missing_table);
     }
     return table;
 }
@@ -44,15 +44,15 @@ std::optional<html::Element> find_calendar_table(const html::Document& page,
 // Reads the rows of one calendar table in order; dates and times carry over from row to row.
 class RowReader {
 public:
-    explicit RowReader(const html::Element& table)
+    explicit RowReader(const base::html::Element& table)
         : cells_(table) {}
 
     // The record of one row, or no value when the row is not kept.
-    std::optional<CalendarRecord> read(const std::vector<html::Element>& cells) {
+    std::optional<CalendarRecord> read(const std::vector<base::html::Element>& cells) {
         // The fields point into the cell texts until the row is done: a row reads the cells of
         // tables nested in it too, and copying their texts for each would cost their size.
         Draft draft;
-        for (const html::Element& cell : cells) {
+        for (const base::html::Element& cell : cells) {
             read_cell(cell, draft);
         }
         if (draft.date.empty() && last_date_) {
@@ -96,7 +96,7 @@ private:
         std::string_view published_previous;
     };
 
-    void read_cell(const html::Element& cell, Draft& draft) {
+    void read_cell(const base::html::Element& cell, Draft& draft) {
         const auto [kind, text] = cells_.read(cell, !draft.name.empty());
         // The impact cell is known by its class, whatever words its markup holds.
         if (const std::string_view impact = cells_.impact(cell); !impact.empty()) {
@@ -143,10 +143,10 @@ private:
         }
     }
 
-    RecordNumber read_number(const html::Element& cell) {
+    RecordNumber read_number(const base::html::Element& cell) {
         const CellNumber& number = cells_.number(cell);
         if (number.failure) {
-            console::write_line(*number.failure);
+            base::console::write_line(*number.failure);
         }
         return number.value;
     }
@@ -159,13 +159,13 @@ private:
 
 // The first state of the page's scripts that is the table's calendar's. Its dates are parsed as
 // markup, so the elements they hold count against the page's limit with the page's own.
-std::optional<calendar_state::State> find_state(const html::Document& page,
+std::optional<calendar_state::State> find_state(const base::html::Document& page,
                                                 const std::vector<calendar_state::DrawnRow>& rows) {
     calendar_state::StateLimits limits;
     const std::size_t page_elements = page.element_count();
     limits.max_date_elements =
         scraper::max_page_elements > page_elements ? scraper::max_page_elements - page_elements : 0;
-    for (const html::Element& script : page.descendants("script")) {
+    for (const base::html::Element& script : page.descendants("script")) {
         for (auto& state : calendar_state::read_states(script.full_text(), limits)) {
             if (calendar_state::describes(state, rows)) {
                 return std::move(state);
@@ -192,12 +192,12 @@ std::string normalise_weekday(const std::string& date) {
             from = pos + weekday.size();
         }
         rest.append(date, from);
-        return std::string(weekday) + " " + text::trim(rest);
+        return std::string(weekday) + " " + base::text::trim(rest);
     }
     return date;
 }
 
-CalendarParse parse_calendar_page(const html::Document& page) {
+CalendarParse parse_calendar_page(const base::html::Document& page) {
     CalendarParse result;
     const auto table = find_calendar_table(page, result.missing_table);
     if (!table) {
@@ -205,8 +205,8 @@ CalendarParse parse_calendar_page(const html::Document& page) {
     }
     RowReader reader(*table);
     std::vector<calendar_state::DrawnRow> rows;
-    for (const html::Element& row : table->descendants("tr")) {
-        const std::vector<html::Element> cells = row.descendants("td");
+    for (const base::html::Element& row : table->descendants("tr")) {
+        const std::vector<base::html::Element> cells = row.descendants("td");
         if (cells.empty()) {
             continue;
         }

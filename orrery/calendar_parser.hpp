@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orrery/calendar_record.hpp"
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ struct CalendarParse {
 
 // Finds the calendar table by the page's sections and reads one record per event row, writing
 // the search's warnings to the console.
-CalendarParse parse_calendar_page(const html::Document& page);
+CalendarParse parse_calendar_page(const base::html::Document& page);
 
 // "MonJan 6" -> "Mon Jan 6": the first weekday abbreviation found is moved to the front.
 std::string normalise_weekday(const std::string& date);

@@ -1,7 +1,7 @@
 #include "orrery/calendar_state.hpp"
 
-#include "orrery/console.hpp"
-#include "orrery/text.hpp"
+#include "base/console.hpp"
+#include "base/text/text.hpp"
 
 #include <bitset>
 #include <nlohmann/json.hpp>
@@ -85,8 +85,8 @@ std::size_t value_bytes(const StateEvent& event) {
 // Whether the event can give a record, stand for a drawn row or carry its time to the events
 // after it.
 bool can_matter(const StateEvent& event) {
-    return event.id || !text::trim_view(event.name).empty() ||
-           !text::trim_view(event.time_label).empty();
+    return event.id || !base::text::trim_view(event.name).empty() ||
+           !base::text::trim_view(event.time_label).empty();
 }
 
 // Reads one days value straight into a State, as the JSON reader's events arrive: values that
@@ -353,7 +353,7 @@ private:
         if (!date_ok_ || !events_ok_) {
             return false;
         }
-        if (day_.events.empty() && text::trim_view(day_.date).empty()) {
+        if (day_.events.empty() && base::text::trim_view(day_.date).empty()) {
             return true;
         }
         if (!count(totals_.days, 1, limits_.max_days, " days") ||
@@ -460,7 +460,7 @@ std::vector<State> read_states(std::string_view script, const StateLimits& limit
         const bool read =
             json::sax_parse(rest.begin(), rest.end(), &reader, json::input_format_t::json, false);
         if (reader.limit()) {
-            console::write_line("Warning: the calendar state" + *reader.limit() +
+            base::console::write_line("Warning: the calendar state" + *reader.limit() +
                                 "; it was not read.");
             break;
         }

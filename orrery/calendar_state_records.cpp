@@ -3,9 +3,9 @@
 #include "orrery/calendar_conversions.hpp"
 #include "orrery/calendar_marks.hpp"
 #include "orrery/calendar_parser.hpp"
-#include "orrery/console.hpp"
-#include "orrery/html.hpp"
-#include "orrery/text.hpp"
+#include "base/console.hpp"
+#include "base/html/document.hpp"
+#include "base/text/text.hpp"
 
 #include <array>
 #include <exception>
@@ -20,7 +20,7 @@ RecordNumber read_number(const std::string& text) {
     try {
         return calendar_conversions::convert_to_float(text);
     } catch (const std::exception& error) {
-        console::write_line(error.what());
+        base::console::write_line(error.what());
         return 0LL;
     }
 }
@@ -29,10 +29,10 @@ RecordNumber read_number(const std::string& text) {
 // entities, NUL or CR (which the parser drops or rewrites) reads as itself, trimmed.
 std::string date_cell_text(const std::string& markup) {
     if (markup.find_first_of(std::string_view("<&\r\0", 4)) == std::string::npos) {
-        return text::trim(markup);
+        return base::text::trim(markup);
     }
     const std::string page = "<table><tr><td>" + markup + "</td></tr></table>";
-    const html::Document document(page);
+    const base::html::Document document(page);
     const auto cell = document.first_descendant("td");
     return cell ? cell->stripped_text() : std::string();
 }
@@ -63,23 +63,23 @@ public:
     std::optional<CalendarRecord> read(const StateEvent& event) {
         CalendarRecord record;
         record.date = date_;
-        const std::string time = text::trim(event.time_label);
+        const std::string time = base::text::trim(event.time_label);
         if (time.empty()) {
             record.time = last_time_;
         } else {
             record.time = time;
             last_time_ = time;
         }
-        record.currency = text::trim(event.currency);
-        record.name = text::trim(event.name);
+        record.currency = base::text::trim(event.currency);
+        record.name = base::text::trim(event.name);
         record.actual = read_number(event.actual);
         record.forecast = read_number(event.forecast);
         const std::string& previous = event.revision.empty() ? event.previous : event.revision;
         record.previous = read_number(previous);
         record.impact = calendar_marks::impact_of_classes(event.impact_class);
         record.outcome = calendar_marks::outcome_of_mark(event.actual_better_worse);
-        record.published = {text::trim(event.actual), text::trim(event.forecast),
-                            text::trim(previous)};
+        record.published = {base::text::trim(event.actual), base::text::trim(event.forecast),
+                            base::text::trim(previous)};
         const bool has_time = record.time && !record.time->empty();
         if (record.name.empty() || (record.currency.empty() && !has_time)) {
             return std::nullopt;
@@ -89,18 +89,18 @@ public:
 
     // The date, time, currency and name the event's record gets.
     EventKey key(const StateEvent& event) const {
-        std::string time = text::trim(event.time_label);
+        std::string time = base::text::trim(event.time_label);
         if (time.empty()) {
             time = last_time_.value_or("");
         }
-        return {date_, std::move(time), text::trim(event.currency), text::trim(event.name)};
+        return {date_, std::move(time), base::text::trim(event.currency), base::text::trim(event.name)};
     }
 
     // A drawn row stands for the event: its time is the one carried on.
     void drawn(const std::optional<CalendarRecord>& record, const StateEvent& event) {
         if (record && record->time && !record->time->empty()) {
             last_time_ = record->time;
-        } else if (const std::string time = text::trim(event.time_label); !time.empty()) {
+        } else if (const std::string time = base::text::trim(event.time_label); !time.empty()) {
             last_time_ = time;
         }
     }

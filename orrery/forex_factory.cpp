@@ -15,7 +15,7 @@ namespace orrery {
 namespace {
 
 scraper::Request page_request(const std::string& url, const scraper::Headers& headers, int timeout,
-                              const std::string& tag, const Endpoints& endpoints) {
+                              const std::string& tag, const base::Endpoints& endpoints) {
     return scraper::Request{endpoints.scraper, url, headers, timeout, tag};
 }
 
@@ -36,7 +36,7 @@ std::string period_word(int shift) {
 
 } // namespace
 
-ForexFactory::ForexFactory(std::string api_key, int shift_, bool use_json_, Endpoints endpoints)
+ForexFactory::ForexFactory(std::string api_key, int shift_, bool use_json_, base::Endpoints endpoints)
     : shift(shift_)
     , base_url(endpoints.calendar_site)
     , use_json(use_json_)
@@ -51,7 +51,7 @@ void ForexFactory::api_key(std::string key) {
 
 std::string ForexFactory::get_html_content(const std::string& url_endpoint,
                                            const scraper::Headers& headers, int timeout,
-                                           const std::string& tag, const Endpoints& endpoints) {
+                                           const std::string& tag, const base::Endpoints& endpoints) {
     return scraper::fetch_markup(page_request(url_endpoint, headers, timeout, tag, endpoints)).text;
 }
 
@@ -63,7 +63,7 @@ scraper::Page ForexFactory::fetch_page(const std::string& url) const {
 CalendarResult ForexFactory::calendar_call(const std::string& address,
                                            const std::string& data_type) {
     const scraper::Page page = fetch_page(address);
-    const html::Document document(page.text);
+    const base::html::Document document(page.text);
     calendar_parser::CalendarParse parse = calendar_parser::parse_calendar_page(document);
     last_failure_ = page.ok() ? parse.missing_table : page.failure;
     last_failure_status_ = page.http_status;
@@ -117,7 +117,7 @@ std::optional<std::string> ForexFactory::month_to_string(int month) {
     return tokens[static_cast<std::size_t>(month - 1)];
 }
 
-std::vector<CalendarRecord> ForexFactory::parse_soup_data(const html::Document& soup) const {
+std::vector<CalendarRecord> ForexFactory::parse_soup_data(const base::html::Document& soup) const {
     return calendar_parser::parse_calendar_page(soup).records;
 }
 
@@ -155,7 +155,7 @@ CalendarResult ForexFactory::save_and_return(std::vector<CalendarRecord>& event_
 
 RecordsOrTable<std::vector<NewsStory>> ForexFactory::get_news_stories() {
     const scraper::Page page = fetch_page(base_url + "/news");
-    const html::Document document(page.text);
+    const base::html::Document document(page.text);
     const auto stories = news_parser::parse_news_stories(document, endpoints_.calendar_site);
     if (!stories) {
         if (use_json) {
@@ -173,7 +173,7 @@ RecordsOrTable<std::vector<NewsStory>> ForexFactory::get_news_stories() {
 
 RecordsOrTable<NewsEventInfo> ForexFactory::news_event_info(const std::string& url) {
     const scraper::Page page = fetch_page(url);
-    const html::Document document(page.text);
+    const base::html::Document document(page.text);
     const auto info = news_parser::parse_news_event(document);
     if (!info) {
         if (use_json) {

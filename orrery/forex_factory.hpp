@@ -1,11 +1,11 @@
 #pragma once
 
 #include "orrery/calendar_record.hpp"
-#include "orrery/endpoints.hpp"
-#include "orrery/html.hpp"
+#include "base/endpoints.hpp"
+#include "base/html/document.hpp"
 #include "orrery/news_records.hpp"
 #include "orrery/record_table.hpp"
-#include "orrery/scraper.hpp"
+#include "orrery/scraper/scraper.hpp"
 
 #include <chrono>
 #include <optional>
@@ -32,7 +32,7 @@ using RecordsOrTable = std::variant<T, RecordTable>;
 class ForexFactory {
 public:
     explicit ForexFactory(std::string api_key, int shift = 0, bool use_json = true,
-                          Endpoints endpoints = Endpoints::configured());
+                          base::Endpoints endpoints = base::Endpoints::configured());
 
     const std::string& api_key() const { return _api_key; }
     // Stores the key and rebuilds `headers` whole.
@@ -43,7 +43,7 @@ public:
     static std::string get_html_content(const std::string& url_endpoint,
                                         const scraper::Headers& headers, int timeout = 30,
                                         const std::string& tag = "body",
-                                        const Endpoints& endpoints = Endpoints::configured());
+                                        const base::Endpoints& endpoints = base::Endpoints::configured());
 
     CalendarResult get_today();
     CalendarResult get_week();
@@ -52,7 +52,7 @@ public:
     CalendarResult get_specific_month(int month, int year);
     static std::optional<std::string> month_to_string(int month);
 
-    std::vector<CalendarRecord> parse_soup_data(const html::Document& soup) const;
+    std::vector<CalendarRecord> parse_soup_data(const base::html::Document& soup) const;
     static double convert_to_float(const std::string& value);
     // A time of day on the time reader's default date (1900-01-01), or no value.
     static std::optional<std::chrono::sys_seconds> convert_to_datetime(const std::string& time_str);
@@ -88,7 +88,7 @@ private:
     scraper::Page fetch_page(const std::string& url) const;
 
     std::string _api_key;
-    Endpoints endpoints_;
+    base::Endpoints endpoints_;
     std::string last_failure_;
     std::optional<int> last_failure_status_;
 };

@@ -1,6 +1,6 @@
 #include "orrery/news_parser.hpp"
 
-#include "orrery/console.hpp"
+#include "base/console.hpp"
 
 #include <stdexcept>
 #include <string_view>
@@ -11,27 +11,27 @@ namespace {
 constexpr std::string_view story_class_text = "flexposts__item flexposts__story flexposts__story--";
 constexpr std::string_view article_class_text = "news__article news__article--tweet";
 
-std::vector<html::Element> page_sections(const html::Document& page,
+std::vector<base::html::Element> page_sections(const base::html::Document& page,
                                          std::string_view missing_body_warning) {
     if (const auto body = page.body()) {
         return body->descendants("section");
     }
-    console::write_line(missing_body_warning);
+    base::console::write_line(missing_body_warning);
     return page.descendants("section");
 }
 
 // The list items of the second section whose markup carries `class_text` (letter case kept).
-std::optional<std::vector<html::Element>> marked_items(const html::Document& page,
+std::optional<std::vector<base::html::Element>> marked_items(const base::html::Document& page,
                                                        std::string_view missing_body_warning,
                                                        std::string_view few_sections_warning,
                                                        std::string_view class_text) {
-    const std::vector<html::Element> sections = page_sections(page, missing_body_warning);
+    const std::vector<base::html::Element> sections = page_sections(page, missing_body_warning);
     if (sections.size() < 2) {
-        console::write_line(few_sections_warning);
+        base::console::write_line(few_sections_warning);
         return std::nullopt;
     }
-    std::vector<html::Element> items;
-    for (const html::Element& item : sections[1].descendants("li")) {
+    std::vector<base::html::Element> items;
+    for (const base::html::Element& item : sections[1].descendants("li")) {
         if (item.markup().find(class_text) != std::string::npos) {
             items.push_back(item);
         }
@@ -39,7 +39,7 @@ std::optional<std::vector<html::Element>> marked_items(const html::Document& pag
     return items;
 }
 
-html::Element required_child(const html::Element& item, std::string_view tag,
+base::html::Element required_child(const base::html::Element& item, std::string_view tag,
                              std::string_view item_kind) {
     const auto child = item.first_descendant(tag);
     if (!child) {
@@ -49,7 +49,7 @@ html::Element required_child(const html::Element& item, std::string_view tag,
     return *child;
 }
 
-std::string required_href(const html::Element& link, std::string_view item_kind) {
+std::string required_href(const base::html::Element& link, std::string_view item_kind) {
     const auto href = link.attribute("href");
     if (!href) {
         throw std::runtime_error(std::string(item_kind) +
@@ -60,7 +60,7 @@ std::string required_href(const html::Element& link, std::string_view item_kind)
 
 } // namespace
 
-std::optional<std::vector<NewsStory>> parse_news_stories(const html::Document& page,
+std::optional<std::vector<NewsStory>> parse_news_stories(const base::html::Document& page,
                                                          const std::string& site_base) {
     const auto items =
         marked_items(page, "Warning: No body tag found in news HTML",
@@ -69,15 +69,15 @@ std::optional<std::vector<NewsStory>> parse_news_stories(const html::Document& p
         return std::nullopt;
     }
     std::vector<NewsStory> stories;
-    for (const html::Element& item : *items) {
-        const html::Element link = required_child(item, "a", "News story");
+    for (const base::html::Element& item : *items) {
+        const base::html::Element link = required_child(item, "a", "News story");
         stories.push_back(
             NewsStory{link.full_text(), site_base + required_href(link, "News story")});
     }
     return stories;
 }
 
-std::optional<NewsEventInfo> parse_news_event(const html::Document& page) {
+std::optional<NewsEventInfo> parse_news_event(const base::html::Document& page) {
     const auto items =
         marked_items(page, "Warning: No body tag found in news event HTML",
                      "Warning: Less than 2 sections found in news event page", article_class_text);
@@ -88,7 +88,7 @@ std::optional<NewsEventInfo> parse_news_event(const html::Document& page) {
     if (!items->empty()) {
         info.title = required_child(items->front(), "h1", "News article").full_text();
     }
-    for (const html::Element& item : *items) {
+    for (const base::html::Element& item : *items) {
         info.link.push_back(
             required_href(required_child(item, "a", "News article"), "News article"));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 #include "orrery/news_records.hpp"
 
 #include <optional>
@@ -13,10 +13,10 @@
 namespace orrery::news_parser {
 
 // The stories of the news page; links are `site_base` followed by the story's href.
-std::optional<std::vector<NewsStory>> parse_news_stories(const html::Document& page,
+std::optional<std::vector<NewsStory>> parse_news_stories(const base::html::Document& page,
                                                          const std::string& site_base);
 
 // The title and the article links of a story or event page.
-std::optional<NewsEventInfo> parse_news_event(const html::Document& page);
+std::optional<NewsEventInfo> parse_news_event(const base::html::Document& page);
 
 } // namespace orrery::news_parser

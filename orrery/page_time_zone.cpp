@@ -1,6 +1,6 @@
 #include "orrery/page_time_zone.hpp"
 
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <memory>
 #include <optional>
@@ -54,7 +54,7 @@ std::optional<std::string> zone_in_header(std::string_view text) {
     if (!text.starts_with(header_label)) {
         return std::nullopt;
     }
-    const std::string rest = text::trim(text.substr(header_label.size()));
+    const std::string rest = base::text::trim(text.substr(header_label.size()));
     std::size_t end = 0;
     while (end < rest.size() && is_zone_character(rest[end])) {
         ++end;
@@ -91,8 +91,8 @@ bool is_time_zone_id(std::string_view zone) {
     return true;
 }
 
-std::string page_time_zone(const html::Document& page) {
-    for (const html::Element& script : page.descendants("script")) {
+std::string page_time_zone(const base::html::Document& page) {
+    for (const base::html::Element& script : page.descendants("script")) {
         if (auto zone = zone_in_script(script.full_text()); zone && is_time_zone_id(*zone)) {
             return std::move(*zone);
         }
@@ -100,7 +100,7 @@ std::string page_time_zone(const html::Document& page) {
     // The label and a zone name stand at the start of the header's text; reading every
     // division's whole text would cost the page's size for each level of nesting.
     constexpr std::size_t header_bytes = header_label.size() + 1024;
-    for (const html::Element& division : page.descendants("div")) {
+    for (const base::html::Element& division : page.descendants("div")) {
         if (auto zone = zone_in_header(division.stripped_text(header_bytes));
             zone && is_time_zone_id(*zone)) {
             return std::move(*zone);

@@ -1,7 +1,7 @@
 #include "orrery/record_table.hpp"
 
 #include "orrery/calendar_numbers.hpp"
-#include "orrery/csv_cell.hpp"
+#include "base/csv_cell.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -37,7 +37,7 @@ std::string cell_text(const TableCell& cell, bool floating_column) {
         bool floating;
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(const std::string& text) const {
-            return csv_cell::neutralized(text);
+            return base::csv_cell::neutralized(text);
         }
         std::string operator()(long long number) const {
             return floating ? calendar_numbers::float_repr(static_cast<double>(number))
@@ -81,7 +81,7 @@ std::string RecordTable::to_csv() const {
         if (i > 0) {
             out += ',';
         }
-        append_field(out, csv_cell::neutralized(columns_[i]));
+        append_field(out, base::csv_cell::neutralized(columns_[i]));
     }
     out += '\n';
     std::vector<bool> floating(columns_.size());

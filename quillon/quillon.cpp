@@ -1,8 +1,8 @@
 #include "quillon/quillon.hpp"
 
-#include "orrery/clock.hpp"
-#include "orrery/console.hpp"
-#include "orrery/error_text.hpp"
+#include "base/clock.hpp"
+#include "base/console.hpp"
+#include "base/error_text.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -36,12 +36,12 @@ std::string compact_date(std::chrono::year_month_day date) {
 
 std::chrono::year_month_day local_date_shifted_by(std::chrono::days offset) {
     return std::chrono::year_month_day{
-        std::chrono::floor<std::chrono::days>(orrery::clock::local_now() + offset)};
+        std::chrono::floor<std::chrono::days>(base::clock::local_now() + offset)};
 }
 
 } // namespace
 
-Quillon::Quillon(std::string api_key, std::string timezone, orrery::Endpoints endpoints)
+Quillon::Quillon(std::string api_key, std::string timezone, base::Endpoints endpoints)
     : _api_key(std::move(api_key))
     , _headers(headers_for(_api_key))
     , _timezone(std::move(timezone))
@@ -69,29 +69,29 @@ void Quillon::timezone(const std::string& name) {
 std::vector<WidgetRecord> Quillon::today() {
     const std::string page_url = endpoints_.calendar_widget + std::string(widget_path) +
                                  "day&timezone=" + _timezone + std::string(columns_with_volatility);
-    return process(get(page_url), WidgetYearRule::nearest_to(orrery::clock::local_today()));
+    return process(get(page_url), WidgetYearRule::nearest_to(base::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::week() {
     const std::string page_url = endpoints_.calendar_widget + std::string(widget_path) +
                                  "week&timezone=" + _timezone +
                                  std::string(columns_with_volatility);
-    return process(get(page_url), WidgetYearRule::nearest_to(orrery::clock::local_today()));
+    return process(get(page_url), WidgetYearRule::nearest_to(base::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::tomorrow() {
     const std::string date = compact_date(local_date_shifted_by(std::chrono::days{1}));
-    return fetch(date, date, WidgetYearRule::nearest_to(orrery::clock::local_today()));
+    return fetch(date, date, WidgetYearRule::nearest_to(base::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::yesterday() {
     const std::string date = compact_date(local_date_shifted_by(std::chrono::days{-1}));
-    return fetch(date, date, WidgetYearRule::nearest_to(orrery::clock::local_today()));
+    return fetch(date, date, WidgetYearRule::nearest_to(base::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::month() {
     using namespace std::chrono;
-    const year_month_day now{floor<days>(orrery::clock::local_now())};
+    const year_month_day now{floor<days>(base::clock::local_now())};
     const year_month_day first = now.year() / now.month() / 1;
     const year_month_day last_day{now.year() / now.month() / last};
     return fetch(compact_date(first), compact_date(last_day), WidgetYearRule::nearest_to(now));
@@ -102,7 +102,7 @@ std::vector<WidgetRecord> Quillon::range(const std::string& start_date,
     // The window's own dates place the rows when they read as dates.
     return fetch(
         start_date, end_date,
-        WidgetYearRule::for_range_texts(start_date, end_date, orrery::clock::local_today()));
+        WidgetYearRule::for_range_texts(start_date, end_date, base::clock::local_today()));
 }
 
 std::string Quillon::url(const std::string& start_date, const std::string& end_date) const {
@@ -131,13 +131,13 @@ std::vector<WidgetRecord> Quillon::fetch(const std::string& start_date, const st
     try {
         return process(get(url(start_date, end_date)), years);
     } catch (const std::exception& error) {
-        failure = orrery::error_text::bounded(error.what());
+        failure = base::error_text::bounded(error.what());
     } catch (...) {
         failure = "unknown error";
     }
     last_failure_ = "Error fetching data: " + failure;
     last_failure_status_.reset();
-    orrery::console::write_line(last_failure_);
+    base::console::write_line(last_failure_);
     return {};
 }
 

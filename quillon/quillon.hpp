@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orrery/endpoints.hpp"
-#include "orrery/scraper.hpp"
+#include "base/endpoints.hpp"
+#include "orrery/scraper/scraper.hpp"
 #include "quillon/widget_record.hpp"
 #include "quillon/widget_year.hpp"
 
@@ -16,7 +16,7 @@ namespace quillon {
 class Quillon {
 public:
     explicit Quillon(std::string api_key, std::string timezone = "Eastern%20Standard%20Time",
-                     orrery::Endpoints endpoints = orrery::Endpoints::configured());
+                     base::Endpoints endpoints = base::Endpoints::configured());
 
     const std::string& api_key() const { return _api_key; }
     // Stores the key and rebuilds the request headers whole.
@@ -64,7 +64,7 @@ private:
     std::string _timezone;
     std::array<std::string, 8> _currency_list;
     bool all_currencies_ = false;
-    orrery::Endpoints endpoints_;
+    base::Endpoints endpoints_;
     std::string last_failure_;
     std::optional<int> last_failure_status_;
 };

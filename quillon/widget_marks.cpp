@@ -1,6 +1,6 @@
 #include "quillon/widget_marks.hpp"
 
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -9,7 +9,7 @@
 namespace quillon {
 namespace {
 
-using orrery::html::Element;
+using base::html::Element;
 
 std::string_view level_name(std::string_view level) {
     if (level == "3") {
@@ -45,7 +45,7 @@ Mark combined(Mark a, Mark b) {
 
 // The outcome one word names: "better"/"positive" or "worse"/"negative" inside it, any case.
 Mark mark_of_word(std::string_view word) {
-    const std::string lowered = orrery::text::to_lower(word);
+    const std::string lowered = base::text::to_lower(word);
     const bool better = lowered.find("better") != std::string::npos ||
                         lowered.find("positive") != std::string::npos;
     const bool worse =
@@ -86,7 +86,7 @@ std::string widget_impact(const Element& row) {
     }
     const std::optional<Element> marker = cell->first_descendant("span", "fxst-i-vol");
     const std::string level = (marker ? *marker : *cell).attribute_or("data-volatility", "");
-    return std::string(level_name(orrery::text::trim(level)));
+    return std::string(level_name(base::text::trim(level)));
 }
 
 std::string widget_outcome(const Element& row) {

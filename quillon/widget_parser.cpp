@@ -1,8 +1,8 @@
 // Turns one calendar-widget page into records.
-#include "orrery/clock.hpp"
-#include "orrery/console.hpp"
-#include "orrery/html.hpp"
-#include "orrery/text.hpp"
+#include "base/clock.hpp"
+#include "base/console.hpp"
+#include "base/html/document.hpp"
+#include "base/text/text.hpp"
 #include "quillon/quillon.hpp"
 #include "quillon/widget_datetime.hpp"
 #include "quillon/widget_marks.hpp"
@@ -12,7 +12,7 @@
 namespace quillon {
 namespace {
 
-using orrery::html::Element;
+using base::html::Element;
 
 std::string text_of(const Element& row, std::string_view tag, std::string_view class_name) {
     const std::optional<Element> found = row.first_descendant(tag, class_name);
@@ -21,7 +21,7 @@ std::string text_of(const Element& row, std::string_view tag, std::string_view c
 
 // "n/a", "24h" (any letter case) or nothing: the widget gives no time for the event.
 bool gives_no_time(const std::string& time) {
-    const std::string lowered = orrery::text::to_lower(time);
+    const std::string lowered = base::text::to_lower(time);
     return lowered.empty() || lowered == "n/a" || lowered == "24h";
 }
 
@@ -37,7 +37,7 @@ std::string timestamp(const std::string& current_date, const std::string& time,
         current_date + " " + (gives_no_time(time) ? std::string("00:00") : time);
     const WidgetDateTime read = read_widget_datetime(datetime, years);
     if (!read.moment) {
-        orrery::console::write_line("Error parsing datetime: " + datetime + ", " + read.error);
+        base::console::write_line("Error parsing datetime: " + datetime + ", " + read.error);
         return {};
     }
     years = years.after(std::chrono::sys_days{
@@ -60,13 +60,13 @@ bool Quillon::keeps_currency(const std::string& code) const {
 }
 
 std::vector<WidgetRecord> Quillon::process(const std::string& html) const {
-    return process(html, WidgetYearRule::nearest_to(orrery::clock::local_today()));
+    return process(html, WidgetYearRule::nearest_to(base::clock::local_today()));
 }
 
 std::vector<WidgetRecord> Quillon::process(const std::string& html,
                                            const WidgetYearRule& years) const {
     std::vector<WidgetRecord> records;
-    const orrery::html::Document document(html);
+    const base::html::Document document(html);
     std::string current_date;
     WidgetYearRule placing = years;
 

@@ -1,6 +1,6 @@
 #include "app/core/csv_export.hpp"
 
-#include "orrery/csv_cell.hpp"
+#include "base/csv_cell.hpp"
 
 #include <sstream>
 #include <string_view>
@@ -9,7 +9,7 @@ namespace tidewell {
 namespace {
 
 void write_field(std::ostream& out, std::string_view text) {
-    const std::string cell = orrery::csv_cell::neutralized(text);
+    const std::string cell = base::csv_cell::neutralized(text);
     const std::string_view value = cell;
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
         out << value;

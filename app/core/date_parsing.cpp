@@ -1,6 +1,6 @@
 #include "app/core/date_parsing.hpp"
 
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <charconv>
 #include <string>
@@ -109,7 +109,7 @@ std::optional<CalendarDate> parse_date(std::optional<std::string_view> value) {
     if (!value) {
         return std::nullopt;
     }
-    const std::string_view trimmed = orrery::text::trim_view(*value);
+    const std::string_view trimmed = base::text::trim_view(*value);
     if (trimmed.empty()) {
         return std::nullopt;
     }
@@ -123,7 +123,7 @@ std::optional<CalendarDate> parse_date(std::optional<std::string_view> value) {
 
 std::optional<CalendarDate> _orrery_date(std::string_view value, int year,
                                          std::optional<int> month_hint) {
-    auto words = orrery::text::split_words(value);
+    auto words = base::text::split_words(value);
     if (words.size() == 3) {
         // A leading weekday name ("Mon Jan 5"); its content does not matter.
         words.erase(words.begin());
@@ -147,7 +147,7 @@ std::string _format_orrery_value(const RawValue& value) {
         return {};
     }
     if (const auto* text = std::get_if<std::string>(&value)) {
-        return orrery::text::trim(*text);
+        return base::text::trim(*text);
     }
     const double number = std::holds_alternative<long long>(value)
                               ? static_cast<double>(std::get<long long>(value))

@@ -1,6 +1,6 @@
 #include "app/core/event_facets.hpp"
 
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ std::string_view impact_facet(const EventRow& row) {
 }
 
 std::string currency_facet(std::string_view currency) {
-    std::string key(orrery::text::trim_view(currency));
+    std::string key(base::text::trim_view(currency));
     for (char& c : key) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
@@ -27,12 +27,12 @@ std::string currency_facet(std::string_view currency) {
 }
 
 std::optional<std::string> impact_level_named(std::string_view word) {
-    const std::string key = orrery::text::ascii_lower(orrery::text::trim_view(word));
+    const std::string key = base::text::ascii_lower(base::text::trim_view(word));
     if (key == "none") {
         return std::string();
     }
     for (const auto level : IMPACT_LEVELS) {
-        if (key == orrery::text::ascii_lower(level)) {
+        if (key == base::text::ascii_lower(level)) {
             return std::string(level);
         }
     }

@@ -1,13 +1,13 @@
 #include "app/core/fetch_choices.hpp"
 
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <algorithm>
 
 namespace tidewell {
 
 std::optional<Source> source_named(std::string_view text) {
-    const std::string key = orrery::text::to_lower(orrery::text::trim_view(text));
+    const std::string key = base::text::to_lower(base::text::trim_view(text));
     for (const SourceChoice& choice : SOURCE_CHOICES) {
         if (key == choice.key || key == choice.alias) {
             return choice.source;

@@ -4,10 +4,10 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_error.hpp"
 #include "app/core/normalize.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
-#include "orrery/request_abort.hpp"
-#include "orrery/text.hpp"
+#include "orrery/scraper/request_abort.hpp"
+#include "base/text/text.hpp"
 #include "quillon/quillon.hpp"
 #include "quillon/widget_zone.hpp"
 
@@ -151,11 +151,11 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
     if (!is_timeframe_key(timeframe)) {
         throw FetchError("Unsupported timeframe: " + std::string(timeframe));
     }
-    const std::string api_key = orrery::text::trim(context.api_key);
+    const std::string api_key = base::text::trim(context.api_key);
     if (api_key.empty()) {
         throw FetchError("An API key is required. Add it in the Settings tab.");
     }
-    const CalendarDate today = orrery::clock::local_today();
+    const CalendarDate today = base::clock::local_today();
 
     CalendarDate start = today;
     CalendarDate end = today;

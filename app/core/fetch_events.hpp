@@ -3,7 +3,7 @@
 #include "app/core/calendar_date.hpp"
 #include "app/core/event_row.hpp"
 #include "app/core/parallel_months.hpp"
-#include "orrery/endpoints.hpp"
+#include "base/endpoints.hpp"
 
 #include <optional>
 #include <stop_token>
@@ -27,7 +27,7 @@ struct FetchContext {
     std::string api_key;
     orrery::ForexFactory* orrery_client = nullptr;
     quillon::Quillon* quillon_client = nullptr;
-    orrery::Endpoints endpoints = orrery::Endpoints::configured();
+    base::Endpoints endpoints = base::Endpoints::configured();
     // Asked to stop, the fetch abandons its requests and throws FetchCancelled.
     std::stop_token stop = {};
     // The calendar site's months of a "specific" window, as they come in.

@@ -2,7 +2,7 @@
 
 #include "app/core/date_parsing.hpp"
 #include "app/core/site_values.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 namespace tidewell {
 
@@ -10,9 +10,9 @@ EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDate
     const auto date = _orrery_date(event.date, context.year, context.month_hint);
     EventRow row;
     row.date = date ? iso_text(*date) : std::string();
-    row.time = orrery::text::trim(event.time.value_or(""));
-    row.event = orrery::text::trim(event.name);
-    row.currency = orrery::text::trim(event.currency);
+    row.time = base::text::trim(event.time.value_or(""));
+    row.event = base::text::trim(event.name);
+    row.currency = base::text::trim(event.currency);
     row.consensus = site_value_text(event.forecast, event.published.forecast);
     row.previous = site_value_text(event.previous, event.published.previous);
     row.actual = site_value_text(event.actual, event.published.actual);
@@ -26,7 +26,7 @@ EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDate
 }
 
 EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
-    const std::string_view stamp = orrery::text::trim_view(event.date);
+    const std::string_view stamp = base::text::trim_view(event.date);
     // Only the first U+0020 separates date and time; other white space stays where it is.
     const auto blank = stamp.find(' ');
     const std::string_view date_part = stamp.substr(0, blank);
@@ -37,12 +37,12 @@ EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
     EventRow row;
     row.date = date ? iso_text(*date) : std::string();
     row.time = std::string(time_part);
-    row.event = orrery::text::trim(event.event);
-    row.country = orrery::text::trim(event.country);
-    row.currency = orrery::text::trim(event.currency);
-    row.consensus = orrery::text::trim(event.consensus);
-    row.previous = orrery::text::trim(event.previous);
-    row.actual = orrery::text::trim(event.actual);
+    row.event = base::text::trim(event.event);
+    row.country = base::text::trim(event.country);
+    row.currency = base::text::trim(event.currency);
+    row.consensus = base::text::trim(event.consensus);
+    row.previous = base::text::trim(event.previous);
+    row.actual = base::text::trim(event.actual);
     row._date = date;
     // The widget writes the values only as text: the published texts are the values.
     row.published_actual = row.actual;

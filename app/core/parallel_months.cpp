@@ -1,7 +1,7 @@
 #include "app/core/parallel_months.hpp"
 
 #include "app/core/fetch_error.hpp"
-#include "orrery/request_abort.hpp"
+#include "orrery/scraper/request_abort.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_events.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 
 #include <string>
 
@@ -14,7 +14,7 @@ std::size_t service_requests(std::string_view source, std::string_view timeframe
     if (source_named(source) != Source::calendar_site || timeframe != SPECIFIC_KEY) {
         return 1;
     }
-    const CalendarDate start = start_date.value_or(orrery::clock::local_today());
+    const CalendarDate start = start_date.value_or(base::clock::local_today());
     const CalendarDate end = end_date.value_or(start);
     if (end < start) {
         return 0; // refused before any request

@@ -3,8 +3,8 @@
 #include "app/core/atomic_file.hpp"
 #include "app/core/bounded_file.hpp"
 #include "app/core/bounded_json.hpp"
-#include "orrery/error_text.hpp"
-#include "orrery/text.hpp"
+#include "base/error_text.hpp"
+#include "base/text/text.hpp"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -61,7 +61,7 @@ nlohmann::json parse_settings(const std::string& content, const fs::path& file) 
                                  std::to_string(max_settings_depth) + " levels.");
     } catch (const nlohmann::json::exception& error) {
         throw SettingsValueError("The settings file " + file.string() + " is not valid JSON: " +
-                                 orrery::error_text::describe_json_error(error) + ".");
+                                 base::error_text::describe_json_error(error) + ".");
     }
 }
 
@@ -134,7 +134,7 @@ std::string _load_api_key(const std::optional<fs::path>& path) {
     if (!member->is_string()) {
         throw SettingsValueError("Invalid API key value in " + file.string() + ".");
     }
-    return orrery::text::trim(member->get_ref<const std::string&>());
+    return base::text::trim(member->get_ref<const std::string&>());
 }
 
 void _save_api_key(const std::string& api_key, const std::optional<fs::path>& path) {

@@ -2,13 +2,13 @@
 
 #include "app/core/zone_conversion.hpp"
 #include "app/core/zone_rules.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 namespace tidewell {
 
 std::optional<ShowTimesIn> parse_show_times_in(std::string_view text) {
-    const std::string trimmed = orrery::text::trim(text);
-    const std::string lower = orrery::text::to_lower(trimmed);
+    const std::string trimmed = base::text::trim(text);
+    const std::string lower = base::text::to_lower(trimmed);
     if (lower == "published") {
         return ShowTimesIn{};
     }

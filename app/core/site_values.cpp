@@ -2,7 +2,7 @@
 
 #include "app/core/date_parsing.hpp"
 #include "orrery/calendar_conversions.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@ std::string site_value_text(const orrery::RecordNumber& number, std::string_view
     // A published number too large for a double ("1e400") reads as infinite: its text is all
     // there is to show.
     if (const double* value = std::get_if<double>(&number); value && !std::isfinite(*value)) {
-        return orrery::text::trim(published);
+        return base::text::trim(published);
     }
     std::string text = _format_orrery_value(number);
     if (!text.empty()) {

@@ -1,7 +1,7 @@
 #include "app/core/value_order.hpp"
 
 #include "orrery/calendar_numbers.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <string>
 
@@ -37,7 +37,7 @@ std::optional<double> suffix_scale(char c) {
 } // namespace
 
 std::optional<double> value_number(std::string_view text) {
-    std::string_view rest = orrery::text::trim_view(text);
+    std::string_view rest = base::text::trim_view(text);
     if (const auto bar = rest.find('|'); bar != std::string_view::npos) {
         rest = rest.substr(0, bar);
     }

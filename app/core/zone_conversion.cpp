@@ -2,7 +2,7 @@
 
 #include "app/core/release_moment.hpp"
 #include "app/core/zone_rules.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 
 #include <algorithm>
 #include <map>
@@ -79,7 +79,7 @@ std::string time_zone_caption(const std::vector<EventRow>& rows) {
     for (std::size_t i = 0; i < zones.size(); ++i) {
         auto& zone_moments = moments[zones[i]];
         if (zone_moments.empty()) {
-            zone_moments.push_back(orrery::clock::utc_now());
+            zone_moments.push_back(base::clock::utc_now());
         }
         std::sort(zone_moments.begin(), zone_moments.end());
         std::vector<std::string> offsets;

@@ -8,7 +8,7 @@
 #include "app/window/date_entries.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/tidewell_app.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +41,7 @@ void TidewellApp::_plan_refresh() {
 void TidewellApp::_on_clock_tick() {
     _show_next_release();
     if (!_next_refresh || _fetch_in_progress || fetch_question_open_ ||
-        orrery::clock::utc_now() < *_next_refresh) {
+        base::clock::utc_now() < *_next_refresh) {
         return;
     }
     // A refresh asks nothing of the user: without a key or with dates that do not read it
@@ -52,7 +52,7 @@ void TidewellApp::_on_clock_tick() {
         ready = start && end && !(*end < *start);
     }
     if (!ready) {
-        _refresh_chosen_at = orrery::clock::utc_now();
+        _refresh_chosen_at = base::clock::utc_now();
         _plan_refresh();
         return;
     }
@@ -67,7 +67,7 @@ void TidewellApp::_on_clock_tick() {
 void TidewellApp::_show_next_release() {
     // Only a row the table shows can be the next release: the filters and the search hide the
     // others.
-    const auto now = orrery::clock::utc_now();
+    const auto now = base::clock::utc_now();
     const auto next = next_release(_rows.shown(), table_model_->shown_order(), now);
     table_model_->mark_row(
         next ? std::optional<window::RowIndex>(static_cast<window::RowIndex>(next->index))

@@ -9,7 +9,7 @@
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 
 #include <QComboBox>
 #include <QLabel>
@@ -75,7 +75,7 @@ void TidewellApp::_on_fetch() {
     cancel_button->show();
     cancel_shortcut_->setEnabled(true);
     _fetch_view = FetchedView{_source.get(), _timeframe.get(), start, end};
-    _last_fetch_start = orrery::clock::utc_now();
+    _last_fetch_start = base::clock::utc_now();
     _plan_refresh();
 
     fetcher_->start({_source.get(), timeframe, start, end,
@@ -95,7 +95,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
     if (error && !error->empty() && automatic) {
         // The rows on screen stay; only the status line tells.
         status_label->setText(QString::fromStdString(
-            "Refresh failed at " + clock_text(orrery::clock::local_now()) + ": " + *error));
+            "Refresh failed at " + clock_text(base::clock::local_now()) + ": " + *error));
         set_text_colour(status_label, window::FAILURE_COLOUR);
         _plan_refresh();
         return;

@@ -1,7 +1,7 @@
 #include "app/window/date_entries.hpp"
 
 #include "app/core/date_parsing.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <QLineEdit>
 
@@ -9,7 +9,7 @@ namespace tidewell::window {
 namespace {
 
 std::optional<CalendarDate> entered_date(const QLineEdit& entry) {
-    return parse_date(orrery::text::trim(entry.text().toStdString()));
+    return parse_date(base::text::trim(entry.text().toStdString()));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "app/core/shown_values.hpp"
 #include "app/core/value_order.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <algorithm>
 #include <numeric>
@@ -51,7 +51,7 @@ RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows)
     for (const EventRow& row : *rows_) {
         auto& folded = folded_.emplace_back();
         for (std::size_t column = 0; column < DISPLAY_COLUMNS.size(); ++column) {
-            folded[column] = orrery::text::case_fold(shown_value(row, DISPLAY_COLUMNS[column]));
+            folded[column] = base::text::case_fold(shown_value(row, DISPLAY_COLUMNS[column]));
         }
     }
 }

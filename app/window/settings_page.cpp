@@ -4,7 +4,7 @@
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "orrery/forex_factory.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 #include "quillon/quillon.hpp"
 
 #include <QFrame>
@@ -99,7 +99,7 @@ void TidewellApp::_toggle_api_key_visibility() {
 }
 
 void TidewellApp::_apply_api_key() {
-    const std::string api_key = orrery::text::trim(api_key_entry->text().toStdString());
+    const std::string api_key = base::text::trim(api_key_entry->text().toStdString());
     if (api_key.empty()) {
         api_key_status->setText("Enter a non-empty API key before applying it.");
         set_text_colour(api_key_status, window::FAILURE_COLOUR);

@@ -1,6 +1,6 @@
 #include "app/window/startup_message.hpp"
 
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 namespace tidewell::window {
 
@@ -16,14 +16,14 @@ std::optional<std::string> startup_status_text(const std::vector<std::string>& m
         joined += message;
     }
     std::string collapsed;
-    for (const auto& word : orrery::text::split_words(joined)) {
+    for (const auto& word : base::text::split_words(joined)) {
         if (!collapsed.empty()) {
             collapsed += ' ';
         }
         collapsed += word;
     }
     return "Startup warning: " +
-           std::string(orrery::text::first_code_points(collapsed, STARTUP_MESSAGE_LIMIT));
+           std::string(base::text::first_code_points(collapsed, STARTUP_MESSAGE_LIMIT));
 }
 
 } // namespace tidewell::window

@@ -9,9 +9,9 @@
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/window_keys.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 #include "quillon/quillon.hpp"
 
 #include <QEvent>
@@ -52,7 +52,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     }
 
     std::vector<std::string> startup_messages;
-    if (std::string warnings = orrery::text::trim(startup_warnings); !warnings.empty()) {
+    if (std::string warnings = base::text::trim(startup_warnings); !warnings.empty()) {
         startup_messages.push_back(std::move(warnings));
     }
 
@@ -127,7 +127,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     }
     _show_cached_fetch(startup_messages);
     _refresh.trace_write([this] {
-        _refresh_chosen_at = orrery::clock::utc_now();
+        _refresh_chosen_at = base::clock::utc_now();
         _plan_refresh();
     });
     _plan_refresh();

@@ -6,7 +6,7 @@
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
-#include "orrery/endpoints.hpp"
+#include "base/endpoints.hpp"
 
 #include <QMainWindow>
 #include <array>
@@ -52,7 +52,7 @@ class Preferences;
 // at their own server and folder.
 struct WindowSetup {
     // Spelled out so that setups naming only the first members stay complete.
-    WindowSetup(orrery::Endpoints endpoints_ = orrery::Endpoints::configured(),
+    WindowSetup(base::Endpoints endpoints_ = base::Endpoints::configured(),
                 std::optional<std::filesystem::path> settings_path_ = std::nullopt,
                 std::optional<std::filesystem::path> preferences_path_ = std::nullopt,
                 std::optional<std::filesystem::path> cache_path_ = std::nullopt)
@@ -61,7 +61,7 @@ struct WindowSetup {
         , preferences_path(std::move(preferences_path_))
         , cache_path(std::move(cache_path_)) {}
 
-    orrery::Endpoints endpoints;
+    base::Endpoints endpoints;
     std::optional<std::filesystem::path> settings_path; // nothing: the default location
     // The remembered view and the last fetch. Nothing: "preferences.ini" and "last_fetch.json"
     // beside a given settings file, else the platform's preferences file and data folder.

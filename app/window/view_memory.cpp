@@ -10,7 +10,7 @@
 #include "app/window/preferences.hpp"
 #include "app/window/screen_fit.hpp"
 #include "app/window/tidewell_app.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -64,7 +64,7 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     show_sort_indicator();
     _column_widths = view.column_widths;
     fit_columns();
-    _refresh_chosen_at = orrery::clock::utc_now();
+    _refresh_chosen_at = base::clock::utc_now();
     _refresh.set(view.refresh);
     filter_panel->restore(view.impacts_off, view.currencies_off);
     restoring_view_ = false;
@@ -137,7 +137,7 @@ void TidewellApp::_show_cached_fetch(std::vector<std::string>& startup_messages)
     }
     const std::string zone = machine_zone();
     const auto fetched_local = utc_to_zone(cache->fetched_at, zone);
-    const auto now_local = utc_to_zone(orrery::clock::utc_now(), zone);
+    const auto now_local = utc_to_zone(base::clock::utc_now(), zone);
     if (!fetched_local || !now_local) {
         return;
     }
@@ -155,7 +155,7 @@ void TidewellApp::_show_cached_fetch(std::vector<std::string>& startup_messages)
 }
 
 void TidewellApp::_keep_fetch(const std::vector<EventRow>& rows) {
-    CachedFetch cache{_fetch_view, _last_fetch_start.value_or(orrery::clock::utc_now()), rows};
+    CachedFetch cache{_fetch_view, _last_fetch_start.value_or(base::clock::utc_now()), rows};
     try {
         window::write_fetch_cache(cache_file(setup_), cache);
     } catch (const FetchCacheError& error) {

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         tidewell::TidewellApp window(
-            "", tidewell::WindowSetup{orrery::Endpoints{}, folder + "/settings.json"});
+            "", tidewell::WindowSetup{base::Endpoints{}, folder + "/settings.json"});
         window.show();
         // Runs once the event loop has shown and painted the window.
         QTimer::singleShot(0, &window, [&window] {

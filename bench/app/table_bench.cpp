@@ -73,7 +73,7 @@ std::vector<EventRow> synthetic_rows(std::size_t count) {
 std::unique_ptr<TidewellApp> loaded_window(std::size_t count) {
     application();
     auto window = std::make_unique<TidewellApp>(
-        "", WindowSetup{orrery::Endpoints{}, std::filesystem::temp_directory_path() /
+        "", WindowSetup{base::Endpoints{}, std::filesystem::temp_directory_path() /
                                                  "tidewell-bench-none" / "settings.json"});
     window->_finish_fetch(synthetic_rows(count), std::nullopt);
     return window;

@@ -2,7 +2,7 @@
 // Target: a page of 2 MB parses (gumbo's parse and the records) in under 1 s at any depth.
 #include "nested_tables_page.hpp"
 #include "orrery/forex_factory.hpp"
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -22,10 +22,10 @@ const std::string& page_of_depth(int depth) {
 
 void BM_ParseNestedTables(benchmark::State& state) {
     const std::string& page = page_of_depth(static_cast<int>(state.range(0)));
-    const orrery::ForexFactory client("bench-key", 0, true, orrery::Endpoints{});
+    const orrery::ForexFactory client("bench-key", 0, true, base::Endpoints{});
     std::size_t records = 0;
     for (auto _ : state) {
-        const orrery::html::Document document(page);
+        const base::html::Document document(page);
         const auto parsed = client.parse_soup_data(document);
         records = parsed.size();
         benchmark::DoNotOptimize(parsed.data());

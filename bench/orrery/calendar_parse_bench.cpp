@@ -1,9 +1,9 @@
 // The whole parse of a large calendar month page against gumbo's bare parse of the same page.
 // Target: BM_ParseSoupData at most 1.5x BM_GumboParse.
 #include "calendar_month_page.hpp"
-#include "orrery/console.hpp"
+#include "base/console.hpp"
 #include "orrery/forex_factory.hpp"
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>
@@ -19,7 +19,7 @@ const std::string& month_page() {
 void BM_GumboParse(benchmark::State& state) {
     const std::string& page = month_page();
     for (auto _ : state) {
-        orrery::html::Document document(page);
+        base::html::Document document(page);
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -28,10 +28,10 @@ void BM_GumboParse(benchmark::State& state) {
 
 void BM_ParseSoupData(benchmark::State& state) {
     const std::string& page = month_page();
-    const orrery::ForexFactory client("bench-key", 0, true, orrery::Endpoints{});
+    const orrery::ForexFactory client("bench-key", 0, true, base::Endpoints{});
     std::size_t records = 0;
     for (auto _ : state) {
-        const orrery::html::Document document(page);
+        const base::html::Document document(page);
         const auto parsed = client.parse_soup_data(document);
         records = parsed.size();
         benchmark::DoNotOptimize(parsed.data());
@@ -47,8 +47,8 @@ void BM_ParseSoupData(benchmark::State& state) {
 
 // Extraction alone, on a document parsed once.
 void BM_ExtractOnly(benchmark::State& state) {
-    const orrery::html::Document document(month_page());
-    const orrery::ForexFactory client("bench-key", 0, true, orrery::Endpoints{});
+    const base::html::Document document(month_page());
+    const orrery::ForexFactory client("bench-key", 0, true, base::Endpoints{});
     for (auto _ : state) {
         const auto parsed = client.parse_soup_data(document);
         benchmark::DoNotOptimize(parsed.data());
@@ -62,7 +62,7 @@ BENCHMARK(BM_ExtractOnly)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    const orrery::console::ScopedSink quiet([](std::string_view) {});
+    const base::console::ScopedSink quiet([](std::string_view) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

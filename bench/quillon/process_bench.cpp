@@ -1,6 +1,6 @@
 // Reading a month-range widget page, beside gumbo's bare parse of the same page.
-#include "orrery/console.hpp"
-#include "orrery/html.hpp"
+#include "base/console.hpp"
+#include "base/html/document.hpp"
 #include "quillon/quillon.hpp"
 
 #include <array>
@@ -55,7 +55,7 @@ const std::string& month_page() {
 void BM_BareParse(benchmark::State& state) {
     const std::string& page = month_page();
     for (auto _ : state) {
-        orrery::html::Document document(page);
+        base::html::Document document(page);
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
@@ -63,7 +63,7 @@ void BM_BareParse(benchmark::State& state) {
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 
 void BM_Process(benchmark::State& state) {
-    const orrery::console::ScopedSink quiet([](std::string_view) {});
+    const base::console::ScopedSink quiet([](std::string_view) {});
     const quillon::Quillon client("bench");
     const std::string& page = month_page();
     std::size_t records = 0;

@@ -4,8 +4,8 @@
 #include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
 #include "faulty_service.hpp"
-#include "orrery/clock.hpp"
-#include "orrery/scraper.hpp"
+#include "base/clock.hpp"
+#include "orrery/scraper/scraper.hpp"
 #include "support/console_capture.hpp"
 
 #include <atomic>
@@ -23,7 +23,7 @@ const std::string TOO_LARGE =
     "An error occurred: the service's answer is larger than 64 MB; the transfer was stopped";
 
 std::string fetch_error(const std::string& base_url, const std::string& source) {
-    const orrery::Endpoints endpoints{base_url, FAULT_SITE_BASE, FAULT_WIDGET_BASE};
+    const base::Endpoints endpoints{base_url, FAULT_SITE_BASE, FAULT_WIDGET_BASE};
     try {
         (void)fetch_events(source, "today", std::nullopt, std::nullopt,
                            FetchContext{KEY, nullptr, nullptr, endpoints});
@@ -76,7 +76,7 @@ bool send_all(int socket, std::string_view data) {
 
 class AnswerSize : public ::testing::TestWithParam<const char*> {
 protected:
-    const orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+    const base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     ConsoleCapture console;
 };
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(BothSources, AnswerSize, ::testing::Values("FX Street",
 // what the answer held (here the key, echoed plain, escaped or cut), in at most a kilobyte of
 // valid UTF-8.
 TEST(AnswerJson, ErrorTextQuotesNothingOfTheAnswer) {
-    const orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+    const base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     const std::string escaped_key = "\\u0076k-live-0b7d2c41aa";
     const std::vector<std::string> answers = {

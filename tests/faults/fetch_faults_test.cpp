@@ -3,7 +3,7 @@
 #include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
 #include "faulty_service.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 #include "support/console_capture.hpp"
@@ -23,7 +23,7 @@ struct Ending {
 };
 
 Ending fetch_from(const FaultyService& service, const std::string& source) {
-    const orrery::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
+    const base::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
     // Made the way the window makes them: once, with an empty key that the fetch fills in.
     orrery::ForexFactory site_client("", 0, true, endpoints);
     quillon::Quillon widget_client("", "Eastern Standard Time", endpoints);
@@ -59,7 +59,7 @@ class FetchFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(FetchFaults, EndsWithRowsOrMessageAndNeverShowsTheKey) {
     const FaultCase& c = GetParam();
     // The widget's rows are dated in the year of "today".
-    const orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+    const base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     FaultyService service(c.fault, "vk-the-right-one");
     ConsoleCapture console;
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ServiceTimeLimit, SilentServiceEndsTheRequestAtTheLimit) {
     FaultyService service(Fault::never_answers, "");
     ConsoleCapture console;
-    const orrery::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
+    const base::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
 
     const std::string page = orrery::ForexFactory::get_html_content(
         std::string(FAULT_SITE_BASE) + "/calendar?day=today", {{"Authorization", "Bearer " + KEY}},

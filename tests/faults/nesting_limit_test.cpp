@@ -1,15 +1,15 @@
 // Markup nested past the parser's comfortable depth is flattened before parsing; ordinary
 // markup goes through untouched.
-#include "orrery/html.hpp"
-#include "orrery/nesting_limit.hpp"
+#include "base/html/document.hpp"
+#include "base/html/nesting_limit.hpp"
 #include "support/fixtures.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using orrery::html::limit_nesting;
-using orrery::html::NestingLimits;
+using base::html::limit_nesting;
+using base::html::NestingLimits;
 
 std::string repeat(const std::string& piece, std::size_t count) {
     std::string out;
@@ -92,7 +92,7 @@ TEST(NestingLimit, TagsPastTheLimitAreRemovedWithTheirEndTags) {
 TEST(NestingLimit, DocumentFindsTheTableInsideAHundredThousandLevels) {
     const std::string markup = nested(
         "<table class=\"calendar__table\"><tr><td class=\"c\"> value </td></tr></table>", 100'000);
-    const orrery::html::Document document(markup);
+    const base::html::Document document(markup);
     const auto cell = document.first_descendant("td", "c");
     ASSERT_TRUE(cell.has_value());
     EXPECT_EQ(cell->stripped_text(), "value");

@@ -5,7 +5,7 @@
 #include "app/core/settings_store.hpp"
 #include "app/window/prompts.hpp"
 #include "faulty_service.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "support/console_capture.hpp"
 
 #include <QComboBox>
@@ -29,7 +29,7 @@ struct WindowOnFaultyService {
         window::prompts::clear_record();
         const auto settings_path = folder.path() / "settings.json";
         _save_api_key(KEY, settings_path);
-        const orrery::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
+        const base::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
         window = std::make_unique<TidewellApp>("", WindowSetup{endpoints, settings_path});
         window->show();
     }
@@ -78,7 +78,7 @@ class WindowFaults : public ::testing::TestWithParam<WindowFaultCase> {};
 
 TEST_P(WindowFaults, FetchEndsWithItsOutcomeAndTheKeyStaysHidden) {
     const WindowFaultCase& c = GetParam();
-    const orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+    const base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     ConsoleCapture console;
     WindowOnFaultyService under_test(c.fault);

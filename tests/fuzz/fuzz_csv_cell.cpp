@@ -1,6 +1,6 @@
 // A cell's text to the CSV cell every writer writes: the text itself or the text after one
 // apostrophe, and what a spreadsheet would read as a formula never stays as it is.
-#include "orrery/csv_cell.hpp"
+#include "base/csv_cell.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string cell = orrery::csv_cell::neutralized(text);
+    const std::string cell = base::csv_cell::neutralized(text);
     const bool kept = cell == text;
     if (!kept && cell != "'" + std::string(text)) {
         std::abort();

@@ -1,5 +1,5 @@
 #include "orrery/calendar_cells.hpp"
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -13,7 +13,7 @@ namespace {
 
 // The cell classification as first written: each cell's markup serialised on its own,
 // lower-cased and searched for the words in order.
-CellKind reference_kind(const html::Element& cell, bool name_is_set) {
+CellKind reference_kind(const base::html::Element& cell, bool name_is_set) {
     std::string markup = cell.markup();
     for (char& c : markup) {
         if (c >= 'A' && c <= 'Z') {
@@ -148,10 +148,10 @@ std::string mutate(std::string page, unsigned seed) {
 }
 
 void compare_cells(const std::string& page, std::set<CellKind>& kinds_seen) {
-    const html::Document document(page);
-    for (const html::Element& table : document.descendants("table")) {
+    const base::html::Document document(page);
+    for (const base::html::Element& table : document.descendants("table")) {
         const CalendarCells cells(table);
-        for (const html::Element& cell : table.descendants("td")) {
+        for (const base::html::Element& cell : table.descendants("td")) {
             for (const bool name_is_set : {false, true}) {
                 const auto [kind, text] = cells.read(cell, name_is_set);
                 EXPECT_EQ(kind, reference_kind(cell, name_is_set)) << cell.markup();
@@ -207,7 +207,7 @@ TEST(CalendarCells, WordsOnlyWhereTheCellsMarkupSpellsThem) {
          CellKind::Time},
     };
     for (const auto& [markup, kind] : cases) {
-        const html::Document document(markup);
+        const base::html::Document document(markup);
         const auto table = document.first_descendant("table");
         const auto cell = document.first_descendant("td");
         ASSERT_TRUE(table && cell) << markup;

@@ -14,7 +14,7 @@ namespace {
 using tidewell::test::ScopedWorkDir;
 
 ForexFactory client(bool use_json) {
-    return ForexFactory("unused-key", 0, use_json, Endpoints{});
+    return ForexFactory("unused-key", 0, use_json, base::Endpoints{});
 }
 
 std::vector<CalendarRecord> sample_records() {

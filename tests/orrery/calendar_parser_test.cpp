@@ -1,7 +1,7 @@
 #include "calendar_fixture_week.hpp"
 #include "calendar_record_printer.hpp"
 #include "orrery/forex_factory.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
 
@@ -15,12 +15,12 @@ namespace {
 using tidewell::test::ConsoleCapture;
 
 const ForexFactory& client() {
-    static const ForexFactory instance("unused-key", 0, true, Endpoints{});
+    static const ForexFactory instance("unused-key", 0, true, base::Endpoints{});
     return instance;
 }
 
 std::vector<CalendarRecord> parse(const std::string& markup) {
-    return client().parse_soup_data(html::Document(markup));
+    return client().parse_soup_data(base::html::Document(markup));
 }
 
 // A calendar cell as the site writes it: <td class="calendar__cell calendar__<kind>">.
@@ -419,7 +419,7 @@ TEST(CalendarParser, OnlyTwoNonAsciiCharactersLowerCaseToAsciiLetters) {
                     static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)),
                     static_cast<char>(0x80 | (code_point & 0x3F))};
         }
-        const std::string lowered = text::to_lower(utf8);
+        const std::string lowered = base::text::to_lower(utf8);
         for (char c : lowered) {
             if (c >= 'a' && c <= 'z') {
                 found.push_back(code_point);
@@ -428,8 +428,8 @@ TEST(CalendarParser, OnlyTwoNonAsciiCharactersLowerCaseToAsciiLetters) {
         }
     }
     EXPECT_EQ(found, (std::vector<char32_t>{0x130, 0x212A}));
-    EXPECT_EQ(text::to_lower("\u0130"), "i\u0307");
-    EXPECT_EQ(text::to_lower("\u212A"), "k");
+    EXPECT_EQ(base::text::to_lower("\u0130"), "i\u0307");
+    EXPECT_EQ(base::text::to_lower("\u212A"), "k");
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "orrery/calendar_parser.hpp"
 #include "orrery/calendar_state.hpp"
 #include "orrery/calendar_state_records.hpp"
-#include "orrery/html.hpp"
-#include "orrery/scraper.hpp"
+#include "base/html/document.hpp"
+#include "orrery/scraper/scraper.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
 
@@ -116,7 +116,7 @@ std::string page(const std::string& head_scripts, const std::vector<std::string>
 }
 
 std::vector<CalendarRecord> parse(const std::string& markup) {
-    return calendar_parser::parse_calendar_page(html::Document(markup)).records;
+    return calendar_parser::parse_calendar_page(base::html::Document(markup)).records;
 }
 
 CalendarRecord record(std::string date, std::optional<std::string> time, std::string currency,
@@ -458,7 +458,7 @@ TEST(CalendarState, TheRealDayPageGivesTheRecordsOfItsRows) {
     EXPECT_EQ(parse(without_ids), table_only);
 
     // Every event built from the state alone gives the record its row gives.
-    const html::Document document(markup);
+    const base::html::Document document(markup);
     const auto scripts = document.descendants("script");
     ASSERT_EQ(scripts.size(), 1u);
     const auto states = calendar_state::read_states(scripts[0].full_text());

@@ -30,7 +30,7 @@ struct Service {
                        });
         tidewell::test::wait_until_serving(server);
     }
-    Endpoints endpoints() const { return Endpoints{server.base_url(), site, ""}; }
+    base::Endpoints endpoints() const { return base::Endpoints{server.base_url(), site, ""}; }
     std::vector<std::string> requested_urls() const {
         std::vector<std::string> urls;
         for (const auto& request : server.requests()) {
@@ -43,7 +43,7 @@ struct Service {
 };
 
 TEST(ForexFactoryClient, ApiKeyWriteRebuildsTheHeadersWhole) {
-    ForexFactory client("first", 0, true, Endpoints{});
+    ForexFactory client("first", 0, true, base::Endpoints{});
     EXPECT_EQ(client.api_key(), "first");
     EXPECT_EQ(client.headers, (scraper::Headers{{"Authorization", "Bearer first"}}));
     client.headers["X-Extra"] = "1";
@@ -51,7 +51,7 @@ TEST(ForexFactoryClient, ApiKeyWriteRebuildsTheHeadersWhole) {
     EXPECT_EQ(client.api_key(), " second key ");
     EXPECT_EQ(client.headers, (scraper::Headers{{"Authorization", "Bearer  second key "}}));
     EXPECT_EQ(client.base_url, "");
-    EXPECT_EQ(ForexFactory("k", 0, true, Endpoints{"", site, ""}).base_url, site);
+    EXPECT_EQ(ForexFactory("k", 0, true, base::Endpoints{"", site, ""}).base_url, site);
 }
 
 struct AddressCase {
@@ -207,7 +207,7 @@ TEST(ForexFactoryClient, LastFailureTellsAFailedFetchFromAnEmptyCalendar) {
 TEST(ForexFactoryClient, UnreachableServiceGivesAnEmptyResult) {
     ConsoleCapture console;
     ForexFactory client("secret-key", 0, true,
-                        Endpoints{tidewell::test::refused_base_url(), site, ""});
+                        base::Endpoints{tidewell::test::refused_base_url(), site, ""});
     const auto result = client.get_today();
     EXPECT_TRUE(result.records.empty());
     EXPECT_TRUE(client.last_failure().starts_with("An error occurred: ")) << client.last_failure();

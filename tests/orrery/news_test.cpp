@@ -26,7 +26,7 @@ struct Service {
         tidewell::test::wait_until_serving(server);
     }
     ForexFactory client(bool use_json) {
-        return ForexFactory("news-key", 0, use_json, Endpoints{server.base_url(), site, ""});
+        return ForexFactory("news-key", 0, use_json, base::Endpoints{server.base_url(), site, ""});
     }
     std::string requested_url() const {
         const auto seen = server.requests();

@@ -64,7 +64,7 @@ TEST(PageTimeZone, ReadsTheScriptFirstThenThePrintHeaderAndOnlyZonesIcuKnows) {
          ""},
     };
     for (const auto& [what, page, zone] : cases) {
-        const html::Document document(page);
+        const base::html::Document document(page);
         EXPECT_EQ(page_time_zone(document), zone) << what;
     }
 }
@@ -84,7 +84,7 @@ TEST(PageTimeZone, CalendarCallsCarryThePageZoneAndNoneAfterAFailure) {
         });
         tidewell::test::wait_until_serving(server);
         ForexFactory client("key", 0, true,
-                            Endpoints{server.base_url(), "https://calendar.example", ""});
+                            base::Endpoints{server.base_url(), "https://calendar.example", ""});
         EXPECT_EQ(client.get_week().time_zone, zone) << status << page.substr(0, 40);
         EXPECT_EQ(client.get_specific_month(3, 2026).time_zone, zone);
     }

@@ -1,5 +1,5 @@
-#include "orrery/request_abort.hpp"
-#include "orrery/scraper.hpp"
+#include "orrery/scraper/request_abort.hpp"
+#include "orrery/scraper/scraper.hpp"
 #include "support/console_capture.hpp"
 #include "support/local_server.hpp"
 

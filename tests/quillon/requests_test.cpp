@@ -1,4 +1,4 @@
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 #include "support/console_capture.hpp"
 #include "support/local_server.hpp"
@@ -39,7 +39,7 @@ struct Service {
 
     Quillon client(std::string timezone = "Eastern%20Standard%20Time") {
         return Quillon("", std::move(timezone),
-                       orrery::Endpoints{server.base_url(), "", widget_base});
+                       base::Endpoints{server.base_url(), "", widget_base});
     }
 
     nlohmann::json last_body() const {
@@ -69,7 +69,7 @@ TEST_P(QuillonAddress, SendsTheWidgetAddressThroughTheService) {
     const AddressCase& c = GetParam();
     Service service;
     Quillon client = service.client();
-    const orrery::clock::ScopedFixedTime now(c.now);
+    const base::clock::ScopedFixedTime now(c.now);
     ConsoleCapture console;
 
     EXPECT_TRUE(c.call(client).empty());
@@ -176,7 +176,7 @@ TEST(QuillonRequest, CarriesTheKeyWrittenLastAndTheWidgetSettings) {
 }
 
 TEST(QuillonRequest, ReturnsTheRecordsOfTheServedPage) {
-    const orrery::clock::ScopedFixedTime now(2026y / January / 4);
+    const base::clock::ScopedFixedTime now(2026y / January / 4);
     test::EventCells cad;
     cad.currency = "CAD";
     cad.country = "Canada";
@@ -262,11 +262,11 @@ TEST(QuillonRequest, MissingContentIsAnEmptyPageNotAFailure) {
 }
 
 TEST(QuillonRequest, RefusedConnectionIsReportedAndClearedByTheNextSuccess) {
-    const orrery::clock::ScopedFixedTime now(2026y / January / 4);
+    const base::clock::ScopedFixedTime now(2026y / January / 4);
     Service service(200, nested_answer(test::widget_page(
                              {test::heading_row("Friday, Jan 09"), test::event_row({})})));
     Quillon refused("key", "Eastern%20Standard%20Time",
-                    orrery::Endpoints{tidewell::test::refused_base_url(), "", widget_base});
+                    base::Endpoints{tidewell::test::refused_base_url(), "", widget_base});
     ConsoleCapture console;
     EXPECT_TRUE(refused.range("20260101", "20260102").empty());
     EXPECT_PRED2(matches_line, refused.last_failure(), "An error occurred: ");
@@ -278,7 +278,7 @@ TEST(QuillonRequest, RefusedConnectionIsReportedAndClearedByTheNextSuccess) {
     // A failure then a success on the same client: the success clears it.
     Service failing(503);
     Quillon flaky("key", "Eastern%20Standard%20Time",
-                  orrery::Endpoints{failing.server.base_url(), "", widget_base});
+                  base::Endpoints{failing.server.base_url(), "", widget_base});
     flaky.month();
     EXPECT_EQ(flaky.last_failure(), "Error fetching HTML content: 503");
     EXPECT_EQ(flaky.last_failure_status(), 503);

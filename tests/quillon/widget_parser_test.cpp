@@ -1,4 +1,4 @@
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 #include "support/console_capture.hpp"
 #include "widget_page.hpp"
@@ -33,7 +33,7 @@ EventCells with_currency(std::optional<std::string> currency) {
 }
 
 TEST(WidgetParser, ReadsEveryListedEventUnderItsDateHeading) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     ConsoleCapture console;
     EventCells claims;
     claims.time = "8:30";
@@ -65,7 +65,7 @@ TEST(WidgetParser, ReadsEveryListedEventUnderItsDateHeading) {
 }
 
 TEST(WidgetParser, EventsBeforeAnyHeadingHaveNoDateAndNoComplaint) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     ConsoleCapture console;
     const auto records = client().process(widget_page({
         event_row(EventCells{}),
@@ -83,7 +83,7 @@ TEST(WidgetParser, EventsBeforeAnyHeadingHaveNoDateAndNoComplaint) {
 }
 
 TEST(WidgetParser, DateCellsMoveTheDateOnEveryRowAndEmptyOnesKeepIt) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     EventCells own_date;
     own_date.date_cell = "Wednesday, Jan 07";
     EventCells empty_date;
@@ -113,7 +113,7 @@ struct TimeCase {
 class WidgetParserTime : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(WidgetParserTime, WholeDayTimesGiveMidnightMarkedUntimed) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     ConsoleCapture console;
     const auto records = client().process(
         widget_page({heading_row("Monday, Jan 06"), event_row(with_time(GetParam().time_cell))}));
@@ -149,7 +149,7 @@ class WidgetParserUnreadable : public testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(WidgetParserUnreadable, KeepsTheRecordWithoutADate) {
     const UnreadableCase& c = GetParam();
-    const orrery::clock::ScopedFixedTime now(std::chrono::year{c.year} / May / 2);
+    const base::clock::ScopedFixedTime now(std::chrono::year{c.year} / May / 2);
     ConsoleCapture console;
     const auto records =
         client().process(widget_page({heading_row(c.heading), event_row(with_time(c.time))}));
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WidgetParser, DatesTakeTheYearNearestToToday) {
     ConsoleCapture console;
     {
-        const orrery::clock::ScopedFixedTime now(2028y / January / 2);
+        const base::clock::ScopedFixedTime now(2028y / January / 2);
         const auto records = client().process(
             widget_page({heading_row("Thursday, Dec 31"), event_row(with_time("22:15")),
                          heading_row("Sunday, Jan 02"), event_row(with_time("n/a")),
@@ -193,7 +193,7 @@ TEST(WidgetParser, DatesTakeTheYearNearestToToday) {
     }
     {
         // Days of the coming year on a page read in December.
-        const orrery::clock::ScopedFixedTime now(2026y / December / 28);
+        const base::clock::ScopedFixedTime now(2026y / December / 28);
         const auto records = client().process(
             widget_page({heading_row("Monday, Dec 28"), event_row(with_time("10:00")),
                          heading_row("Friday, Jan 01"), event_row(with_time("8:30")),
@@ -207,7 +207,7 @@ TEST(WidgetParser, DatesTakeTheYearNearestToToday) {
 }
 
 TEST(WidgetParser, DatesTakeTheYearTheRuleGivesThem) {
-    const orrery::clock::ScopedFixedTime now(2026y / December / 16);
+    const base::clock::ScopedFixedTime now(2026y / December / 16);
     const auto page = widget_page({heading_row("Thursday, Dec 31"), event_row(with_time("22:00")),
                                    heading_row("Friday, Jan 01"), event_row(with_time("n/a")),
                                    heading_row("Monday, Jan 04"), event_row(with_time("8:30"))});
@@ -254,7 +254,7 @@ struct CurrencyCase {
 class WidgetParserCurrency : public testing::TestWithParam<CurrencyCase> {};
 
 TEST_P(WidgetParserCurrency, KeepsTheChosenCodesExactly) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     const auto page =
         widget_page({heading_row("Monday, Jan 05"), event_row(with_currency(GetParam().cell))});
     Quillon every("key");
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CurrencyCase{std::nullopt, std::nullopt, std::nullopt}));
 
 TEST(WidgetParser, EventRowsAreKnownByTheirOwnClassList) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     auto row_with_class = [](std::string row_class) {
         EventCells cells;
         cells.event = row_class;
@@ -322,7 +322,7 @@ TEST(WidgetParser, EventRowsAreKnownByTheirOwnClassList) {
 }
 
 TEST(WidgetParser, MissingCellsGiveEmptyText) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     EventCells no_flag;
     no_flag.country_code = std::nullopt;
     no_flag.event = std::nullopt;
@@ -349,7 +349,7 @@ struct ImpactCase {
 class WidgetParserImpact : public testing::TestWithParam<ImpactCase> {};
 
 TEST_P(WidgetParserImpact, ReadsTheVolatilityLevelAsTheImpact) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     EventCells cells;
     cells.volatility = GetParam().cell;
     const auto records =
@@ -391,7 +391,7 @@ struct OutcomeCase {
 class WidgetParserOutcome : public testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(WidgetParserOutcome, ReadsOnlyTheWidgetsOwnMark) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     const OutcomeCase& c = GetParam();
     EventCells cells;
     cells.actual_class = c.actual_class;
@@ -431,7 +431,7 @@ TEST(WidgetParser, PagesWithoutRowsGiveNothing) {
 }
 
 TEST(WidgetParser, ImperfectMarkupIsReadAsFarAsItGoes) {
-    const orrery::clock::ScopedFixedTime now(2026y / March / 10);
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
     // Unclosed cells and rows, as a truncated page might hold them.
     const std::string page = "<table><tr><td class=fxst-td-date>Monday, Jan 05"
                              "<tr class='fxit-eventrow'><td class=fxst-td-time>10:00"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orrery/console.hpp"
+#include "base/console.hpp"
 
 #include <mutex>
 #include <string>
@@ -34,7 +34,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
-    orrery::console::ScopedSink guard_;
+    base::console::ScopedSink guard_;
 };
 
 } // namespace tidewell::test

@@ -1,5 +1,5 @@
 #include "child_process.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "sample_pages/sample_events.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/fixtures.hpp"
@@ -125,7 +125,7 @@ struct TimeframeCase {
 };
 
 TEST_F(CliAgainstSubstitute, FetchesBothSourcesForEveryTimeFrame) {
-    const year_month_day today = orrery::clock::local_today();
+    const year_month_day today = base::clock::local_today();
     const sys_days today_days{today};
     const sys_days sunday = today_days - (weekday{today_days} - Sunday);
     const sys_days monday = today_days - (weekday{today_days} - Monday);
@@ -392,7 +392,7 @@ TEST_F(CliAgainstSubstitute, TimeZoneOptionRewritesClockTimesAndTheirDates) {
 }
 
 TEST_F(CliAgainstSubstitute, WidgetJsonKeepsPublishedTextsAndLeavesUntimedRowsInAnyZone) {
-    const year_month_day today = orrery::clock::local_today();
+    const year_month_day today = base::clock::local_today();
     const DaySpan window{today.year() / February / 25, today.year() / March / 3};
     // The widget writes "24h" or "n/a" for the releases without a clock time.
     std::set<std::string> untimed_events;
@@ -453,7 +453,7 @@ TEST_F(CliAgainstSubstitute, ASpecificWindowOverThreeMonthsCostsThreeRequests) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.size(),
               tidewell::sample::sample_events({year{2026} / January / 31, year{2026} / March / 1},
-                                              orrery::clock::local_today())
+                                              base::clock::local_today())
                   .size());
     EXPECT_EQ(rows.front()[0], "2026-01-31");
     EXPECT_EQ(rows.back()[0], "2026-03-01");

@@ -1,4 +1,4 @@
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 #include "orrery/page_time_zone.hpp"
 #include "sample_pages/calendar_site_page.hpp"
 #include "sample_pages/markup_text.hpp"
@@ -38,10 +38,10 @@ TEST(CalendarSitePage, StatesItsZoneInTheScriptAndInThePrintHeader) {
         EXPECT_NE(markup.find("<div>Calendar Time Zone: America/New_York (GMT " +
                               std::string(offset) + ")</div>"),
                   std::string::npos);
-        EXPECT_EQ(orrery::page_time_zone(orrery::html::Document(markup)), "America/New_York");
+        EXPECT_EQ(orrery::page_time_zone(base::html::Document(markup)), "America/New_York");
         const std::string header_only = without_scripts(markup);
         ASSERT_EQ(header_only.find("timezone_name"), std::string::npos);
-        EXPECT_EQ(orrery::page_time_zone(orrery::html::Document(header_only)), "America/New_York");
+        EXPECT_EQ(orrery::page_time_zone(base::html::Document(header_only)), "America/New_York");
     }
 }
 
@@ -52,8 +52,8 @@ TEST(CalendarSitePage, PlaceholderZoneNamesAreNoZones) {
         SCOPED_TRACE(zone);
         EXPECT_FALSE(orrery::is_time_zone_id(zone));
         const std::string script = "<script>var c = {timezone_name: '" + zone + "'};</script>";
-        EXPECT_EQ(orrery::page_time_zone(orrery::html::Document(script)), "");
-        EXPECT_EQ(orrery::page_time_zone(orrery::html::Document(
+        EXPECT_EQ(orrery::page_time_zone(base::html::Document(script)), "");
+        EXPECT_EQ(orrery::page_time_zone(base::html::Document(
                       script + "<div>Calendar Time Zone: Asia/Tokyo (GMT +9)</div>")),
                   "Asia/Tokyo");
     }

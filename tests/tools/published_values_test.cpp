@@ -5,7 +5,7 @@
 #include "app/core/shown_values.hpp"
 #include "cli/events_json.hpp"
 #include "orrery/calendar_parser.hpp"
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -47,7 +47,7 @@ TEST(PublishedValues, AZeroIsZeroAndAnEmptyCellStaysEmpty) {
          {std::pair{"drawn row", drawn_page()}, std::pair{"calendar state", state_page()}}) {
         SCOPED_TRACE(path);
         const auto records =
-            orrery::calendar_parser::parse_calendar_page(orrery::html::Document(markup)).records;
+            orrery::calendar_parser::parse_calendar_page(base::html::Document(markup)).records;
         ASSERT_EQ(records.size(), 1u);
         const EventRow row = _normalize_orrery_event(records[0], {.year = 2026});
 

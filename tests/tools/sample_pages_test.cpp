@@ -1,5 +1,5 @@
 #include "orrery/calendar_state.hpp"
-#include "orrery/html.hpp"
+#include "base/html/document.hpp"
 #include "sample_pages/calendar_site_page.hpp"
 #include "sample_pages/page_addresses.hpp"
 #include "sample_pages/sample_events.hpp"
@@ -172,7 +172,7 @@ TEST(CalendarSitePage, ShowsTheDateOnADaysFirstRowAndTheTimeOnlyWhereItChanges) 
     const DaySpan days{ymd(2026, 1, 1), ymd(2026, 1, 3)};
     const auto events = tidewell::sample::sample_events(days, ymd(2026, 1, 10));
     const std::string markup = tidewell::sample::calendar_site_page(days, ymd(2026, 1, 10));
-    const orrery::html::Document page(markup);
+    const base::html::Document page(markup);
 
     ASSERT_TRUE(page.body());
     const auto sections = page.body()->descendants("section");
@@ -225,7 +225,7 @@ TEST(CalendarSitePage, LongViewsDrawTwentyRowsAndListEveryEventInTheState) {
     for (const auto& [days, drawn_limit] : cases) {
         const auto events = tidewell::sample::sample_events(days, ymd(2026, 1, 10));
         const std::string markup = tidewell::sample::calendar_site_page(days, ymd(2026, 1, 10));
-        const orrery::html::Document page(markup);
+        const base::html::Document page(markup);
         std::vector<std::string> drawn_ids;
         std::size_t blank = 0;
         for (const auto& row : page.descendants("tr")) {
@@ -272,7 +272,7 @@ TEST(WidgetPage, HeadsEachDayAndAddsVolatilityOnlyWhenAsked) {
     const DaySpan days{ymd(2026, 1, 5), ymd(2026, 1, 6)};
     for (const bool volatility : {false, true}) {
         const std::string markup = tidewell::sample::widget_page(days, ymd(2026, 1, 5), volatility);
-        const orrery::html::Document page(markup);
+        const base::html::Document page(markup);
         std::vector<std::string> headings;
         for (const auto& cell : page.descendants("td")) {
             if (cell.has_class("fxst-td-date")) {

@@ -1,6 +1,6 @@
 #include "child_process.hpp"
 #include "expected_records.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 #include "sample_pages/calendar_site_page.hpp"
@@ -46,7 +46,7 @@ struct RunningSubstitute {
         server.start();
     }
 
-    orrery::Endpoints endpoints() const {
+    base::Endpoints endpoints() const {
         return {server.base_url(), "https://www.forexfactory.com", "https://calendar.fxstreet.com"};
     }
 
@@ -136,7 +136,7 @@ struct ClientCase {
 
 TEST(SubstituteWithClients, CalendarSitePagesParseIntoTheSampleEvents) {
     RunningSubstitute substitute;
-    orrery::clock::ScopedFixedTime clock(pinned_today);
+    base::clock::ScopedFixedTime clock(pinned_today);
     const ClientCase cases[] = {
         {"get_today", &orrery::ForexFactory::get_today, 0, {pinned_today, pinned_today}},
         {"get_today", &orrery::ForexFactory::get_today, 1, {ymd(2026, 1, 8), ymd(2026, 1, 8)}},
@@ -175,7 +175,7 @@ struct WidgetCase {
 
 TEST(SubstituteWithClients, WidgetPagesParseIntoTheSampleEvents) {
     RunningSubstitute substitute;
-    orrery::clock::ScopedFixedTime clock(pinned_today);
+    base::clock::ScopedFixedTime clock(pinned_today);
     const WidgetCase cases[] = {
         {"today", &quillon::Quillon::today, {pinned_today, pinned_today}},
         {"week", &quillon::Quillon::week, {ymd(2026, 1, 5), ymd(2026, 1, 11)}},
@@ -270,7 +270,7 @@ TEST_F(ReplayFolder, ServesRecordedPagesByAddressAndRefusesMissingOnes) {
     auto config = config_for_tests();
     config.replay_dir = folder;
     RunningSubstitute substitute(config);
-    orrery::clock::ScopedFixedTime clock(pinned_today);
+    base::clock::ScopedFixedTime clock(pinned_today);
     tidewell::test::ConsoleCapture console;
 
     orrery::ForexFactory calendar(key, 0, true, substitute.endpoints());
@@ -304,9 +304,9 @@ TEST(SubstituteProgram, PrintsItsPortServesAndStopsOnSigterm) {
     const int port = std::stoi(program.read_line());
     ASSERT_GT(port, 0);
 
-    orrery::clock::ScopedFixedTime clock(pinned_today);
+    base::clock::ScopedFixedTime clock(pinned_today);
     tidewell::test::ConsoleCapture console;
-    const orrery::Endpoints endpoints{"http://127.0.0.1:" + std::to_string(port),
+    const base::Endpoints endpoints{"http://127.0.0.1:" + std::to_string(port),
                                       "https://www.forexfactory.com",
                                       "https://calendar.fxstreet.com"};
     orrery::ForexFactory calendar("program-key", 0, true, endpoints);

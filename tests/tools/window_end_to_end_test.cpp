@@ -1,7 +1,7 @@
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "child_process.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "sample_pages/sample_events.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/fixtures.hpp"
@@ -91,7 +91,7 @@ struct Case {
 };
 
 TEST_F(WindowAndCli, BothLoadTheSameEventsAndTheCliCsvEqualsTheWindowsExport) {
-    const year_month_day today = orrery::clock::local_today();
+    const year_month_day today = base::clock::local_today();
     const DaySpan window_days{today.year() / February / 25, today.year() / March / 3};
     const Case cases[] = {
         {"FX Street", "Today", "today"},          {"FX Street", "This week", "week"},

@@ -1,6 +1,6 @@
 #include "scraper_substitute/substitute_server.hpp"
 
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "scraper_substitute/scrape_answer.hpp"
 
 #include <stdexcept>
@@ -60,7 +60,7 @@ void SubstituteServer::answer(const httplib::Request& request, httplib::Response
     if (request.has_header("Authorization")) {
         authorization = authorization_header;
     }
-    const auto today = config_.today.value_or(orrery::clock::local_today());
+    const auto today = config_.today.value_or(base::clock::local_today());
     auto result = answer_scrape_request(config_, authorization, request.body, today);
     if (log_) {
         std::string line = "POST " + std::string(scrape_path) + " " +

@@ -1,6 +1,6 @@
 #include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 #include "support/console_capture.hpp"
@@ -178,8 +178,8 @@ public:
         return most_in_flight_;
     }
 
-    orrery::Endpoints endpoints() const {
-        return orrery::Endpoints{server_.base_url(), site_base, widget_base};
+    base::Endpoints endpoints() const {
+        return base::Endpoints{server_.base_url(), site_base, widget_base};
     }
     FetchContext context(std::string key = "key-123") const {
         FetchContext context;
@@ -274,7 +274,7 @@ TEST(FetchEvents, ChecksArgumentsInOrderBeforeAnyRequest) {
 }
 
 TEST(FetchEvents, SourceKeysChooseTheClient) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
     FakeService service;
     service.site_page("day=today", {{"Wed Mar 4", "8:30am", "USD", "Site Event", "", "", ""}});
     service.widget_page({{"Wednesday, Mar 04", "14:30", "USD", "Widget Event"}});
@@ -296,7 +296,7 @@ TEST(FetchEvents, SourceKeysChooseTheClient) {
 }
 
 TEST(FetchEvents, KeyIsTrimmedAndWrittenIntoReusedClients) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
     FakeService service;
     service.site_page("day=today", {});
     service.widget_page({});
@@ -314,7 +314,7 @@ TEST(FetchEvents, KeyIsTrimmedAndWrittenIntoReusedClients) {
 }
 
 TEST(FetchEvents, SpecificWindowOnTheSiteRequestsEachMonthAndFilters) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 6, 1));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 6, 1));
     FakeService service;
     service.site_page("month=dec.2026",
                       {{"Mon Dec 14", "8:30am", "USD", "Before Window", "", "", ""},
@@ -390,7 +390,7 @@ TEST(FetchEvents, EveryMonthTouchedCostsOneRequest) {
 }
 
 TEST(FetchEvents, SpecificWithoutDatesUsesToday) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2027, 5, 20));
+    base::clock::ScopedFixedTime pinned(ymd(2027, 5, 20));
     FakeService service;
     service.site_page("month=may.2027", {{"Wed May 19", "1:00am", "USD", "Yesterday", "", "", ""},
                                          {"Thu May 20", "1:00am", "USD", "Today", "", "", ""},
@@ -440,7 +440,7 @@ TEST(FetchEvents, YearOfUndatedPagesIsTheNearestToToday) {
          {"2028-02-29 Leap Day"}},
     };
     for (const auto& c : cases) {
-        orrery::clock::ScopedFixedTime pinned(c.today);
+        base::clock::ScopedFixedTime pinned(c.today);
         FakeService service;
         service.site_page(c.query, c.events);
         const auto rows = fetch(service, {"Forex Factory", c.timeframe, {}, {}, "k"});
@@ -453,7 +453,7 @@ TEST(FetchEvents, YearOfUndatedPagesIsTheNearestToToday) {
 }
 
 TEST(FetchEvents, WidgetRangeIsOneCallAndIsFiltered) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 1, 3));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 1, 3));
     FakeService service;
     service.widget_page({{"", "09:00", "USD", "Before Any Heading"},
                          {"Sunday, Jan 04", "23:00", "USD", "Day Before"},
@@ -545,7 +545,7 @@ TEST(FetchEvents, WidgetRowsTakeTheYearThatPlacesThemInWhatWasAsked) {
          {"2028-02-29 Leap Day"}},
     };
     for (const auto& c : cases) {
-        orrery::clock::ScopedFixedTime pinned(c.today);
+        base::clock::ScopedFixedTime pinned(c.today);
         FakeService service;
         service.widget_page(c.events);
         const auto rows = fetch(service, {"FX Street", c.timeframe, c.start, c.end, "k"});
@@ -554,7 +554,7 @@ TEST(FetchEvents, WidgetRowsTakeTheYearThatPlacesThemInWhatWasAsked) {
 }
 
 TEST(FetchEvents, WidgetRowsKeepTheValueTextsAsPublished) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
     FakeService service;
     service.widget_page({{"Wednesday, Mar 04", "14:30", "USD", "Widget Event"}});
     const auto rows = fetch(service, {"FX Street", "today", {}, {}, "k"});
@@ -590,7 +590,7 @@ std::vector<std::string> zones_and_names(const std::vector<EventRow>& rows) {
 }
 
 TEST(FetchEvents, EveryRowCarriesTheZoneItsPageIsWrittenIn) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 12, 20));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 12, 20));
     FakeService service;
     service.answer(site_base + "/calendar?month=nov.2026",
                    {200, site_markup({{"Mon Nov 30", "1:00am", "USD", "Unstated", "", "", ""}})});
@@ -625,7 +625,7 @@ TEST(FetchEvents, EveryRowCarriesTheZoneItsPageIsWrittenIn) {
 }
 
 TEST(FetchEvents, EmptyCalendarsGiveNoRowsWithoutFailure) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
     FakeService service;
     service.answer(site_base, {200, site_markup({})});
     service.widget_page({});
@@ -643,7 +643,7 @@ TEST(FetchEvents, EmptyCalendarsGiveNoRowsWithoutFailure) {
 }
 
 TEST(FetchEvents, FailedRequestsFailTheFetchWithTheClientsText) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
     struct Case {
         std::string name;
         std::string source;
@@ -697,10 +697,10 @@ TEST(FetchEvents, FailedRequestsFailTheFetchWithTheClientsText) {
 }
 
 TEST(FetchEvents, RefusedConnectionFailsTheFetch) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
     FetchContext context;
     context.api_key = "k";
-    context.endpoints = orrery::Endpoints{test::refused_base_url(), site_base, widget_base};
+    context.endpoints = base::Endpoints{test::refused_base_url(), site_base, widget_base};
     for (const std::string source : {"Forex Factory", "FX Street"}) {
         test::ConsoleCapture console;
         try {
@@ -854,7 +854,7 @@ TEST(ParallelMonths, AFailedMonthAbandonsTheMonthsAfterIt) {
 }
 
 TEST(ParallelMonths, CancelAbandonsRunningRequestsAndStartsNoMore) {
-    orrery::clock::ScopedFixedTime pinned(ymd(2027, 3, 4));
+    base::clock::ScopedFixedTime pinned(ymd(2027, 3, 4));
     struct Case {
         const char* name;
         std::string source;
@@ -898,7 +898,7 @@ TEST(FetchEvents, ReferenceDayPageOfTheSite) {
     if (!fixtures) {
         GTEST_SKIP() << "the shared reference pages are not beside the project";
     }
-    orrery::clock::ScopedFixedTime pinned(ymd(2026, 9, 2));
+    base::clock::ScopedFixedTime pinned(ymd(2026, 9, 2));
     FakeService service;
     service.answer(site_base, {200, test::read_file(*fixtures / "calendar-site-day-page.html")});
     test::ConsoleCapture console;

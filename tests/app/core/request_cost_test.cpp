@@ -1,6 +1,6 @@
 // How many scraping-service requests a fetch sends, counted before it starts.
 #include "app/core/request_cost.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 using std::chrono::year;
 
 TEST(ServiceRequests, OnePerMonthOnlyForTheCalendarSitesSpecificDates) {
-    const orrery::clock::ScopedFixedTime pinned{year{2026} / 3 / 10};
+    const base::clock::ScopedFixedTime pinned{year{2026} / 3 / 10};
     struct Case {
         const char* source;
         const char* timeframe;

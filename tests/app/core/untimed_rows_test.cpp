@@ -5,7 +5,7 @@
 #include "app/core/refresh_plan.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/core/zone_conversion.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ std::string widget_row(std::string_view time, std::string_view event) {
 // The rows a fetch of the widget's "today" gives for one page: read, normalized and placed
 // in the zone the widget writes its times in.
 std::vector<EventRow> widget_rows() {
-    const orrery::clock::ScopedFixedTime pinned(2026y / March / 4);
+    const base::clock::ScopedFixedTime pinned(2026y / March / 4);
     const std::string page = "<table><tr><td class=\"fxst-td-date\">Wednesday, Mar 04</td></tr>\n" +
                              widget_row("n/a", "Tentative") + widget_row("24H", "All Day") +
                              widget_row("&nbsp;", "No Time") + widget_row("14:30", "Timed") +

@@ -2,7 +2,7 @@
 #include "app/core/show_times_in.hpp"
 #include "app/core/zone_conversion.hpp"
 #include "app/core/zone_rules.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ TEST(ZoneConversion, ChoiceOfZoneIsReadFromItsTextsAndAppliedToEveryRow) {
 }
 
 TEST(ZoneConversion, CaptionNamesTheZonesOfTheShownTimesWithTheirOffsets) {
-    const orrery::clock::ScopedFixedTime pinned(ymd(2026, 7, 1));
+    const base::clock::ScopedFixedTime pinned(ymd(2026, 7, 1));
     struct Case {
         const char* what;
         std::vector<EventRow> rows;

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         tidewell::TidewellApp window(
-            "", tidewell::WindowSetup{orrery::Endpoints{argv[1], "http://127.0.0.1:9/site",
+            "", tidewell::WindowSetup{base::Endpoints{argv[1], "http://127.0.0.1:9/site",
                                                         "http://127.0.0.1:9/widget"},
                                       std::filesystem::path(argv[2])});
         QTimer::singleShot(0, &window, [&window, fetch, cancel] {

@@ -3,7 +3,7 @@
 // writes through a link to something that is not a regular file.
 #include "app/core/settings_store.hpp"
 #include "app/window/fetch_cache_file.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "window_fixture.hpp"
 
 #include <QComboBox>
@@ -209,7 +209,7 @@ TEST(DamagedFiles, LinksToAFifoAreNeitherWrittenThroughNorReplaced) {
     fs::create_symlink(preferences_fifo, files.preferences_path);
     fs::create_symlink(cache_fifo, files.cache_path);
 
-    const orrery::clock::ScopedFixedTime pinned{local_days{year{2026} / 3 / 10} + hours{10}};
+    const base::clock::ScopedFixedTime pinned{local_days{year{2026} / 3 / 10} + hours{10}};
     TidewellApp& window = files.open();
     window.refresh_menu->setCurrentText("At releases");
     emit window.refresh_menu->activated(window.refresh_menu->currentIndex());

@@ -2,7 +2,7 @@
 #include "app/core/normalize.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/table_columns.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 
 #include <QBrush>
@@ -22,7 +22,7 @@ std::string widget_row(std::string_view time, std::string_view event) {
 }
 
 TEST(EventTableModel, TimeOfAnUntimedWidgetRowIsMarkedAndSaysTheWidgetGaveNone) {
-    const orrery::clock::ScopedFixedTime pinned(2026y / March / 4);
+    const base::clock::ScopedFixedTime pinned(2026y / March / 4);
     const std::string page = "<table><tr><td class=\"fxst-td-date\">Wednesday, Mar 04</td></tr>" +
                              widget_row("n/a", "Tentative") + widget_row("00:00", "At Midnight") +
                              "</table>";

@@ -1,6 +1,6 @@
 // "Export CSV": the visible rows in fetch order, the save dialog and its failures.
 #include "app/window/prompts.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"
 
@@ -34,7 +34,7 @@ protected:
         ASSERT_EQ(window._rows->size(), 3u);
     }
 
-    orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+    base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;

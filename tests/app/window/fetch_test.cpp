@@ -2,7 +2,7 @@
 // stand-in for the scraping service.
 #include "app/window/fetch_run.hpp"
 #include "app/window/prompts.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "window_fixture.hpp"
 
 #include <QComboBox>
@@ -44,7 +44,7 @@ void pick(QComboBox* menu, const QString& entry) {
 
 class WindowFetch : public ::testing::Test {
 protected:
-    orrery::clock::ScopedFixedTime pinned{TODAY};
+    base::clock::ScopedFixedTime pinned{TODAY};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;
 };

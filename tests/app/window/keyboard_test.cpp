@@ -2,7 +2,7 @@
 // in the key entry, and the way from a refused key to the key entry.
 #include "app/core/settings_store.hpp"
 #include "app/window/prompts.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "window_fixture.hpp"
 
 #include <QComboBox>
@@ -73,7 +73,7 @@ protected:
         activate(window);
     }
 
-    orrery::clock::ScopedFixedTime pinned{TODAY};
+    base::clock::ScopedFixedTime pinned{TODAY};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;
 };

@@ -1,6 +1,6 @@
 // A range that costs many scraping-service requests is fetched only after the user agrees.
 #include "app/window/prompts.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "window_fixture.hpp"
 
 #include <QComboBox>
@@ -24,7 +24,7 @@ struct RangeCase {
 
 class WindowRangeCost : public ::testing::TestWithParam<RangeCase> {
 protected:
-    orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+    base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;

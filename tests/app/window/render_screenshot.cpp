@@ -1,7 +1,7 @@
 // Renders the main window offscreen with a week of events loaded (fetched through the real
 // calendar-site client from a local stand-in serving a sample page) and saves it as a PNG.
 // Argument: the output path.
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "sample_pages/calendar_site_page.hpp"
 #include "window_fixture.hpp"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     }
     using namespace std::chrono;
     const year_month_day today{year{2026}, month{3}, day{10}};
-    orrery::clock::ScopedFixedTime pinned{local_days{today} + hours{9}};
+    base::clock::ScopedFixedTime pinned{local_days{today} + hours{9}};
     WindowUnderTest under_test("demo-key");
     // The sample calendar-site week: impact levels, better and worse actuals, a stated zone.
     const year_month_day monday{year{2026}, month{3}, day{9}};

@@ -6,7 +6,7 @@
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/table_columns.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "window_fixture.hpp"
 
 #include <QComboBox>
@@ -81,7 +81,7 @@ struct Restartable {
     }
 
     TidewellApp& open(const std::string& warnings = {},
-                      std::optional<orrery::Endpoints> endpoints = std::nullopt) {
+                      std::optional<base::Endpoints> endpoints = std::nullopt) {
         window.reset();
         window = std::make_unique<TidewellApp>(
             warnings, WindowSetup{endpoints.value_or(service.endpoints()), settings_path});
@@ -100,7 +100,7 @@ struct Restartable {
 
     // Opens the window on rows kept from a fetch of FX Street "Today" at `fetched`.
     TidewellApp& open_on_cache(const std::vector<EventRow>& rows, sys_seconds fetched,
-                               std::optional<orrery::Endpoints> endpoints = std::nullopt) {
+                               std::optional<base::Endpoints> endpoints = std::nullopt) {
         window::write_fetch_cache(cache_path,
                                   CachedFetch{{"FX Street", "Today", {}, {}}, fetched, rows});
         return open({}, endpoints);
@@ -151,7 +151,7 @@ struct Restartable {
 
 class RememberedView : public ::testing::Test {
 protected:
-    std::optional<orrery::clock::ScopedFixedTime> pinned{std::in_place, at(10, 42)};
+    std::optional<base::clock::ScopedFixedTime> pinned{std::in_place, at(10, 42)};
     Restartable app;
 
     void pin(local_seconds moment) {

@@ -1,6 +1,6 @@
 // The Settings page: masking, applying and saving the API key.
 #include "app/core/settings_store.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 #include "window_fixture.hpp"
@@ -97,7 +97,7 @@ TEST(WindowSettings, WrappedLabelsShowAllTheirLines) {
 }
 
 TEST(WindowSettings, ApplyTrimsSavesActivatesAndShowsTheCalendar) {
-    orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+    base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     WindowUnderTest under_test;
     TidewellApp& window = *under_test.window;

@@ -1,7 +1,7 @@
 // Start-up states of the main window: key loading, launcher warnings and the initial widgets.
 #include "app/core/settings_store.hpp"
 #include "orrery/forex_factory.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 #include "quillon/quillon.hpp"
 #include "window_fixture.hpp"
 
@@ -145,7 +145,7 @@ TEST(WindowStartup, WarningsAndLoadFailureJoinCollapseAndCutAt180CodePoints) {
             "first line second line Saved API key could not be loaded: " + load_failure;
         // The failure text holds the folder's path, so the whole message may pass 180.
         const std::string expected =
-            "Startup warning: " + std::string(orrery::text::first_code_points(shown, 180));
+            "Startup warning: " + std::string(base::text::first_code_points(shown, 180));
         EXPECT_EQ(status_text(window), expected);
         EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ffbb66");
     }

@@ -1,6 +1,6 @@
 // The results table: search, sort order, the count label and the heading arrow.
 #include "app/window/table_columns.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "window_fixture.hpp"
 
 #include <QHeaderView>
@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(window._rows->size(), 5u);
     }
 
-    orrery::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+    base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;

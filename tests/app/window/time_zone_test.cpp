@@ -1,7 +1,7 @@
 // The zone line under the table and the "Show times in" choice of the Settings page.
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"
 
@@ -75,7 +75,7 @@ protected:
         ASSERT_EQ(window._rows->size(), 3u) << status_text(window);
     }
 
-    orrery::clock::ScopedFixedTime pinned{TODAY};
+    base::clock::ScopedFixedTime pinned{TODAY};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;
 };

@@ -5,7 +5,7 @@
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/table_columns.hpp"
-#include "orrery/clock.hpp"
+#include "base/clock.hpp"
 #include "restartable_window.hpp"
 #include "window_fixture.hpp"
 
@@ -269,7 +269,7 @@ TEST_F(RememberedView, AtReleasesFetchesAMinuteAfterTheOpenReleases) {
 TEST_F(RememberedView, FailedAutomaticRefreshKeepsTheRows) {
     pin(at(10, 0));
     write_text(app.preferences_path, "[view]\nrefresh=Every 5 minutes\n");
-    const orrery::Endpoints refused{refused_base_url(), SITE_BASE, WIDGET_BASE};
+    const base::Endpoints refused{refused_base_url(), SITE_BASE, WIDGET_BASE};
     TidewellApp& window = app.open_on_cache({zoned("11:00", "GDP"), zoned("12:00", "Retail Sales")},
                                             utc(9, 58), refused);
     ASSERT_EQ(app.events(), (std::vector<std::string>{"GDP", "Retail Sales"}));

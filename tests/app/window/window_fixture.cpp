@@ -126,8 +126,8 @@ void ScrapingStandIn::set_status(int status) {
     status_ = status;
 }
 
-orrery::Endpoints ScrapingStandIn::endpoints() const {
-    return orrery::Endpoints{server_.base_url(), SITE_BASE, WIDGET_BASE};
+base::Endpoints ScrapingStandIn::endpoints() const {
+    return base::Endpoints{server_.base_url(), SITE_BASE, WIDGET_BASE};
 }
 
 std::vector<std::string> ScrapingStandIn::requested_pages() const {

@@ -55,7 +55,7 @@ public:
 
     // Base addresses that send every request here; the site and widget addresses are only
     // names inside the requests and are never contacted.
-    orrery::Endpoints endpoints() const;
+    base::Endpoints endpoints() const;
     std::vector<std::string> requested_pages() const;
     std::vector<std::string> authorizations() const;
 

@@ -6,7 +6,7 @@
 #include "app/window/row_catalog.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
-#include "orrery/text.hpp"
+#include "base/text/text.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ std::vector<EventRow> reference_order(const std::vector<EventRow>& rows, const s
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(visible), [&](const EventRow& r) {
         return passes_facets(r, facets) &&
                std::any_of(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end(), [&](auto column) {
-                   return orrery::text::case_fold(shown_value(r, column)).find(query) !=
+                   return base::text::case_fold(shown_value(r, column)).find(query) !=
                           std::string::npos;
                });
     });

@@ -1,0 +1,186 @@
+#include "base/html/parse_arena.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TIDEWELL_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIDEWELL_ARENA_ASAN 1
+#endif
+#endif
+#ifdef TIDEWELL_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace base::html {
+namespace {
+
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+// Most documents are small (a cell's markup, a widget page), so the first region is too.
+constexpr std::size_t first_region = std::size_t{32} << 10;
+constexpr std::size_t largest_region = std::size_t{32} << 20;
+// Blocks from this size up get their own mapping and go back when gumbo frees them.
+constexpr std::size_t large_block = std::size_t{256} << 10;
+constexpr std::size_t alignment = alignof(std::max_align_t);
+#ifdef TIDEWELL_ARENA_ASAN
+// Poisoned space after each block, so that reading past a block's end is caught.
+constexpr std::size_t red_zone = 32;
+#else
+constexpr std::size_t red_zone = 0;
+#endif
+
+std::size_t round_up(std::size_t size, std::size_t unit) {
+    return (size + unit - 1) / unit * unit;
+}
+
+} // namespace
+
+ParseArena::~ParseArena() {
+    for (const Mapping& mapping : regions_) {
+#ifdef TIDEWELL_ARENA_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(mapping.start, mapping.size);
+#endif
+        if (mapping.on_heap) {
+            std::free(mapping.start);
+        } else {
+            munmap(mapping.start, mapping.size);
+        }
+    }
+    for (const Mapping& mapping : large_blocks_) {
+        munmap(mapping.start, mapping.size);
+    }
+}
+
+ParseArena::Mapping ParseArena::map(std::size_t size) {
+    void* start = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    return {static_cast<char*>(start), size};
+}
+
+void ParseArena::add_region(std::size_t at_least) {
+    next_region_size_ = regions_.empty()
+                            ? first_region
+                            : std::min(std::max(next_region_size_ * 2, huge_page), largest_region);
+    const std::size_t size =
+        at_least <= next_region_size_ ? next_region_size_ : round_up(at_least, huge_page);
+    if (size < huge_page) {
+        // From the heap, where the blocks of earlier small documents are taken again without
+        // asking the system for memory.
+        auto* start = static_cast<char*>(std::malloc(size));
+        if (start == nullptr) {
+            throw std::bad_alloc();
+        }
+        use_region({start, size, true});
+        return;
+    }
+    // Map a huge page more than needed and trim both ends, so the region starts on a huge-page
+    // boundary and the kernel can back it with huge pages.
+    const Mapping wide = map(size + huge_page);
+    const auto address = reinterpret_cast<std::uintptr_t>(wide.start);
+    const std::size_t head = round_up(address, huge_page) - address;
+    if (head != 0) {
+        munmap(wide.start, head);
+    }
+    if (huge_page - head != 0) {
+        munmap(wide.start + head + size, huge_page - head);
+    }
+    const Mapping region{wide.start + head, size};
+    madvise(region.start, region.size, MADV_HUGEPAGE); // a hint; the region works without it
+    use_region(region);
+    backed_end_ = region.start;
+}
+
+void ParseArena::use_region(const Mapping& region) {
+    regions_.push_back(region);
+#ifdef TIDEWELL_ARENA_ASAN
+    ASAN_POISON_MEMORY_REGION(region.start, region.size);
+#endif
+    next_ = region.start;
+    end_ = region.start + region.size;
+    backed_end_ = end_;
+}
+
+void ParseArena::make_room(std::size_t taken) {
+    if (static_cast<std::size_t>(end_ - next_) < taken) {
+        add_region(taken);
+    }
+    if (static_cast<std::size_t>(backed_end_ - next_) >= taken) {
+        return;
+    }
+    // Back the region a huge page at a time as it fills: one call instead of a fault for each
+    // small page, and none for the part of the region never used. Only a hint as well.
+    const Mapping& region = regions_.back();
+    const auto used = static_cast<std::size_t>(next_ + taken - region.start);
+    char* const backed = region.start + std::min(round_up(used, huge_page), region.size);
+#ifdef MADV_POPULATE_WRITE
+    madvise(backed_end_, static_cast<std::size_t>(backed - backed_end_), MADV_POPULATE_WRITE);
+#endif
+    backed_end_ = backed;
+}
+
+void* ParseArena::allocate(std::size_t size) {
+    if (size >= large_block) {
+        const Mapping block = map(round_up(size, 4096));
+        large_blocks_.push_back(block);
+        return block.start;
+    }
+    const std::size_t taken = round_up(std::max<std::size_t>(size, 1) + red_zone, alignment);
+    if (static_cast<std::size_t>(backed_end_ - next_) < taken) {
+        make_room(taken);
+    }
+    char* block = next_;
+    next_ += taken;
+#ifdef TIDEWELL_ARENA_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+    checked_sizes_[block] = size;
+#endif
+    return block;
+}
+
+void ParseArena::release(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    // Small blocks stay until the arena goes; most releases are of those.
+    const auto large = std::find_if(large_blocks_.rbegin(), large_blocks_.rend(),
+                                    [&](const Mapping& mapping) { return mapping.start == block; });
+    if (large != large_blocks_.rend()) {
+        munmap(large->start, large->size);
+        large_blocks_.erase(std::next(large).base());
+        return;
+    }
+#ifdef TIDEWELL_ARENA_ASAN
+    if (const auto found = checked_sizes_.find(block); found != checked_sizes_.end()) {
+        ASAN_POISON_MEMORY_REGION(block, found->second);
+        checked_sizes_.erase(found);
+    }
+#endif
+}
+
+void* ParseArena::allocate_hook(void* arena, std::size_t size) {
+    return static_cast<ParseArena*>(arena)->allocate(size);
+}
+
+void ParseArena::release_hook(void* arena, void* block) {
+    static_cast<ParseArena*>(arena)->release(block);
+}
+
+std::size_t ParseArena::mapped_bytes() const {
+    std::size_t total = 0;
+    for (const Mapping& mapping : regions_) {
+        total += mapping.size;
+    }
+    for (const Mapping& mapping : large_blocks_) {
+        total += mapping.size;
+    }
+    return total;
+}
+
+} // namespace base::html

@@ -1,0 +1,119 @@
+#include "base/html/subtree_index.hpp"
+
+#include "base/text/text.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+namespace base::html {
+
+// Follows the markup as it is written, noting where each word last ended in its lower-cased
+// form. When an indexed element ends, a word occurs in its markup exactly when the word's last
+// occurrence so far started inside the element. Pieces are often a character or two, so they
+// are gathered and searched only when an indexed element ends, the last few characters kept in
+// front to find words that span the searches.
+class SubtreeScanner : public MarkupSink {
+public:
+    SubtreeScanner(SubtreeIndex& index, std::string_view tag_name)
+        : index_(index)
+        , tag_name_(tag_name)
+        , last_end_(index.words_.size()) {
+        for (const std::string& word : index_.words_) {
+            longest_ = std::max(longest_, word.size());
+        }
+    }
+
+    void write(std::string_view piece) override {
+        window_.append(piece);
+        written_ += piece.size();
+    }
+
+    void text(std::string_view piece) override { index_.text_ += text::trim_view(piece); }
+
+    void element_start(const Element& element) override {
+        if (element.is(tag_name_)) {
+            index_.spans_[element.node()] = {written_, index_.text_.size()};
+        }
+    }
+
+    void element_end(const Element& element) override {
+        if (!element.is(tag_name_)) {
+            return;
+        }
+        const auto found = index_.spans_.find(element.node());
+        if (found == index_.spans_.end()) {
+            return;
+        }
+        search();
+        SubtreeIndex::Span& span = found->second;
+        span.text_end = index_.text_.size();
+        for (std::size_t w = 0; w < last_end_.size(); ++w) {
+            const auto& end = last_end_[w];
+            if (end && *end >= span.markup_begin + index_.words_[w].size()) {
+                span.words |= std::uint32_t{1} << w;
+            }
+        }
+    }
+
+private:
+    // Finds the words ending in what was written since the last search.
+    void search() {
+        for (std::size_t i = searched_; i < window_.size(); ++i) {
+            char& c = window_[i];
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        const std::size_t window_start = written_ - window_.size();
+        for (std::size_t w = 0; w < index_.words_.size(); ++w) {
+            const std::string& word = index_.words_[w];
+            // Occurrences inside the kept part were seen by the last search.
+            const std::size_t from = searched_ >= word.size() ? searched_ - word.size() + 1 : 0;
+            for (std::size_t at = window_.find(word, from); at != std::string::npos;
+                 at = window_.find(word, at + 1)) {
+                last_end_[w] = window_start + at + word.size();
+            }
+        }
+        window_.erase(0, window_.size() - std::min(window_.size(), longest_ - 1));
+        searched_ = window_.size();
+    }
+
+    SubtreeIndex& index_;
+    TagName tag_name_;
+    std::size_t longest_ = 1;
+    std::size_t written_ = 0;
+    // The markup written since the last search, after the last few characters searched before.
+    std::string window_;
+    // How much of the window was searched (and lower-cased) already.
+    std::size_t searched_ = 0;
+    // Per word, the end offset of its last occurrence in the markup searched so far.
+    std::vector<std::optional<std::size_t>> last_end_;
+};
+
+SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
+                           std::vector<std::string> words)
+    : words_(std::move(words)) {
+    if (words_.size() > 32) {
+        throw std::invalid_argument("SubtreeIndex: more than 32 words");
+    }
+    for (const std::string& word : words_) {
+        if (word.empty()) {
+            throw std::invalid_argument("SubtreeIndex: empty word");
+        }
+    }
+    SubtreeScanner scanner(*this, tag_name);
+    root.write_markup(scanner);
+}
+
+SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {
+    const auto found = spans_.find(element.node());
+    if (found == spans_.end()) {
+        throw std::out_of_range("SubtreeIndex: element not indexed");
+    }
+    const Span& span = found->second;
+    return {span.words,
+            std::string_view(text_).substr(span.text_begin, span.text_end - span.text_begin)};
+}
+
+} // namespace base::html

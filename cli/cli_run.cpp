@@ -7,7 +7,7 @@
 #include "app/core/settings_store.hpp"
 #include "app/core/show_times_in.hpp"
 #include "cli/events_json.hpp"
-#include "cli/output_file.hpp"
+#include "app/core/user_file.hpp"
 #include "base/console.hpp"
 #include "quillon/quillon.hpp"
 
@@ -92,8 +92,8 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const std::string text =
         options.format == OutputFormat::csv ? events_csv(rows) : events_json(rows);
     if (options.output) {
-        if (const auto failure = write_output_file(*options.output, text)) {
-            err << "Cannot write " << options.output->string() << ": " << *failure << '\n';
+        if (const auto failure = write_user_file(*options.output, text)) {
+            err << "Cannot write " << options.output->string() << ": " << failure->reason << '\n';
             return exit_failed;
         }
     } else {

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void throw_io(int error, const fs::path& path) {
-    throw FileIoError(std::string(std::strerror(error)) + ": " + path.string());
+    throw FileIoError(error, std::string(std::strerror(error)) + ": " + path.string());
 }
 
 void write_all(int fd, std::string_view data, const fs::path& path) {
@@ -159,7 +159,7 @@ fs::path replaced_file(const fs::path& file) {
             return current;
         }
         if (!S_ISLNK(info.st_mode)) {
-            throw FileIoError("Not a regular file: " + file.string() +
+            throw FileIoError(0, "Not a regular file: " + file.string() +
                               (current == file ? "" : " (a link to " + current.string() + ")"));
         }
         if (links == max_links) {

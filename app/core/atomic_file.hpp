@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -11,7 +12,15 @@ namespace tidewell {
 // A file could not be written; what() reads "<the system's description>: <path>".
 class FileIoError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    FileIoError(int error_number, const std::string& message)
+        : std::runtime_error(message)
+        , error_number_(error_number) {}
+
+    // errno of the step that failed; 0 for a refusal of our own ("Not a regular file").
+    int error_number() const noexcept { return error_number_; }
+
+private:
+    int error_number_;
 };
 
 struct ReplaceOptions {

@@ -1,4 +1,4 @@
-#include "cli/output_file.hpp"
+#include "app/core/user_file.hpp"
 
 #include "app/core/atomic_file.hpp"
 #include "app/core/unique_fd.hpp"
@@ -9,15 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tidewell::cli {
+namespace tidewell {
 namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> write_directly(const fs::path& path, std::string_view text) {
+std::optional<UserFileFailure> write_directly(const fs::path& path, std::string_view text) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) {
-        return std::strerror(errno);
+        return UserFileFailure{errno, std::strerror(errno)};
     }
     while (!text.empty()) {
         const ssize_t count = ::write(fd.get(), text.data(), text.size());
@@ -25,20 +25,19 @@ std::optional<std::string> write_directly(const fs::path& path, std::string_view
             if (errno == EINTR) {
                 continue;
             }
-            return std::strerror(errno);
+            return UserFileFailure{errno, std::strerror(errno)};
         }
         text.remove_prefix(static_cast<std::size_t>(count));
     }
     if (fd.close() != 0) {
-        return std::strerror(errno);
+        return UserFileFailure{errno, std::strerror(errno)};
     }
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<std::string> write_output_file(const fs::path& path, std::string_view text) {
-    // A link is followed: the file it names is replaced, the link stays.
+std::optional<UserFileFailure> write_user_file(const fs::path& path, std::string_view text) {
     fs::path target = path;
     std::error_code error;
     if (fs::is_symlink(path, error)) {
@@ -59,9 +58,9 @@ std::optional<std::string> write_output_file(const fs::path& path, std::string_v
     try {
         replace_file(target, text, options);
     } catch (const FileIoError& failure) {
-        return failure.what();
+        return UserFileFailure{failure.error_number(), failure.what()};
     }
     return std::nullopt;
 }
 
-} // namespace tidewell::cli
+} // namespace tidewell

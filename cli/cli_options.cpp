@@ -2,8 +2,8 @@
 
 #include "app/core/date_parsing.hpp"
 #include "app/core/fetch_choices.hpp"
-#include "common/command_line.hpp"
 #include "base/clock.hpp"
+#include "common/command_line.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +14,10 @@ namespace tidewell::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> value_options = {
+constexpr std::array<std::string_view, 15> value_options = {
     "--source", "--timeframe", "--start",       "--end",          "--format",
     "--output", "--settings",  "--scraper-url", "--calendar-url", "--widget-url",
-    "--impact", "--currency",  "--time-zone",   "--max-requests"};
+    "--impact", "--currency",  "--time-zone",   "--max-requests", "--widget-time-zone"};
 
 template <typename Range>
 bool contains(const Range& range, std::string_view value) {
@@ -144,6 +144,14 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
                                   "Europe/London)"};
             }
             options.time_zone = *choice;
+        } else if (name == "--widget-time-zone") {
+            const auto zone = widget_time_zone_named(*value);
+            if (!zone) {
+                return UsageError{"unknown FX Street time zone \"" + *value +
+                                  "\" (use a Windows zone name such as \"India Standard Time\" "
+                                  "or an IANA zone such as Asia/Kolkata)"};
+            }
+            options.widget_time_zone = zone->windows_name;
         } else if (name == "--max-requests") {
             const auto count = positive_count(*value);
             if (!count) {
@@ -196,6 +204,10 @@ Options (also written --name=value):
                       the calendar publishes them), local (this computer's zone), utc, or
                       an IANA zone such as Europe/London. Rows without a clock time, and
                       rows from a page that does not state its zone, stay as published.
+  --widget-time-zone ZONE
+                      FX Street: the zone the widget writes its times in, a Windows zone
+                      name ("Eastern Standard Time", the default) or an IANA zone, which
+                      stands for its Windows zone (Asia/Kolkata: "India Standard Time")
   --output FILE       write to FILE instead of standard output
   --settings FILE     read the API key from FILE, a settings file {"api_key": "..."};
                       by default the app's own settings.json. The key is never given on the

@@ -3,6 +3,7 @@
 #include "app/core/calendar_date.hpp"
 #include "app/core/event_facets.hpp"
 #include "app/core/show_times_in.hpp"
+#include "app/core/widget_time_zones.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -33,6 +34,8 @@ struct CliOptions {
     ShowTimesIn time_zone;       // the zone dates and times are written in
     std::optional<std::size_t>
         max_requests; // scraping-service requests allowed; a default when none
+    // FX Street: the Windows zone name the widget is asked to write its times in.
+    std::string widget_time_zone{DEFAULT_WIDGET_TIME_ZONE};
 };
 
 struct HelpRequested {};

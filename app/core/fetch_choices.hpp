@@ -41,6 +41,19 @@ inline constexpr std::array<TimeframeChoice, 4> TIMEFRAME_CHOICES = {{
     {SPECIFIC_DATES_LABEL, SPECIFIC_KEY},
 }};
 
+// The currencies FX Street rows are kept in, as the Settings page offers them; the first is the
+// default.
+struct WidgetCurrencyChoice {
+    std::string_view label; // the Settings page's entry
+    std::string_view key;   // kept among the preferences
+    bool all_currencies;    // what the widget client is told
+};
+
+inline constexpr std::array<WidgetCurrencyChoice, 2> WIDGET_CURRENCY_CHOICES = {{
+    {"The eight majors", "majors", false},
+    {"Every currency the widget lists", "every", true},
+}};
+
 // The source a text names once trimmed and lower-cased ("FX Street", " orrery ", ...).
 std::optional<Source> source_named(std::string_view text);
 

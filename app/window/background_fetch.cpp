@@ -78,6 +78,7 @@ void TidewellApp::_on_fetch() {
     _last_fetch_start = base::clock::utc_now();
     _plan_refresh();
 
+    apply_widget_choices();
     fetcher_->start({_source.get(), timeframe, start, end,
                      FetchContext{_api_key, nullptr, nullptr, setup_.endpoints}, _orrery_client,
                      _quillon_client});

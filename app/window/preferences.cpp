@@ -25,6 +25,8 @@ constexpr const char* END_DATE = "view/end_date";
 constexpr const char* SORT_COLUMN = "view/sort_column";
 constexpr const char* SORT_DESCENDING = "view/sort_descending";
 constexpr const char* REFRESH = "view/refresh";
+constexpr const char* WIDGET_CURRENCIES = "fetch/widget_currencies";
+constexpr const char* WIDGET_TIME_ZONE = "fetch/widget_time_zone";
 constexpr const char* IMPACTS_OFF = "filters/impacts_off";
 constexpr const char* CURRENCIES_OFF = "filters/currencies_off";
 constexpr std::size_t CURRENCY_CODE_LIMIT = 16;
@@ -166,6 +168,16 @@ PreferencesRead Preferences::read_view() const {
     reader.text(SORT_COLUMN, view.sort_key, sort_keys);
     reader.flag(SORT_DESCENDING, view.sort_reverse);
     reader.text(REFRESH, view.refresh, {REFRESH_CHOICES.begin(), REFRESH_CHOICES.end()});
+    std::vector<std::string> currency_keys;
+    for (const WidgetCurrencyChoice& choice : WIDGET_CURRENCY_CHOICES) {
+        currency_keys.emplace_back(choice.key);
+    }
+    reader.text(WIDGET_CURRENCIES, view.widget_currencies, currency_keys);
+    std::vector<std::string> zone_names;
+    for (const WidgetTimeZone& zone : widget_time_zones()) {
+        zone_names.push_back(zone.windows_name);
+    }
+    reader.text(WIDGET_TIME_ZONE, view.widget_time_zone, zone_names);
     reader.list(IMPACTS_OFF, view.impacts_off, IMPACT_LEVELS.size() + 1,
                 [](const std::string& item) {
                     return item == FilterPanel::NOT_RATED ||
@@ -206,6 +218,8 @@ std::optional<std::string> Preferences::write_view(const SavedView& view) const 
     settings->setValue(SORT_COLUMN, QString::fromStdString(view.sort_key));
     settings->setValue(SORT_DESCENDING, view.sort_reverse);
     settings->setValue(REFRESH, QString::fromStdString(view.refresh));
+    settings->setValue(WIDGET_CURRENCIES, QString::fromStdString(view.widget_currencies));
+    settings->setValue(WIDGET_TIME_ZONE, QString::fromStdString(view.widget_time_zone));
     auto joined = [](const std::vector<std::string>& items) {
         QStringList texts;
         for (const std::string& item : items) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/fetch_choices.hpp"
+#include "app/core/widget_time_zones.hpp"
+
 #include <QByteArray>
 #include <filesystem>
 #include <map>
@@ -20,6 +23,10 @@ struct SavedView {
     bool sort_reverse = false;
     std::map<std::string, int> column_widths; // by column title; only columns the user sized
     std::string refresh = "Off";
+    // FX Street on the Settings page: a key of WIDGET_CURRENCY_CHOICES, and the Windows zone name
+    // the widget is asked to write its times in.
+    std::string widget_currencies{WIDGET_CURRENCY_CHOICES.front().key};
+    std::string widget_time_zone{DEFAULT_WIDGET_TIME_ZONE};
     // The filter boxes the user switched off: impact levels (or "Not rated") and currencies.
     std::vector<std::string> impacts_off;
     std::vector<std::string> currencies_off;

@@ -10,8 +10,8 @@
 #include "app/window/table_columns.hpp"
 #include "app/window/window_keys.hpp"
 #include "base/clock.hpp"
-#include "orrery/forex_factory.hpp"
 #include "base/text/text.hpp"
+#include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 
 #include <QEvent>
@@ -112,6 +112,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_results();
     _build_settings();
     _build_time_zone_choice();
+    _build_widget_choices();
     install_shortcuts();
     _restore_view(startup_messages);
     // Read after the view, whose reading reports a damaged preferences file.

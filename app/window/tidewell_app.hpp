@@ -2,7 +2,9 @@
 
 #include "app/core/event_row.hpp"
 #include "app/core/fetch_cache.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "app/core/show_times_in.hpp"
+#include "app/core/widget_time_zones.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
@@ -104,6 +106,11 @@ public:
     void _export_csv();
     void _build_time_zone_choice();
     void _set_show_times_in(const ShowTimesIn& choice);
+    // FX Street's currencies and time zone on the Settings page (widget_choices.cpp): a key of
+    // WIDGET_CURRENCY_CHOICES and a Windows zone name; anything else leaves the choice as it is.
+    void _build_widget_choices();
+    void _set_widget_currencies(std::string_view key);
+    void _set_widget_time_zone(std::string_view windows_name);
     // Makes the shown rows from `_rows` under the current choice and renders them.
     void _refresh_shown_rows();
     // The remembered view and the last fetch (view_memory.cpp).
@@ -134,6 +141,9 @@ public:
     window::ObservableText _search;
     bool _api_key_visible = false;
     ShowTimesIn _show_times_in;
+    // Written into the widget client as each fetch starts.
+    std::string _widget_currencies{WIDGET_CURRENCY_CHOICES.front().key};
+    std::string _widget_time_zone{DEFAULT_WIDGET_TIME_ZONE};
     window::ObservableText _refresh;
     // What the running or last fetch asked for, and when fetches started.
     FetchedView _fetch_view;
@@ -169,6 +179,8 @@ public:
     QPushButton* check_api_key_button = nullptr; // beside the status line after a refused key
     QVBoxLayout* settings_panels = nullptr;      // the Settings page's column of panels
     QComboBox* show_times_in_menu = nullptr;
+    QComboBox* widget_currencies_menu = nullptr;
+    QComboBox* widget_time_zone_menu = nullptr;
     QLabel* time_zone_label = nullptr;
     QComboBox* refresh_menu = nullptr;
     QLabel* next_refresh_label = nullptr;
@@ -189,6 +201,8 @@ private:
     void offer_key_check(std::optional<int> http_status);
     QWidget* build_cancel_row(QWidget* parent);
     void make_clients(const std::string& api_key);
+    // The Settings page's FX Street choices, into the widget client.
+    void apply_widget_choices();
     void show_fetch_progress(std::size_t done, std::size_t total);
     // What a running fetch disables, in the order it does so: the controls that could change the
     // source, the time frame, the dates or the key.

@@ -64,6 +64,8 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     show_sort_indicator();
     _column_widths = view.column_widths;
     fit_columns();
+    _set_widget_currencies(view.widget_currencies);
+    _set_widget_time_zone(view.widget_time_zone);
     _refresh_chosen_at = base::clock::utc_now();
     _refresh.set(view.refresh);
     filter_panel->restore(view.impacts_off, view.currencies_off);
@@ -108,6 +110,8 @@ void TidewellApp::_save_view() {
     view.sort_key = _sort_key;
     view.sort_reverse = _sort_reverse;
     view.column_widths = _column_widths;
+    view.widget_currencies = _widget_currencies;
+    view.widget_time_zone = _widget_time_zone;
     view.refresh = _refresh.get();
     view.impacts_off = filter_panel->impacts_off();
     view.currencies_off = filter_panel->currencies_off();

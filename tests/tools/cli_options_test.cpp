@@ -52,6 +52,41 @@ TEST(CliFilterArguments, ImpactLevelsAndCurrencyCodes) {
     }
 }
 
+TEST(CliWidgetTimeZone, AWindowsNameOrAnIanaZoneNamesTheWidgetsZone) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string windows_name; // empty: refused
+        std::string error = {};
+    };
+    const Case cases[] = {
+        {{}, "Eastern Standard Time"},
+        {{"--widget-time-zone", "India Standard Time"}, "India Standard Time"},
+        {{"--widget-time-zone=tokyo standard time"}, "Tokyo Standard Time"},
+        {{"--widget-time-zone", "Asia/Kolkata"}, "India Standard Time"},
+        {{"--widget-time-zone", "Europe/London"}, "GMT Standard Time"},
+        {{"--widget-time-zone", "Nowhere Standard Time"},
+         "",
+         "unknown FX Street time zone \"Nowhere Standard Time\" (use a Windows zone name such "
+         "as \"India Standard Time\" or an IANA zone such as Asia/Kolkata)"},
+        {{"--widget-time-zone", "Etc/Unknown"}, "", "unknown FX Street time zone \"Etc/Unknown\""},
+        {{"--widget-time-zone", ""}, "", "unknown FX Street time zone \"\""},
+        {{"--widget-time-zone"}, "", "missing value for --widget-time-zone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.back());
+        const CliArguments parsed = parse_cli_arguments(c.arguments);
+        if (c.windows_name.empty()) {
+            const auto* error = std::get_if<UsageError>(&parsed);
+            ASSERT_NE(error, nullptr);
+            EXPECT_TRUE(error->message.starts_with(c.error)) << error->message;
+            continue;
+        }
+        const auto* options = std::get_if<CliOptions>(&parsed);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->widget_time_zone, c.windows_name);
+    }
+}
+
 TEST(CliJson, ImpactOutcomePublishedTextsAndZoneFollowTheDisplayKeys) {
     EventRow rated;
     rated.date = "2026-03-10";

@@ -1,5 +1,5 @@
-#include "child_process.hpp"
 #include "base/clock.hpp"
+#include "child_process.hpp"
 #include "sample_pages/sample_events.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/fixtures.hpp"
@@ -340,6 +340,72 @@ TEST_F(CliAgainstSubstitute, AllCurrenciesKeepsTheWidgetsOtherCurrenciesToo) {
     EXPECT_TRUE(others.contains("CNY")) << every.out;
 }
 
+// The widget writes its times in the zone its address asks for, and the rows name that zone: in
+// UTC, the rows of India's page are those of the default Eastern page.
+TEST_F(CliAgainstSubstitute, WidgetTimeZoneIsAskedForAndNamedByTheRows) {
+    const year_month_day today = base::clock::local_today();
+    const year_month_day first = today.year() / February / 23;
+    const year_month_day last = today.year() / March / 8;
+    const std::vector<std::string> request{"--timeframe", "specific", "--start",  iso(first),
+                                           "--end",       iso(last),  "--format", "json"};
+    const auto with = [&request](std::vector<std::string> more) {
+        auto arguments = request;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const auto addresses_since = [this](std::size_t seen) {
+        const auto lines = logged();
+        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(seen),
+                                        lines.end());
+    };
+    // Timed rows in UTC whose UTC day lies inside the window both pages cover whole.
+    const auto inner_utc_rows = [&](const std::string& out) {
+        std::set<std::string> rows;
+        for (const auto& object : nlohmann::ordered_json::parse(out)) {
+            const std::string date = object["Date"];
+            if (object["Time zone"] == "UTC" && iso(first) < date && date < iso(last)) {
+                rows.insert(date + " " + object["Time"].get<std::string>() + " " +
+                            object["Event"].get<std::string>() + " " +
+                            object["Currency"].get<std::string>());
+            }
+        }
+        return rows;
+    };
+
+    std::size_t seen = logged().size();
+    const auto eastern = run_cli(request);
+    ASSERT_EQ(eastern.exit_code, 0) << eastern.err;
+    for (const auto& line : addresses_since(seen)) {
+        EXPECT_NE(line.find("&timezone=Eastern%20Standard%20Time&"), std::string::npos) << line;
+    }
+    const auto eastern_utc = run_cli(with({"--time-zone", "utc"}));
+    ASSERT_EQ(eastern_utc.exit_code, 0) << eastern_utc.err;
+    const auto expected = inner_utc_rows(eastern_utc.out);
+    ASSERT_FALSE(expected.empty());
+
+    for (const char* zone : {"India Standard Time", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        seen = logged().size();
+        const auto india = run_cli(with({"--widget-time-zone", zone}));
+        ASSERT_EQ(india.exit_code, 0) << india.err;
+        const auto addresses = addresses_since(seen);
+        ASSERT_FALSE(addresses.empty());
+        for (const auto& line : addresses) {
+            EXPECT_NE(line.find("&timezone=India%20Standard%20Time&"), std::string::npos) << line;
+        }
+        const auto rows = nlohmann::ordered_json::parse(india.out);
+        ASSERT_FALSE(rows.empty());
+        for (const auto& object : rows) {
+            EXPECT_EQ(object["Time zone"], "Asia/Calcutta") << object.dump();
+        }
+        EXPECT_NE(rows, nlohmann::ordered_json::parse(eastern.out));
+
+        const auto india_utc = run_cli(with({"--widget-time-zone", zone, "--time-zone", "utc"}));
+        ASSERT_EQ(india_utc.exit_code, 0) << india_utc.err;
+        EXPECT_EQ(inner_utc_rows(india_utc.out), expected);
+    }
+}
+
 // "8:30am" as minutes since midnight; no value for times that are not clock times.
 std::optional<int> twelve_hour_minutes(const std::string& time) {
     int hour = 0;
@@ -587,6 +653,10 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndPointToTheHelp) {
         {"--time-zone", ""},
         {"--time-zone", "Etc/Unknown"},
         {"--time-zone", "Factory"},
+        {"--widget-time-zone", "Nowhere Standard Time"},
+        {"--widget-time-zone", "Mars/Olympus"},
+        {"--widget-time-zone", "Factory"},
+        {"--widget-time-zone"},
     };
     for (const auto& arguments : cases) {
         std::vector<std::string> command{TIDEWELL_CLI_PROGRAM};
@@ -609,7 +679,7 @@ TEST(CliArguments, HelpDescribesEveryOption) {
     for (const char* option :
          {"--source", "--timeframe", "--start", "--end", "--format", "--output", "--settings",
           "--scraper-url", "--calendar-url", "--widget-url", "--verbose", "--impact", "--currency",
-          "--time-zone", "--all-currencies", "--help"}) {
+          "--time-zone", "--all-currencies", "--widget-time-zone", "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }

@@ -37,9 +37,13 @@ QApplication& qt_application() {
     return *application;
 }
 
-std::string widget_page(const std::vector<WidgetEvent>& events) {
+namespace {
+
+std::string widget_markup(const std::vector<WidgetEvent>& events,
+                          const std::vector<std::string>* volatility) {
     std::string page = "<div class=\"fxst-widget\"><table>";
-    for (const auto& event : events) {
+    for (std::size_t index = 0; index < events.size(); ++index) {
+        const WidgetEvent& event = events[index];
         if (!event.date_heading.empty()) {
             page += "<tr class=\"fxst-dateRow\"><td class=\"fxst-td-date\" colspan=\"8\">" +
                     event.date_heading + "</td></tr>";
@@ -49,10 +53,29 @@ std::string widget_page(const std::vector<WidgetEvent>& events) {
                 event.country + "\">XX</b></td><td class=\"fxst-td-currency\">" + event.currency +
                 "</td><td class=\"fxst-td-event\"><a class=\"fxst-eventurl\" href=\"#\">" +
                 event.event + "</a></td><td class=\"fxst-td-cons\">" + event.consensus +
-                "</td><td class=\"fxst-td-prev\">" + event.previous +
-                "</td><td class=\"fxst-td-act\">" + event.actual + "</td></tr>";
+                "</td><td class=\"fxst-td-prev\">" + event.previous + "</td>" +
+                (volatility == nullptr ? std::string()
+                                       : "<td class=\"fxst-td-vol\"><span class=\"fxst-i-vol\">" +
+                                             (*volatility)[index] + "</span></td>") +
+                "<td class=\"fxst-td-act\">" + event.actual + "</td></tr>";
     }
     return page + "</table></div>";
+}
+
+} // namespace
+
+std::string widget_page(const std::vector<WidgetEvent>& events) {
+    return widget_markup(events, nullptr);
+}
+
+std::string rated_widget_page(const std::vector<RatedWidgetEvent>& events) {
+    std::vector<WidgetEvent> rows;
+    std::vector<std::string> volatility;
+    for (const auto& [event, level] : events) {
+        rows.push_back(event);
+        volatility.push_back(level);
+    }
+    return widget_markup(rows, &volatility);
 }
 
 ScrapingStandIn::ScrapingStandIn() {

@@ -32,8 +32,15 @@ struct WidgetEvent {
     std::string previous;
 };
 
-// Calendar-widget markup holding the events in order.
+// An event row with the widget's volatility column.
+struct RatedWidgetEvent {
+    WidgetEvent event;
+    std::string volatility; // "1" to "3"; empty: an empty cell
+};
+
+// Calendar-widget markup holding the events in order; the rated ones with a volatility column.
 std::string widget_page(const std::vector<WidgetEvent>& events);
+std::string rated_widget_page(const std::vector<RatedWidgetEvent>& events);
 
 // A scraping-service stand-in on 127.0.0.1: answers widget addresses with the JSON-wrapped
 // widget page and every other address with the calendar-site markup. While held, answers

@@ -6,11 +6,15 @@
 #include "quillon/widget_year.hpp"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillon {
+
+// A date as range() takes it: "%Y%m%d".
+std::string compact_date(std::chrono::year_month_day date);
 
 // Client of the FX Street calendar widget, read through the scraping service.
 class Quillon {

@@ -5,15 +5,14 @@
 #include "app/core/fetch_error.hpp"
 #include "app/core/normalize.hpp"
 #include "base/clock.hpp"
+#include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
 #include "orrery/scraper/request_abort.hpp"
-#include "base/text/text.hpp"
 #include "quillon/quillon.hpp"
 #include "quillon/widget_zone.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -31,13 +30,6 @@ void throw_if_failed(const Client& client) {
         }
         throw FetchError(client.last_failure(), client.last_failure_status());
     }
-}
-
-std::string compact_date(CalendarDate date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return text;
 }
 
 bool within(const EventRow& row, CalendarDate start, CalendarDate end) {
@@ -109,6 +101,7 @@ std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::str
 
 std::vector<EventRow> fetch_calendar_widget(quillon::Quillon& client, std::string_view timeframe,
                                             CalendarDate start, CalendarDate end) {
+    using quillon::compact_date;
     const std::vector<quillon::WidgetRecord> records =
         timeframe == "today"   ? client.today()
         : timeframe == "week"  ? client.week()

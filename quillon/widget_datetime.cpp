@@ -1,15 +1,17 @@
 #include "quillon/widget_datetime.hpp"
 
+#include "base/month_names.hpp"
+
 #include <array>
 #include <cstdio>
 
 namespace quillon {
 namespace {
 
+using base::MONTH_ABBREVIATIONS;
+
 constexpr std::array<std::string_view, 7> weekday_names = {
     "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
-constexpr std::array<std::string_view, 12> month_abbreviations = {
-    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -113,7 +115,7 @@ WidgetClockText read_widget_clock(std::string_view text) {
     std::optional<unsigned> hour_number;
     std::optional<unsigned> minute_number;
     const bool matched = reader.name(weekday_names) && reader.literal(',') && reader.blanks() &&
-                         (month_index = reader.name(month_abbreviations)) && reader.blanks() &&
+                         (month_index = reader.name(MONTH_ABBREVIATIONS)) && reader.blanks() &&
                          (day_number = reader.number(1, 31)) && reader.blanks() &&
                          (hour_number = reader.number(0, 23)) && reader.literal(':') &&
                          (minute_number = reader.number(0, 59)) && reader.at_end();

@@ -1,5 +1,6 @@
 #include "app/core/date_parsing.hpp"
 
+#include "base/month_names.hpp"
 #include "base/text/text.hpp"
 
 #include <charconv>
@@ -7,9 +8,6 @@
 
 namespace tidewell {
 namespace {
-
-constexpr std::array<std::string_view, 12> month_abbreviations = {
-    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -73,8 +71,8 @@ bool match_from(std::string_view text, std::size_t pos, std::string_view format,
             return false;
         }
         const std::string word = {ascii_lower(rest[0]), ascii_lower(rest[1]), ascii_lower(rest[2])};
-        for (std::size_t i = 0; i < month_abbreviations.size(); ++i) {
-            if (word == month_abbreviations[i]) {
+        for (std::size_t i = 0; i < base::MONTH_ABBREVIATIONS.size(); ++i) {
+            if (word == base::MONTH_ABBREVIATIONS[i]) {
                 fields.month = static_cast<unsigned>(i + 1);
                 return match_from(text, pos + 3, format, next, fields);
             }

@@ -6,9 +6,9 @@
 #include "app/core/request_cost.hpp"
 #include "app/core/settings_store.hpp"
 #include "app/core/show_times_in.hpp"
+#include "base/console.hpp"
 #include "cli/events_json.hpp"
 #include "cli/output_file.hpp"
-#include "base/console.hpp"
 #include "quillon/quillon.hpp"
 
 #include <cerrno>
@@ -75,7 +75,7 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<EventRow> rows;
     try {
         const base::Endpoints endpoints = endpoints_for(options);
-        quillon::Quillon widget_client(api_key, "Eastern%20Standard%20Time", endpoints);
+        quillon::Quillon widget_client(api_key, quillon::DEFAULT_TIMEZONE, endpoints);
         widget_client.all_currencies(options.all_currencies);
         const FetchContext context{api_key, nullptr, &widget_client, endpoints};
         rows = rows_as_shown(fetch_events(options.source, options.timeframe, options.start_date,

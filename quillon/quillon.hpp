@@ -13,13 +13,17 @@
 
 namespace quillon {
 
+// The zone the widget is asked to write its times in unless told otherwise, as the address
+// writes it.
+inline constexpr const char* DEFAULT_TIMEZONE = "Eastern%20Standard%20Time";
+
 // A date as range() takes it: "%Y%m%d".
 std::string compact_date(std::chrono::year_month_day date);
 
 // Client of the FX Street calendar widget, read through the scraping service.
 class Quillon {
 public:
-    explicit Quillon(std::string api_key, std::string timezone = "Eastern%20Standard%20Time",
+    explicit Quillon(std::string api_key, std::string timezone = DEFAULT_TIMEZONE,
                      base::Endpoints endpoints = base::Endpoints::configured());
 
     const std::string& api_key() const { return _api_key; }

@@ -177,7 +177,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
         std::unique_ptr<quillon::Quillon> own_client;
         quillon::Quillon* client = context.quillon_client;
         if (client == nullptr) {
-            own_client = std::make_unique<quillon::Quillon>(api_key, "Eastern%20Standard%20Time",
+            own_client = std::make_unique<quillon::Quillon>(api_key, quillon::DEFAULT_TIMEZONE,
                                                             context.endpoints);
             client = own_client.get();
         }

@@ -10,8 +10,8 @@
 #include "app/window/table_columns.hpp"
 #include "app/window/window_keys.hpp"
 #include "base/clock.hpp"
-#include "orrery/forex_factory.hpp"
 #include "base/text/text.hpp"
+#include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 
 #include <QEvent>
@@ -158,7 +158,7 @@ const std::shared_ptr<window::FetchResultQueue>& TidewellApp::_fetch_results() c
 void TidewellApp::make_clients(const std::string& api_key) {
     _orrery_client = std::make_shared<orrery::ForexFactory>(api_key, 0, true, setup_.endpoints);
     _quillon_client =
-        std::make_shared<quillon::Quillon>(api_key, "Eastern%20Standard%20Time", setup_.endpoints);
+        std::make_shared<quillon::Quillon>(api_key, quillon::DEFAULT_TIMEZONE, setup_.endpoints);
 }
 
 void TidewellApp::install_shortcuts() {

@@ -41,6 +41,10 @@ inline constexpr std::array<TimeframeChoice, 4> TIMEFRAME_CHOICES = {{
     {SPECIFIC_DATES_LABEL, SPECIFIC_KEY},
 }};
 
+// A fresh window's choices, and the command-line tool's: the first entry of each menu.
+inline constexpr const SourceChoice& DEFAULT_SOURCE = SOURCE_CHOICES.front();
+inline constexpr const TimeframeChoice& DEFAULT_TIMEFRAME = TIMEFRAME_CHOICES.front();
+
 // The source a text names once trimmed and lower-cased ("FX Street", " orrery ", ...).
 std::optional<Source> source_named(std::string_view text);
 

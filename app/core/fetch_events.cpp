@@ -77,7 +77,7 @@ std::vector<EventRow> fetch_site_month(const orrery::ForexFactory& client, int y
 std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::string_view timeframe,
                                           CalendarDate today, CalendarDate start, CalendarDate end,
                                           const FetchContext& context) {
-    if (timeframe == "specific") {
+    if (timeframe == SPECIFIC_KEY) {
         const auto months = _months_between(start, end);
         return fetch_months(
             months.size(),
@@ -152,7 +152,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
 
     CalendarDate start = today;
     CalendarDate end = today;
-    if (timeframe == "specific") {
+    if (timeframe == SPECIFIC_KEY) {
         start = start_date.value_or(today);
         end = end_date.value_or(start);
         if (end < start) {
@@ -191,7 +191,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
     if (context.stop.stop_requested()) {
         throw FetchCancelled();
     }
-    if (timeframe == "specific") {
+    if (timeframe == SPECIFIC_KEY) {
         std::erase_if(rows, [&](const EventRow& row) { return !within(row, start, end); });
     }
     return rows;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/fetch_choices.hpp"
+#include "app/core/refresh_plan.hpp"
+
 #include <QByteArray>
 #include <filesystem>
 #include <map>
@@ -12,14 +15,14 @@ namespace tidewell::window {
 // The view the window keeps between runs. Every member holds its default until read.
 struct SavedView {
     QByteArray geometry; // QWidget::saveGeometry(); empty: the built-in size
-    std::string source = "FX Street";
-    std::string timeframe = "Today";
+    std::string source{DEFAULT_SOURCE.label};
+    std::string timeframe{DEFAULT_TIMEFRAME.label};
     std::string start_date; // the date entries as typed
     std::string end_date;
     std::string sort_key = "_date";
     bool sort_reverse = false;
     std::map<std::string, int> column_widths; // by column title; only columns the user sized
-    std::string refresh = "Off";
+    std::string refresh{REFRESH_CHOICES.front()};
     // The filter boxes the user switched off: impact levels (or "Not rated") and currencies.
     std::vector<std::string> impacts_off;
     std::vector<std::string> currencies_off;

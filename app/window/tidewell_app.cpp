@@ -1,5 +1,7 @@
 #include "app/window/tidewell_app.hpp"
 
+#include "app/core/fetch_choices.hpp"
+#include "app/core/refresh_plan.hpp"
 #include "app/core/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
@@ -86,9 +88,9 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _sort_key = "_date";
     _sort_reverse = false;
 
-    _source.set("FX Street");
-    _timeframe.set("Today");
-    _refresh.set("Off");
+    _source.set(std::string(DEFAULT_SOURCE.label));
+    _timeframe.set(std::string(DEFAULT_TIMEFRAME.label));
+    _refresh.set(std::string(REFRESH_CHOICES.front()));
     _search.set("");
     _search.trace_write([this] { _render_rows(); });
 

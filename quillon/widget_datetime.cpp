@@ -1,6 +1,7 @@
 #include "quillon/widget_datetime.hpp"
 
 #include "base/month_names.hpp"
+#include "base/text/text.hpp"
 
 #include <array>
 #include <cstdio>
@@ -13,13 +14,8 @@ using base::MONTH_ABBREVIATIONS;
 constexpr std::array<std::string_view, 7> weekday_names = {
     "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using base::text::ascii_lower;
+using base::text::is_ascii_space;
 
 // Walks the text left to right; every step either consumes what it expects or fails.
 class Reader {
@@ -52,7 +48,7 @@ public:
 
     bool blanks() {
         const std::size_t start = position_;
-        while (!at_end() && is_blank(text_[position_])) {
+        while (!at_end() && is_ascii_space(text_[position_])) {
             ++position_;
         }
         return position_ > start;

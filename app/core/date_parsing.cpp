@@ -9,13 +9,8 @@
 namespace tidewell {
 namespace {
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using base::text::ascii_lower;
+using base::text::is_ascii_digit;
 
 struct Fields {
     int year = 0;
@@ -40,8 +35,8 @@ bool match_from(std::string_view text, std::size_t pos, std::string_view format,
     const std::string_view rest = text.substr(pos);
     switch (directive) {
     case 'Y': {
-        if (rest.size() < 4 || !is_digit(rest[0]) || !is_digit(rest[1]) || !is_digit(rest[2]) ||
-            !is_digit(rest[3])) {
+        if (rest.size() < 4 || !is_ascii_digit(rest[0]) || !is_ascii_digit(rest[1]) ||
+            !is_ascii_digit(rest[2]) || !is_ascii_digit(rest[3])) {
             return false;
         }
         fields.year = std::stoi(std::string(rest.substr(0, 4)));
@@ -51,7 +46,7 @@ bool match_from(std::string_view text, std::size_t pos, std::string_view format,
     case 'd': {
         const unsigned highest = directive == 'm' ? 12 : 31;
         unsigned& target = directive == 'm' ? fields.month : fields.day;
-        if (rest.size() >= 2 && is_digit(rest[0]) && is_digit(rest[1])) {
+        if (rest.size() >= 2 && is_ascii_digit(rest[0]) && is_ascii_digit(rest[1])) {
             const unsigned value = static_cast<unsigned>((rest[0] - '0') * 10 + (rest[1] - '0'));
             if (value >= 1 && value <= highest) {
                 target = value;
@@ -60,7 +55,7 @@ bool match_from(std::string_view text, std::size_t pos, std::string_view format,
                 }
             }
         }
-        if (!rest.empty() && is_digit(rest[0]) && rest[0] != '0') {
+        if (!rest.empty() && is_ascii_digit(rest[0]) && rest[0] != '0') {
             target = static_cast<unsigned>(rest[0] - '0');
             return match_from(text, pos + 1, format, next, fields);
         }

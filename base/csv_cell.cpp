@@ -1,5 +1,7 @@
 #include "base/csv_cell.hpp"
 
+#include "base/text/text.hpp"
+
 #include <algorithm>
 #include <iterator>
 
@@ -9,9 +11,7 @@ namespace {
 constexpr std::string_view formula_starts = "=+-@\t\r";
 constexpr std::string_view units = "%KMBTkmbt";
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+using base::text::is_ascii_digit;
 
 // Reads one number from the front of `text`; false when there is none.
 bool take_number(std::string_view& text) {
@@ -20,10 +20,10 @@ bool take_number(std::string_view& text) {
     }
     bool digits = false;
     while (!text.empty()) {
-        if (is_digit(text.front())) {
+        if (is_ascii_digit(text.front())) {
             digits = true;
             text.remove_prefix(1);
-        } else if (text.front() == ',' && digits && text.size() > 1 && is_digit(text[1])) {
+        } else if (text.front() == ',' && digits && text.size() > 1 && is_ascii_digit(text[1])) {
             text.remove_prefix(1);
         } else {
             break;
@@ -32,7 +32,7 @@ bool take_number(std::string_view& text) {
     if (!text.empty() && text.front() == '.') {
         text.remove_prefix(1);
         bool decimals = false;
-        while (!text.empty() && is_digit(text.front())) {
+        while (!text.empty() && is_ascii_digit(text.front())) {
             decimals = true;
             text.remove_prefix(1);
         }
@@ -67,7 +67,7 @@ bool is_exponent_number(std::string_view text) {
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
     const auto all_digits = [](std::string_view digits) {
-        return std::all_of(digits.begin(), digits.end(), is_digit);
+        return std::all_of(digits.begin(), digits.end(), is_ascii_digit);
     };
     if (whole.empty() && fraction.empty()) {
         return false;
@@ -89,8 +89,7 @@ bool is_placeholder(std::string_view text) {
                                                   "\u2014", "\u2015", "\u2212"};
     while (!text.empty()) {
         const char c = text.front();
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (c > ' ' && c < 0x7f && !is_digit(c) && !letter) {
+        if (c > ' ' && c < 0x7f && !is_ascii_digit(c) && !base::text::is_ascii_letter(c)) {
             text.remove_prefix(1);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "app/core/calendar_date.hpp"
 #include "app/core/event_facets.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/core/widget_time_zones.hpp"
 
@@ -18,8 +19,8 @@ enum class OutputFormat { csv, json };
 
 // What one run of tidewell-cli fetches and where it writes it.
 struct CliOptions {
-    std::string source = "FX Street";
-    std::string timeframe = "today";
+    std::string source{DEFAULT_SOURCE.label};
+    std::string timeframe{DEFAULT_TIMEFRAME.key};
     std::optional<CalendarDate> start_date;
     std::optional<CalendarDate> end_date;
     OutputFormat format = OutputFormat::csv;

@@ -75,7 +75,7 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<EventRow> rows;
     try {
         const base::Endpoints endpoints = endpoints_for(options);
-        quillon::Quillon widget_client(api_key, "Eastern%20Standard%20Time", endpoints);
+        quillon::Quillon widget_client(api_key, std::string(quillon::DEFAULT_TIMEZONE), endpoints);
         widget_client.all_currencies(options.all_currencies);
         widget_client.timezone(options.widget_time_zone);
         const FetchContext context{api_key, nullptr, &widget_client, endpoints};

@@ -1,8 +1,8 @@
 // The tidewell program: loads libapp from its own folder, starts the toolkit inside the load
 // step, and hands what that wrote to a missing error stream to the application's main.
 #include "app/core/core_dumps.hpp"
+#include "base/unique_fd.hpp"
 #include "launcher/font_warning.hpp"
-#include "launcher/unique_fd.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using tidewell::launcher::UniqueFd;
+using base::UniqueFd;
 
 constexpr int ERROR_STREAM = 2;
 
@@ -68,7 +68,7 @@ public:
         ::close(ERROR_STREAM);
         installed_ = false;
         std::string text;
-        if (!reader_ || ::lseek(reader_.get(), 0, SEEK_SET) == -1) {
+        if (!reader_.valid() || ::lseek(reader_.get(), 0, SEEK_SET) == -1) {
             return text;
         }
         char buffer[4096];

@@ -11,9 +11,7 @@
 namespace orrery::calendar_numbers {
 namespace {
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+using base::text::is_ascii_digit;
 
 struct DecimalShape {
     bool negative = false;
@@ -32,13 +30,13 @@ std::optional<DecimalShape> decimal_shape(std::string_view text) {
         ++pos;
     }
     const std::size_t integer_begin = pos;
-    while (pos < text.size() && is_digit(text[pos])) {
+    while (pos < text.size() && is_ascii_digit(text[pos])) {
         ++pos;
     }
     shape.integer_digits = text.substr(integer_begin, pos - integer_begin);
     if (pos < text.size() && text[pos] == '.') {
         const std::size_t fraction_begin = ++pos;
-        while (pos < text.size() && is_digit(text[pos])) {
+        while (pos < text.size() && is_ascii_digit(text[pos])) {
             ++pos;
         }
         shape.fraction_digits = text.substr(fraction_begin, pos - fraction_begin);
@@ -55,7 +53,7 @@ std::optional<DecimalShape> decimal_shape(std::string_view text) {
         }
         const std::size_t exponent_begin = pos;
         long long exponent = 0;
-        while (pos < text.size() && is_digit(text[pos])) {
+        while (pos < text.size() && is_ascii_digit(text[pos])) {
             // Saturate: any exponent this large already over- or underflows.
             exponent = std::min(exponent * 10 + (text[pos] - '0'), 100'000'000LL);
             ++pos;

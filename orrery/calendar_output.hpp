@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The two result forms of the calendar client: the records themselves, or a table.
+// The two result forms of the calendar client: the records themselves, or a table. Library-only:
+// the app and tidewell-cli take the records as the page gives them (see forex_factory.hpp).
 namespace orrery::calendar_output {
 
 // Columns "Date", "Time", "Currency", "Name", "Actual", "Forecast", "Previous", one row per

@@ -397,12 +397,10 @@ private:
     std::bitset<static_cast<std::size_t>(Field::count)> bad_;
 };
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+using base::text::is_ascii_space;
 
 std::size_t skip_space(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && is_space(text[pos])) {
+    while (pos < text.size() && is_ascii_space(text[pos])) {
         ++pos;
     }
     return pos;
@@ -461,7 +459,7 @@ std::vector<State> read_states(std::string_view script, const StateLimits& limit
             json::sax_parse(rest.begin(), rest.end(), &reader, json::input_format_t::json, false);
         if (reader.limit()) {
             base::console::write_line("Warning: the calendar state" + *reader.limit() +
-                                "; it was not read.");
+                                      "; it was not read.");
             break;
         }
         if (read) {

@@ -1,12 +1,12 @@
 #include "orrery/forex_factory.hpp"
 
+#include "base/month_names.hpp"
 #include "orrery/calendar_conversions.hpp"
 #include "orrery/calendar_output.hpp"
 #include "orrery/calendar_parser.hpp"
 #include "orrery/news_parser.hpp"
 #include "orrery/page_time_zone.hpp"
 
-#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -36,7 +36,8 @@ std::string period_word(int shift) {
 
 } // namespace
 
-ForexFactory::ForexFactory(std::string api_key, int shift_, bool use_json_, base::Endpoints endpoints)
+ForexFactory::ForexFactory(std::string api_key, int shift_, bool use_json_,
+                           base::Endpoints endpoints)
     : shift(shift_)
     , base_url(endpoints.calendar_site)
     , use_json(use_json_)
@@ -51,7 +52,8 @@ void ForexFactory::api_key(std::string key) {
 
 std::string ForexFactory::get_html_content(const std::string& url_endpoint,
                                            const scraper::Headers& headers, int timeout,
-                                           const std::string& tag, const base::Endpoints& endpoints) {
+                                           const std::string& tag,
+                                           const base::Endpoints& endpoints) {
     return scraper::fetch_markup(page_request(url_endpoint, headers, timeout, tag, endpoints)).text;
 }
 
@@ -109,12 +111,10 @@ CalendarResult ForexFactory::get_specific_month(int month, int year) {
 }
 
 std::optional<std::string> ForexFactory::month_to_string(int month) {
-    static constexpr std::array<const char*, 12> tokens = {
-        "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
     if (month < 1 || month > 12) {
         return std::nullopt;
     }
-    return tokens[static_cast<std::size_t>(month - 1)];
+    return std::string(base::MONTH_ABBREVIATIONS[static_cast<std::size_t>(month - 1)]);
 }
 
 std::vector<CalendarRecord> ForexFactory::parse_soup_data(const base::html::Document& soup) const {

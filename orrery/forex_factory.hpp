@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orrery/calendar_record.hpp"
 #include "base/endpoints.hpp"
 #include "base/html/document.hpp"
+#include "orrery/calendar_record.hpp"
 #include "orrery/news_records.hpp"
 #include "orrery/record_table.hpp"
 #include "orrery/scraper/scraper.hpp"
@@ -29,27 +29,49 @@ template <typename T>
 using RecordsOrTable = std::variant<T, RecordTable>;
 
 // Client of the Forex Factory calendar site, read through the scraping service.
+//
+// Library-only surface. The app and tidewell-cli call only the first group below, always in
+// the records form (use_json true). The rest is kept for other programs that link liborrery;
+// only tests, fuzz targets and benchmarks call it here:
+//  - the table form: use_json false, CalendarResult::table, RecordsOrTable and RecordTable
+//    (record_table.hpp, calendar_output.hpp);
+//  - the CSV file writers: save_and_return(..., save_to_csv) and the table form of
+//    get_news_stories(), which write into the working directory;
+//  - the news calls and their parser (news_parser.hpp);
+//  - get_specific_week(), get_html_content(), parse_soup_data(), month_to_string() and the
+//    convert_to_* readers, and the public members headers, shift and base_url.
 class ForexFactory {
 public:
     explicit ForexFactory(std::string api_key, int shift = 0, bool use_json = true,
                           base::Endpoints endpoints = base::Endpoints::configured());
 
+    // What the app and tidewell-cli call.
+
     const std::string& api_key() const { return _api_key; }
     // Stores the key and rebuilds `headers` whole.
     void api_key(std::string key);
 
-    // One scraping-service request; the page markup, or empty text after any failure
-    // (the console line is written). Never throws.
-    static std::string get_html_content(const std::string& url_endpoint,
-                                        const scraper::Headers& headers, int timeout = 30,
-                                        const std::string& tag = "body",
-                                        const base::Endpoints& endpoints = base::Endpoints::configured());
-
     CalendarResult get_today();
     CalendarResult get_week();
     CalendarResult get_month();
-    CalendarResult get_specific_week(int month, int day, int year);
     CalendarResult get_specific_month(int month, int year);
+
+    // The console line of the last calendar call's failure (a failed request, or a page
+    // without a calendar table); empty after a call that succeeded.
+    const std::string& last_failure() const { return last_failure_; }
+    // The service's answer status behind that failure when it was an answer other than 200.
+    std::optional<int> last_failure_status() const { return last_failure_status_; }
+
+    // Library-only from here on (see above).
+
+    // One scraping-service request; the page markup, or empty text after any failure
+    // (the console line is written). Never throws.
+    static std::string
+    get_html_content(const std::string& url_endpoint, const scraper::Headers& headers,
+                     int timeout = 30, const std::string& tag = "body",
+                     const base::Endpoints& endpoints = base::Endpoints::configured());
+
+    CalendarResult get_specific_week(int month, int day, int year);
     static std::optional<std::string> month_to_string(int month);
 
     std::vector<CalendarRecord> parse_soup_data(const base::html::Document& soup) const;
@@ -71,12 +93,6 @@ public:
     RecordsOrTable<std::vector<NewsStory>> get_news_stories();
     // The title and article links of a story or event page; never saves a file.
     RecordsOrTable<NewsEventInfo> news_event_info(const std::string& url);
-
-    // The console line of the last calendar call's failure (a failed request, or a page
-    // without a calendar table); empty after a call that succeeded.
-    const std::string& last_failure() const { return last_failure_; }
-    // The service's answer status behind that failure when it was an answer other than 200.
-    std::optional<int> last_failure_status() const { return last_failure_status_; }
 
     scraper::Headers headers;
     int shift = 0;

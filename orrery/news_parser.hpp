@@ -9,7 +9,8 @@
 
 // Reading the site's news pages. Both readers write their warnings to the console, give no
 // value for a page with fewer than two sections, and throw std::runtime_error for an item that
-// lacks the element or attribute they read.
+// lacks the element or attribute they read. Library-only: the app and tidewell-cli read no news
+// (see forex_factory.hpp).
 namespace orrery::news_parser {
 
 // The stories of the news page; links are `site_base` followed by the story's href.

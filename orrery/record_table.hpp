@@ -15,7 +15,8 @@ using TableCell = std::variant<std::monostate, std::string, long long, double>;
 // line, no row numbers, commas between fields, double quotes only around fields that need them,
 // an empty field for no value and LF line ends. A column of whole numbers only is written as
 // whole numbers; a column that mixes whole and floating-point numbers is written in
-// floating-point form throughout (0 becomes 0.0).
+// floating-point form throughout (0 becomes 0.0). Library-only: the app and tidewell-cli use
+// the records form and write their own CSV (see forex_factory.hpp).
 class RecordTable {
 public:
     RecordTable() = default;

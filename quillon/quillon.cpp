@@ -26,14 +26,6 @@ orrery::scraper::Headers headers_for(const std::string& key) {
     return {{"Authorization", "Bearer " + key}};
 }
 
-// "%Y%m%d"
-std::string compact_date(std::chrono::year_month_day date) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d%02u%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return buffer;
-}
-
 std::chrono::year_month_day local_date_shifted_by(std::chrono::days offset) {
     return std::chrono::year_month_day{
         std::chrono::floor<std::chrono::days>(base::clock::local_now() + offset)};
@@ -41,12 +33,20 @@ std::chrono::year_month_day local_date_shifted_by(std::chrono::days offset) {
 
 } // namespace
 
+std::string compact_date(std::chrono::year_month_day date) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d%02u%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return buffer;
+}
+
 Quillon::Quillon(std::string api_key, std::string timezone, base::Endpoints endpoints)
     : _api_key(std::move(api_key))
     , _headers(headers_for(_api_key))
-    , _timezone(std::move(timezone))
     , _currency_list{"USD", "EUR", "GBP", "JPY", "AUD", "CAD", "CHF", "NZD"}
-    , endpoints_(std::move(endpoints)) {}
+    , endpoints_(std::move(endpoints)) {
+    this->timezone(timezone);
+}
 
 void Quillon::api_key(std::string key) {
     _api_key = std::move(key);
@@ -100,9 +100,8 @@ std::vector<WidgetRecord> Quillon::month() {
 std::vector<WidgetRecord> Quillon::range(const std::string& start_date,
                                          const std::string& end_date) {
     // The window's own dates place the rows when they read as dates.
-    return fetch(
-        start_date, end_date,
-        WidgetYearRule::for_range_texts(start_date, end_date, base::clock::local_today()));
+    return fetch(start_date, end_date,
+                 WidgetYearRule::for_range_texts(start_date, end_date, base::clock::local_today()));
 }
 
 std::string Quillon::url(const std::string& start_date, const std::string& end_date) const {

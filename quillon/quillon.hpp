@@ -4,18 +4,23 @@
 #include "orrery/scraper/scraper.hpp"
 #include "quillon/widget_record.hpp"
 #include "quillon/widget_year.hpp"
+#include "quillon/widget_zone.hpp"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillon {
 
+// A date as range() takes it: "%Y%m%d".
+std::string compact_date(std::chrono::year_month_day date);
+
 // Client of the FX Street calendar widget, read through the scraping service.
 class Quillon {
 public:
-    explicit Quillon(std::string api_key, std::string timezone = "Eastern%20Standard%20Time",
+    explicit Quillon(std::string api_key, std::string timezone = std::string(DEFAULT_TIMEZONE),
                      base::Endpoints endpoints = base::Endpoints::configured());
 
     const std::string& api_key() const { return _api_key; }

@@ -1,23 +1,21 @@
 #include "quillon/widget_datetime.hpp"
 
+#include "base/month_names.hpp"
+#include "base/text/text.hpp"
+
 #include <array>
 #include <cstdio>
 
 namespace quillon {
 namespace {
 
+using base::MONTH_ABBREVIATIONS;
+
 constexpr std::array<std::string_view, 7> weekday_names = {
     "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
-constexpr std::array<std::string_view, 12> month_abbreviations = {
-    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using base::text::ascii_lower;
+using base::text::is_ascii_space;
 
 // Walks the text left to right; every step either consumes what it expects or fails.
 class Reader {
@@ -50,7 +48,7 @@ public:
 
     bool blanks() {
         const std::size_t start = position_;
-        while (!at_end() && is_blank(text_[position_])) {
+        while (!at_end() && is_ascii_space(text_[position_])) {
             ++position_;
         }
         return position_ > start;
@@ -113,7 +111,7 @@ WidgetClockText read_widget_clock(std::string_view text) {
     std::optional<unsigned> hour_number;
     std::optional<unsigned> minute_number;
     const bool matched = reader.name(weekday_names) && reader.literal(',') && reader.blanks() &&
-                         (month_index = reader.name(month_abbreviations)) && reader.blanks() &&
+                         (month_index = reader.name(MONTH_ABBREVIATIONS)) && reader.blanks() &&
                          (day_number = reader.number(1, 31)) && reader.blanks() &&
                          (hour_number = reader.number(0, 23)) && reader.literal(':') &&
                          (minute_number = reader.number(0, 59)) && reader.at_end();

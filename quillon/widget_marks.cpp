@@ -26,8 +26,7 @@ std::string_view level_name(std::string_view level) {
 
 std::string digits_of(std::string_view text) {
     std::string digits;
-    std::ranges::copy_if(text, std::back_inserter(digits),
-                         [](char c) { return c >= '0' && c <= '9'; });
+    std::ranges::copy_if(text, std::back_inserter(digits), base::text::is_ascii_digit);
     return digits;
 }
 

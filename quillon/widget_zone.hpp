@@ -5,6 +5,9 @@
 
 namespace quillon {
 
+// The zone the widget is asked to write its times in unless told otherwise.
+inline constexpr std::string_view DEFAULT_TIMEZONE = "Eastern Standard Time";
+
 // The IANA zone of the Windows zone name a widget address carries, written as in the address
 // ("Eastern%20Standard%20Time") or plainly ("Eastern Standard Time"): "America/New_York".
 // Empty when ICU does not know the name.

@@ -1,6 +1,6 @@
 #include "app/core/atomic_file.hpp"
 
-#include "app/core/unique_fd.hpp"
+#include "base/unique_fd.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -96,14 +96,14 @@ private:
 
 struct TemporaryFile {
     fs::path path;
-    UniqueFd fd;
+    base::UniqueFd fd;
 };
 
 TemporaryFile create_temporary(const fs::path& folder, const std::string& file_name, mode_t mode) {
     constexpr int attempts = 100;
     for (int i = 0; i < attempts; ++i) {
         fs::path candidate = folder / ("." + file_name + "." + random_suffix());
-        UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        base::UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.valid()) {
             return {std::move(candidate), std::move(fd)};
         }
@@ -175,7 +175,7 @@ fs::path replaced_file(const fs::path& file) {
 }
 
 void sync_folder(const fs::path& folder) {
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    base::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) {
         throw_io(errno, folder);
     }

@@ -1,6 +1,6 @@
 #include "app/core/bounded_file.hpp"
 
-#include "app/core/unique_fd.hpp"
+#include "base/unique_fd.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -36,7 +36,7 @@ BoundedReadError::BoundedReadError(Reason reason, int error_number,
 std::optional<std::string> read_bounded_file(const std::filesystem::path& file,
                                              std::size_t max_bytes) {
     using Reason = BoundedReadError::Reason;
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    base::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid()) {
         if (errno == ENOENT) {
             return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/core/date_parsing.hpp"
 
+#include "base/month_names.hpp"
 #include "base/text/text.hpp"
 
 #include <charconv>
@@ -8,16 +9,8 @@
 namespace tidewell {
 namespace {
 
-constexpr std::array<std::string_view, 12> month_abbreviations = {
-    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using base::text::ascii_lower;
+using base::text::is_ascii_digit;
 
 struct Fields {
     int year = 0;
@@ -42,8 +35,8 @@ bool match_from(std::string_view text, std::size_t pos, std::string_view format,
     const std::string_view rest = text.substr(pos);
     switch (directive) {
     case 'Y': {
-        if (rest.size() < 4 || !is_digit(rest[0]) || !is_digit(rest[1]) || !is_digit(rest[2]) ||
-            !is_digit(rest[3])) {
+        if (rest.size() < 4 || !is_ascii_digit(rest[0]) || !is_ascii_digit(rest[1]) ||
+            !is_ascii_digit(rest[2]) || !is_ascii_digit(rest[3])) {
             return false;
         }
         fields.year = std::stoi(std::string(rest.substr(0, 4)));
@@ -53,7 +46,7 @@ bool match_from(std::string_view text, std::size_t pos, std::string_view format,
     case 'd': {
         const unsigned highest = directive == 'm' ? 12 : 31;
         unsigned& target = directive == 'm' ? fields.month : fields.day;
-        if (rest.size() >= 2 && is_digit(rest[0]) && is_digit(rest[1])) {
+        if (rest.size() >= 2 && is_ascii_digit(rest[0]) && is_ascii_digit(rest[1])) {
             const unsigned value = static_cast<unsigned>((rest[0] - '0') * 10 + (rest[1] - '0'));
             if (value >= 1 && value <= highest) {
                 target = value;
@@ -62,7 +55,7 @@ bool match_from(std::string_view text, std::size_t pos, std::string_view format,
                 }
             }
         }
-        if (!rest.empty() && is_digit(rest[0]) && rest[0] != '0') {
+        if (!rest.empty() && is_ascii_digit(rest[0]) && rest[0] != '0') {
             target = static_cast<unsigned>(rest[0] - '0');
             return match_from(text, pos + 1, format, next, fields);
         }
@@ -73,8 +66,8 @@ bool match_from(std::string_view text, std::size_t pos, std::string_view format,
             return false;
         }
         const std::string word = {ascii_lower(rest[0]), ascii_lower(rest[1]), ascii_lower(rest[2])};
-        for (std::size_t i = 0; i < month_abbreviations.size(); ++i) {
-            if (word == month_abbreviations[i]) {
+        for (std::size_t i = 0; i < base::MONTH_ABBREVIATIONS.size(); ++i) {
+            if (word == base::MONTH_ABBREVIATIONS[i]) {
                 fields.month = static_cast<unsigned>(i + 1);
                 return match_from(text, pos + 3, format, next, fields);
             }

@@ -2,6 +2,7 @@
 
 #include "app/core/bounded_json.hpp"
 #include "app/core/date_parsing.hpp"
+#include "app/core/fetch_choices.hpp"
 
 #include <array>
 #include <cstdio>
@@ -175,7 +176,7 @@ bool cache_matches_view(const CachedFetch& cache, const FetchedView& view, Calen
     if (cache.view.source != view.source || cache.view.timeframe != view.timeframe) {
         return false;
     }
-    if (view.timeframe == "Specific dates") {
+    if (view.timeframe == SPECIFIC_DATES_LABEL) {
         return view.start && view.end && cache.view.start == view.start &&
                cache.view.end == view.end;
     }

@@ -41,6 +41,10 @@ inline constexpr std::array<TimeframeChoice, 4> TIMEFRAME_CHOICES = {{
     {SPECIFIC_DATES_LABEL, SPECIFIC_KEY},
 }};
 
+// A fresh window's choices, and the command-line tool's: the first entry of each menu.
+inline constexpr const SourceChoice& DEFAULT_SOURCE = SOURCE_CHOICES.front();
+inline constexpr const TimeframeChoice& DEFAULT_TIMEFRAME = TIMEFRAME_CHOICES.front();
+
 // The currencies FX Street rows are kept in, as the Settings page offers them; the first is the
 // default.
 struct WidgetCurrencyChoice {

@@ -5,15 +5,14 @@
 #include "app/core/fetch_error.hpp"
 #include "app/core/normalize.hpp"
 #include "base/clock.hpp"
+#include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
 #include "orrery/scraper/request_abort.hpp"
-#include "base/text/text.hpp"
 #include "quillon/quillon.hpp"
 #include "quillon/widget_zone.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -31,13 +30,6 @@ void throw_if_failed(const Client& client) {
         }
         throw FetchError(client.last_failure(), client.last_failure_status());
     }
-}
-
-std::string compact_date(CalendarDate date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return text;
 }
 
 bool within(const EventRow& row, CalendarDate start, CalendarDate end) {
@@ -85,7 +77,7 @@ std::vector<EventRow> fetch_site_month(const orrery::ForexFactory& client, int y
 std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::string_view timeframe,
                                           CalendarDate today, CalendarDate start, CalendarDate end,
                                           const FetchContext& context) {
-    if (timeframe == "specific") {
+    if (timeframe == SPECIFIC_KEY) {
         const auto months = _months_between(start, end);
         return fetch_months(
             months.size(),
@@ -109,6 +101,7 @@ std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::str
 
 std::vector<EventRow> fetch_calendar_widget(quillon::Quillon& client, std::string_view timeframe,
                                             CalendarDate start, CalendarDate end) {
+    using quillon::compact_date;
     const std::vector<quillon::WidgetRecord> records =
         timeframe == "today"   ? client.today()
         : timeframe == "week"  ? client.week()
@@ -159,7 +152,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
 
     CalendarDate start = today;
     CalendarDate end = today;
-    if (timeframe == "specific") {
+    if (timeframe == SPECIFIC_KEY) {
         start = start_date.value_or(today);
         end = end_date.value_or(start);
         if (end < start) {
@@ -184,7 +177,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
         std::unique_ptr<quillon::Quillon> own_client;
         quillon::Quillon* client = context.quillon_client;
         if (client == nullptr) {
-            own_client = std::make_unique<quillon::Quillon>(api_key, "Eastern%20Standard%20Time",
+            own_client = std::make_unique<quillon::Quillon>(api_key, std::string(quillon::DEFAULT_TIMEZONE),
                                                             context.endpoints);
             client = own_client.get();
         }
@@ -198,7 +191,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
     if (context.stop.stop_requested()) {
         throw FetchCancelled();
     }
-    if (timeframe == "specific") {
+    if (timeframe == SPECIFIC_KEY) {
         std::erase_if(rows, [&](const EventRow& row) { return !within(row, start, end); });
     }
     return rows;

@@ -1,7 +1,7 @@
 #include "app/core/user_file.hpp"
 
 #include "app/core/atomic_file.hpp"
-#include "app/core/unique_fd.hpp"
+#include "base/unique_fd.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<UserFileFailure> write_directly(const fs::path& path, std::string_view text) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    base::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) {
         return UserFileFailure{errno, std::strerror(errno)};
     }

@@ -1,16 +1,14 @@
 #include "app/core/value_order.hpp"
 
-#include "orrery/calendar_numbers.hpp"
 #include "base/text/text.hpp"
+#include "orrery/calendar_numbers.hpp"
 
 #include <string>
 
 namespace tidewell {
 namespace {
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+using base::text::is_ascii_digit;
 
 // The factor of a trailing magnitude letter, 1 for "%", none for any other last character.
 std::optional<double> suffix_scale(char c) {
@@ -63,10 +61,10 @@ std::optional<double> value_number(std::string_view text) {
             number += rest[i];
             continue;
         }
-        const bool grouped = i > 0 && is_digit(rest[i - 1]) && i + 3 < rest.size() &&
-                             is_digit(rest[i + 1]) && is_digit(rest[i + 2]) &&
-                             is_digit(rest[i + 3]) &&
-                             (i + 4 == rest.size() || !is_digit(rest[i + 4]));
+        const bool grouped = i > 0 && is_ascii_digit(rest[i - 1]) && i + 3 < rest.size() &&
+                             is_ascii_digit(rest[i + 1]) && is_ascii_digit(rest[i + 2]) &&
+                             is_ascii_digit(rest[i + 3]) &&
+                             (i + 4 == rest.size() || !is_ascii_digit(rest[i + 4]));
         if (!grouped) {
             return std::nullopt;
         }

@@ -36,7 +36,7 @@ void TidewellApp::_on_fetch() {
     const std::string timeframe(timeframe_key(_timeframe.get()).value_or(_timeframe.get()));
     std::optional<CalendarDate> start;
     std::optional<CalendarDate> end;
-    if (timeframe == "specific") {
+    if (timeframe == SPECIFIC_KEY) {
         const window::EnteredDates dates = window::read_date_entries(*start_entry, *end_entry);
         start = dates.start;
         end = dates.end;

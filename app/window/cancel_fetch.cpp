@@ -16,11 +16,7 @@
 namespace tidewell {
 
 QWidget* TidewellApp::build_cancel_row(QWidget* parent) {
-    // Fusion fills the whole groove of a busy bar, which at this height reads as a full bar;
-    // drawn from a style sheet, a busy bar shows a chunk sliding along an empty track.
-    progress->setStyleSheet("QProgressBar { border: none; border-radius: 4px; "
-                            "background: #3a3d42; }"
-                            "QProgressBar::chunk { border-radius: 4px; background: #3b8ed0; }");
+    progress->setStyleSheet(window::progress_bar_style());
 
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);

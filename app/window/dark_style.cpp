@@ -113,32 +113,61 @@ void StarMaskStyle::drawControl(ControlElement element, const QStyleOption* opti
 
 QPalette dark_palette() {
     QPalette palette;
-    const QColor window("#242424");
-    const QColor base("#343638");
-    const QColor text("#dce4ee");
-    const QColor button("#3a3d42");
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, QColor("#2b2b2b"));
-    palette.setColor(QPalette::ToolTipBase, QColor("#2b2b2b"));
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, QColor("#9e9e9e"));
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, button);
-    palette.setColor(QPalette::ButtonText, QColor("#dce4ee"));
-    palette.setColor(QPalette::BrightText, QColor("#ff7777"));
-    palette.setColor(QPalette::Highlight, QColor("#245b9e"));
-    palette.setColor(QPalette::HighlightedText, QColor("#ffffff"));
-    palette.setColor(QPalette::Link, QColor("#77aaff"));
+    palette.setColor(QPalette::Window, WINDOW_COLOUR);
+    palette.setColor(QPalette::WindowText, TEXT_COLOUR);
+    palette.setColor(QPalette::Base, ENTRY_COLOUR);
+    palette.setColor(QPalette::AlternateBase, PANEL_COLOUR);
+    palette.setColor(QPalette::ToolTipBase, PANEL_COLOUR);
+    palette.setColor(QPalette::ToolTipText, TEXT_COLOUR);
+    palette.setColor(QPalette::PlaceholderText, PLACEHOLDER_COLOUR);
+    palette.setColor(QPalette::Text, TEXT_COLOUR);
+    palette.setColor(QPalette::Button, BUTTON_COLOUR);
+    palette.setColor(QPalette::ButtonText, TEXT_COLOUR);
+    palette.setColor(QPalette::BrightText, FAILURE_COLOUR);
+    palette.setColor(QPalette::Highlight, SELECTION_COLOUR);
+    palette.setColor(QPalette::HighlightedText, WHITE);
+    palette.setColor(QPalette::Link, LINK_COLOUR);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Disabled, role, QColor("#808080"));
+        palette.setColor(QPalette::Disabled, role, DISABLED_TEXT_COLOUR);
     }
-    palette.setColor(QPalette::Disabled, QPalette::Button, QColor("#3a4a5a"));
+    palette.setColor(QPalette::Disabled, QPalette::Button, DISABLED_BUTTON_COLOUR);
     // A disabled entry sinks into its panel: the panel's fill and a dim placeholder.
-    palette.setColor(QPalette::Disabled, QPalette::Base, QColor("#2b2b2b"));
-    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor("#5c5c5c"));
+    palette.setColor(QPalette::Disabled, QPalette::Base, PANEL_COLOUR);
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, DISABLED_PLACEHOLDER_COLOUR);
     return palette;
+}
+
+QString rounded_panel_style(const QString& object_name) {
+    return QString("QFrame#%1 { background-color: %2; border-radius: 12px; }")
+        .arg(object_name, PANEL_COLOUR.name());
+}
+
+QString progress_bar_style() {
+    // Fusion fills the whole groove of a busy bar, which at this height reads as a full bar;
+    // drawn from a style sheet, a busy bar shows a chunk sliding along an empty track.
+    return QString("QProgressBar { border: none; border-radius: 4px; background: %1; }"
+                   "QProgressBar::chunk { border-radius: 4px; background: %2; }")
+        .arg(BUTTON_COLOUR.name(), PROGRESS_CHUNK_COLOUR.name());
+}
+
+QString event_table_style() {
+    return QString(R"(
+QTableView {
+    background-color: %1;
+    color: %2;
+    border: 0px;
+    selection-background-color: %3;
+    selection-color: %4;
+}
+QHeaderView::section {
+    background-color: %5;
+    color: %4;
+    border: none;
+    padding: 8px 7px;
+}
+)")
+        .arg(TABLE_COLOUR.name(), TABLE_TEXT_COLOUR.name(), SELECTION_COLOUR.name(), WHITE.name(),
+             HEADING_COLOUR.name());
 }
 
 void set_accent(QWidget* widget) {

@@ -1,6 +1,7 @@
 #include "app/window/event_table_model.hpp"
 
 #include "app/core/shown_values.hpp"
+#include "app/window/dark_style.hpp"
 #include "app/window/impact_marker.hpp"
 #include "app/window/table_columns.hpp"
 
@@ -26,7 +27,6 @@ bool marks_missing_time(const EventRow& row, std::string_view title) {
 }
 
 const QString NO_TIME_TOOLTIP = QStringLiteral("FX Street gave no time for this event");
-const QColor NO_TIME_COLOUR{"#8c8c8c"};
 
 } // namespace
 

@@ -4,7 +4,6 @@
 #include "app/window/row_catalog.hpp"
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,9 +55,6 @@ private:
     std::map<std::string, QString, std::less<>> heading_tooltips_;
     std::optional<RowIndex> marked_;
 };
-
-// The background of the row released next: warm, dark enough for the table's light text.
-inline const QColor NEXT_RELEASE_BACKGROUND{"#5a4712"};
 
 // Column alignment of the table: centred except "Event" and "Country", which are left.
 Qt::Alignment column_alignment(int column);

@@ -1,5 +1,7 @@
 #include "app/window/impact_marker.hpp"
 
+#include "app/window/dark_style.hpp"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -7,26 +9,26 @@ namespace tidewell::window {
 
 std::optional<QColor> impact_colour(std::string_view impact) {
     if (impact == "High") {
-        return QColor("#e5484d");
+        return HIGH_IMPACT_COLOUR;
     }
     if (impact == "Medium") {
-        return QColor("#f0883e");
+        return MEDIUM_IMPACT_COLOUR;
     }
     if (impact == "Low") {
-        return QColor("#e8c547");
+        return LOW_IMPACT_COLOUR;
     }
     if (impact == "Non-Economic") {
-        return QColor("#8b9099");
+        return NON_ECONOMIC_COLOUR;
     }
     return std::nullopt;
 }
 
 std::optional<QColor> outcome_colour(std::string_view outcome) {
     if (outcome == "better") {
-        return QColor("#4cd07d");
+        return BETTER_COLOUR;
     }
     if (outcome == "worse") {
-        return QColor("#ff6b6b");
+        return WORSE_COLOUR;
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "app/window/layout_helpers.hpp"
 
+#include "app/window/dark_style.hpp"
+
 #include <QBoxLayout>
 #include <QFrame>
 #include <QVBoxLayout>
@@ -19,8 +21,7 @@ void add_padded(QBoxLayout* layout, QWidget* child, QMargins space, Qt::Alignmen
 QFrame* rounded_panel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
-    panel->setStyleSheet(QString("QFrame#%1 { background-color: #2b2b2b; border-radius: 12px; }")
-                             .arg(QString::fromLatin1(name)));
+    panel->setStyleSheet(rounded_panel_style(QString::fromLatin1(name)));
     return panel;
 }
 

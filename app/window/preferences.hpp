@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/fetch_choices.hpp"
+#include "app/core/refresh_plan.hpp"
 #include "app/core/widget_time_zones.hpp"
 
 #include <QByteArray>
@@ -15,14 +16,14 @@ namespace tidewell::window {
 // The view the window keeps between runs. Every member holds its default until read.
 struct SavedView {
     QByteArray geometry; // QWidget::saveGeometry(); empty: the built-in size
-    std::string source = "FX Street";
-    std::string timeframe = "Today";
+    std::string source{DEFAULT_SOURCE.label};
+    std::string timeframe{DEFAULT_TIMEFRAME.label};
     std::string start_date; // the date entries as typed
     std::string end_date;
     std::string sort_key = "_date";
     bool sort_reverse = false;
     std::map<std::string, int> column_widths; // by column title; only columns the user sized
-    std::string refresh = "Off";
+    std::string refresh{REFRESH_CHOICES.front()};
     // FX Street on the Settings page: a key of WIDGET_CURRENCY_CHOICES, and the Windows zone name
     // the widget is asked to write its times in.
     std::string widget_currencies{WIDGET_CURRENCY_CHOICES.front().key};

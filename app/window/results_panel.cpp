@@ -20,25 +20,6 @@
 #include <algorithm>
 
 namespace tidewell {
-namespace {
-
-constexpr const char* TABLE_STYLE = R"(
-QTableView {
-    background-color: #24272e;
-    color: #eeeeee;
-    border: 0px;
-    selection-background-color: #245b9e;
-    selection-color: #ffffff;
-}
-QHeaderView::section {
-    background-color: #353a45;
-    color: #ffffff;
-    border: none;
-    padding: 8px 7px;
-}
-)";
-
-} // namespace
 
 void TidewellApp::_build_results() {
     using window::add_padded;
@@ -100,7 +81,7 @@ void TidewellApp::_build_results() {
     tree->setItemDelegate(new window::CutTextTooltipDelegate(tree));
     tree->setItemDelegateForColumn(window::table_column("Impact"),
                                    new window::ImpactMarkerDelegate(tree));
-    tree->setStyleSheet(TABLE_STYLE);
+    tree->setStyleSheet(window::event_table_style());
     tree->setShowGrid(false);
     tree->setWordWrap(false);
     tree->setTextElideMode(Qt::ElideRight);

@@ -1,5 +1,7 @@
 #include "app/window/tidewell_app.hpp"
 
+#include "app/core/fetch_choices.hpp"
+#include "app/core/refresh_plan.hpp"
 #include "app/core/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
@@ -86,9 +88,9 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _sort_key = "_date";
     _sort_reverse = false;
 
-    _source.set("FX Street");
-    _timeframe.set("Today");
-    _refresh.set("Off");
+    _source.set(std::string(DEFAULT_SOURCE.label));
+    _timeframe.set(std::string(DEFAULT_TIMEFRAME.label));
+    _refresh.set(std::string(REFRESH_CHOICES.front()));
     _search.set("");
     _search.trace_write([this] { _render_rows(); });
 
@@ -159,7 +161,7 @@ const std::shared_ptr<window::FetchResultQueue>& TidewellApp::_fetch_results() c
 void TidewellApp::make_clients(const std::string& api_key) {
     _orrery_client = std::make_shared<orrery::ForexFactory>(api_key, 0, true, setup_.endpoints);
     _quillon_client =
-        std::make_shared<quillon::Quillon>(api_key, "Eastern%20Standard%20Time", setup_.endpoints);
+        std::make_shared<quillon::Quillon>(api_key, std::string(quillon::DEFAULT_TIMEZONE), setup_.endpoints);
 }
 
 void TidewellApp::install_shortcuts() {

@@ -47,10 +47,6 @@ bool closes_sibling(std::string_view opening, std::string_view open) {
     return false;
 }
 
-bool is_ascii_alpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool is_tag_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
@@ -134,11 +130,12 @@ void for_each_tag(std::string_view markup, Visitor&& visit) {
         }
         const char next = markup[pos + 1];
         if (next == '!' || next == '?' ||
-            (next == '/' && (pos + 2 >= markup.size() || !is_ascii_alpha(markup[pos + 2])))) {
+            (next == '/' &&
+             (pos + 2 >= markup.size() || !text::is_ascii_letter(markup[pos + 2])))) {
             pos = markup_declaration_end(markup, pos);
             continue;
         }
-        if (!is_ascii_alpha(next) && next != '/') {
+        if (!text::is_ascii_letter(next) && next != '/') {
             ++pos;
             continue;
         }

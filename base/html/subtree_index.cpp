@@ -60,10 +60,7 @@ private:
     // Finds the words ending in what was written since the last search.
     void search() {
         for (std::size_t i = searched_; i < window_.size(); ++i) {
-            char& c = window_[i];
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
+            window_[i] = text::ascii_lower(window_[i]);
         }
         const std::size_t window_start = written_ - window_.size();
         for (std::size_t w = 0; w < index_.words_.size(); ++w) {

@@ -25,6 +25,21 @@ std::string case_fold(std::string_view text);
 // Lower-cases ASCII letters only; every other byte is kept.
 std::string ascii_lower(std::string_view text);
 
+// Single bytes, for the fixed forms (dates, numbers, tags) the pages write in ASCII.
+inline bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool is_ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+// Space, tab, LF, CR, form feed and vertical tab.
+inline bool is_ascii_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+inline char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Number of code points (invalid bytes count one each).
 std::size_t code_point_count(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "sample_pages/markup_text.hpp"
 
+#include "base/month_names.hpp"
+
 #include <array>
 
 namespace tidewell::sample {
@@ -8,8 +10,6 @@ namespace {
 
 constexpr std::array<std::string_view, 7> weekday_names = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string two_digits(long long value) {
     return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
@@ -49,8 +49,10 @@ std::string_view short_weekday_name(std::chrono::weekday day) {
     return weekday_name(day).substr(0, 3);
 }
 
-std::string_view short_month_name(std::chrono::month month) {
-    return month_names[static_cast<unsigned>(month) - 1];
+std::string short_month_name(std::chrono::month month) {
+    std::string name(base::MONTH_ABBREVIATIONS[static_cast<unsigned>(month) - 1]);
+    name.front() = static_cast<char>(name.front() - 'a' + 'A');
+    return name;
 }
 
 std::string twelve_hour_time(std::chrono::minutes time_of_day) {

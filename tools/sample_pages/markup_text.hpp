@@ -13,7 +13,7 @@ std::string escape_html(std::string_view text);
 // English names: "Mon" / "Monday", "Jan" / "January".
 std::string_view short_weekday_name(std::chrono::weekday day);
 std::string_view weekday_name(std::chrono::weekday day);
-std::string_view short_month_name(std::chrono::month month);
+std::string short_month_name(std::chrono::month month);
 
 // "8:30am", "12:05pm"
 std::string twelve_hour_time(std::chrono::minutes time_of_day);

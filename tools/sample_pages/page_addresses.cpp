@@ -1,6 +1,7 @@
 #include "sample_pages/page_addresses.hpp"
 
-#include <array>
+#include "base/month_names.hpp"
+
 #include <charconv>
 #include <map>
 #include <string>
@@ -10,9 +11,6 @@ namespace tidewell::sample {
 namespace {
 
 using namespace std::chrono;
-
-constexpr std::array<std::string_view, 12> month_tokens = {
-    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
 std::optional<int> read_number(std::string_view digits) {
     if (digits.empty() || digits.size() > 4) {
@@ -27,8 +25,8 @@ std::optional<int> read_number(std::string_view digits) {
 }
 
 std::optional<month> read_month_token(std::string_view token) {
-    for (unsigned index = 0; index < month_tokens.size(); ++index) {
-        if (token == month_tokens[index]) {
+    for (unsigned index = 0; index < base::MONTH_ABBREVIATIONS.size(); ++index) {
+        if (token == base::MONTH_ABBREVIATIONS[index]) {
             return month{index + 1};
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/settings_store.hpp"
+#include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/table_columns.hpp"

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace tidewell {
+namespace base {
 
 // Owns a POSIX file descriptor and closes it when dropped.
 class UniqueFd {
@@ -16,8 +16,7 @@ public:
         : fd_(std::exchange(other.fd_, -1)) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         if (this != &other) {
-            close();
-            fd_ = std::exchange(other.fd_, -1);
+            reset(std::exchange(other.fd_, -1));
         }
         return *this;
     }
@@ -35,8 +34,14 @@ public:
         return ::close(std::exchange(fd_, -1));
     }
 
+    // Closes the descriptor held, if any, and takes `fd` in its place.
+    void reset(int fd = -1) {
+        close();
+        fd_ = fd;
+    }
+
 private:
     int fd_ = -1;
 };
 
-} // namespace tidewell
+} // namespace base

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/show_times_in.hpp"
+
 #include <QByteArray>
 #include <filesystem>
 #include <map>
@@ -23,6 +25,7 @@ struct SavedView {
     // The filter boxes the user switched off: impact levels (or "Not rated") and currencies.
     std::vector<std::string> impacts_off;
     std::vector<std::string> currencies_off;
+    ShowTimesIn show_times_in; // the zone the loaded times are shown in
     // Further view choices are added here, with their keys, checks and defaults in read_view()
     // and write_view().
 

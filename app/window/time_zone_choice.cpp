@@ -84,7 +84,7 @@ void TidewellApp::_set_show_times_in(const ShowTimesIn& choice) {
         return;
     }
     _show_times_in = choice;
-    window::save_show_times_in(*window::open_preferences(setup_.preferences_path), choice);
+    _save_view();
     _refresh_shown_rows();
 }
 

@@ -2,11 +2,13 @@
 
 #include "app/core/event_facets.hpp"
 #include "app/core/event_row.hpp"
+#include "app/window/table_columns.hpp"
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,8 @@ using RowIndex = std::uint32_t;
 // The event-row key that a column heading sorts by: "_date" for "Date", the title otherwise
 // ("Impact" sorts by the rank of the level: High, Medium, Low, Non-Economic, none).
 std::string sort_key_for_column(std::string_view column);
+// The column whose heading sorts by `sort_key`; none for a key of no column.
+std::optional<TableColumn> column_for_sort_key(std::string_view sort_key);
 
 // "Showing n of m events"
 std::string count_text(std::size_t visible, std::size_t total);

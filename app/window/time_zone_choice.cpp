@@ -96,7 +96,7 @@ void TidewellApp::_refresh_shown_rows() {
 void TidewellApp::present_rows() {
     const QString caption = QString::fromStdString(time_zone_caption(_rows.shown()));
     time_zone_label->setText(caption);
-    table_model_->set_heading_tooltip("Time", caption);
+    table_model_->set_heading_tooltip(window::TableColumn::time, caption);
     _render_rows();
 }
 

@@ -90,7 +90,12 @@ RowCatalog::RowCatalog()
     : RowCatalog(std::make_shared<const std::vector<EventRow>>()) {}
 
 RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows)
-    : rows_(std::move(rows)) {
+    : RowCatalog(rows, std::make_shared<const std::vector<RowTiming>>(row_timings(*rows))) {}
+
+RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows,
+                       std::shared_ptr<const std::vector<RowTiming>> timings)
+    : rows_(std::move(rows))
+    , timings_(std::move(timings)) {
     folded_.reserve(rows_->size());
     for (const EventRow& row : *rows_) {
         auto& folded = folded_.emplace_back();

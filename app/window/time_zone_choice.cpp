@@ -94,7 +94,8 @@ void TidewellApp::_refresh_shown_rows() {
 }
 
 void TidewellApp::present_rows() {
-    const QString caption = QString::fromStdString(time_zone_caption(_rows.shown()));
+    const QString caption =
+        QString::fromStdString(time_zone_caption(_rows.shown(), _rows.shown_timings()));
     time_zone_label->setText(caption);
     table_model_->set_heading_tooltip(window::TableColumn::time, caption);
     _render_rows();

@@ -8,9 +8,8 @@ namespace tidewell {
 
 namespace {
 
-void consider(std::optional<NextRelease>& next, const EventRow& row, std::size_t index,
-              std::chrono::sys_seconds now) {
-    const auto moment = release_moment(row);
+void consider(std::optional<NextRelease>& next, std::optional<std::chrono::sys_seconds> moment,
+              std::size_t index, std::chrono::sys_seconds now) {
     if (moment && *moment > now &&
         (!next || *moment < next->moment || (*moment == next->moment && index < next->index))) {
         next = NextRelease{index, *moment};
@@ -23,7 +22,7 @@ std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
                                         std::chrono::sys_seconds now) {
     std::optional<NextRelease> next;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        consider(next, rows[i], i, now);
+        consider(next, release_moment(rows[i]), i, now);
     }
     return next;
 }
@@ -34,7 +33,19 @@ std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
     std::optional<NextRelease> next;
     for (const std::uint32_t index : candidates) {
         if (index < rows.size()) {
-            consider(next, rows[index], index, now);
+            consider(next, release_moment(rows[index]), index, now);
+        }
+    }
+    return next;
+}
+
+std::optional<NextRelease> next_release(std::span<const RowTiming> timings,
+                                        std::span<const std::uint32_t> candidates,
+                                        std::chrono::sys_seconds now) {
+    std::optional<NextRelease> next;
+    for (const std::uint32_t index : candidates) {
+        if (index < timings.size()) {
+            consider(next, timings[index].release, index, now);
         }
     }
     return next;

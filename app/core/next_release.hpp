@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/event_row.hpp"
+#include "app/core/release_moment.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,10 @@ std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
 // The same among the rows at `candidates` only (indices into `rows`, in any order); on a tie
 // the row earliest in `rows` wins.
 std::optional<NextRelease> next_release(const std::vector<EventRow>& rows,
+                                        std::span<const std::uint32_t> candidates,
+                                        std::chrono::sys_seconds now);
+// The same by the rows' timings read already (row_timing, one per row).
+std::optional<NextRelease> next_release(std::span<const RowTiming> timings,
                                         std::span<const std::uint32_t> candidates,
                                         std::chrono::sys_seconds now);
 

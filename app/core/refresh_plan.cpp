@@ -14,19 +14,11 @@ using std::chrono::sys_seconds;
 constexpr minutes RELEASE_DELAY{1};
 constexpr minutes FETCH_SPACING{1};
 
-} // namespace
-
-std::optional<RefreshMode> refresh_mode_for(std::string_view label) {
-    for (std::size_t i = 0; i < REFRESH_CHOICES.size(); ++i) {
-        if (REFRESH_CHOICES[i] == label) {
-            return static_cast<RefreshMode>(i);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<sys_seconds> next_refresh(RefreshMode mode, const std::vector<EventRow>& rows,
-                                        std::optional<sys_seconds> last_fetch, sys_seconds since) {
+// `moment_of(i)`: the release moment of rows[i].
+template <typename MomentOf>
+std::optional<sys_seconds> plan_refresh(RefreshMode mode, const std::vector<EventRow>& rows,
+                                        MomentOf moment_of, std::optional<sys_seconds> last_fetch,
+                                        sys_seconds since) {
     switch (mode) {
     case RefreshMode::off:
         return std::nullopt;
@@ -40,11 +32,11 @@ std::optional<sys_seconds> next_refresh(RefreshMode mode, const std::vector<Even
         break;
     }
     std::optional<sys_seconds> earliest;
-    for (const EventRow& row : rows) {
-        if (!row.actual.empty()) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].actual.empty()) {
             continue;
         }
-        const auto moment = release_moment(row);
+        const std::optional<sys_seconds> moment = moment_of(i);
         if (!moment) {
             continue;
         }
@@ -60,6 +52,30 @@ std::optional<sys_seconds> next_refresh(RefreshMode mode, const std::vector<Even
         earliest = std::max(*earliest, *last_fetch + FETCH_SPACING);
     }
     return earliest;
+}
+
+} // namespace
+
+std::optional<RefreshMode> refresh_mode_for(std::string_view label) {
+    for (std::size_t i = 0; i < REFRESH_CHOICES.size(); ++i) {
+        if (REFRESH_CHOICES[i] == label) {
+            return static_cast<RefreshMode>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<sys_seconds> next_refresh(RefreshMode mode, const std::vector<EventRow>& rows,
+                                        std::optional<sys_seconds> last_fetch, sys_seconds since) {
+    return plan_refresh(
+        mode, rows, [&](std::size_t i) { return release_moment(rows[i]); }, last_fetch, since);
+}
+
+std::optional<sys_seconds> next_refresh(RefreshMode mode, const std::vector<EventRow>& rows,
+                                        std::span<const RowTiming> timings,
+                                        std::optional<sys_seconds> last_fetch, sys_seconds since) {
+    return plan_refresh(
+        mode, rows, [&](std::size_t i) { return timings[i].release; }, last_fetch, since);
 }
 
 } // namespace tidewell

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/core/event_row.hpp"
+#include "app/core/release_moment.hpp"
 
 #include <array>
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,5 +30,10 @@ std::optional<RefreshMode> refresh_mode_for(std::string_view label);
 std::optional<std::chrono::sys_seconds>
 next_refresh(RefreshMode mode, const std::vector<EventRow>& rows,
              std::optional<std::chrono::sys_seconds> last_fetch, std::chrono::sys_seconds since);
+// The same with the rows' timings read already (row_timing, one per row).
+std::optional<std::chrono::sys_seconds>
+next_refresh(RefreshMode mode, const std::vector<EventRow>& rows,
+             std::span<const RowTiming> timings, std::optional<std::chrono::sys_seconds> last_fetch,
+             std::chrono::sys_seconds since);
 
 } // namespace tidewell

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 namespace tidewell {
 
@@ -16,5 +17,19 @@ std::optional<ClockTime> row_clock_time(const EventRow& row);
 // value when the row has no date, its time is not a clock time (row_clock_time), or its zone
 // is unknown.
 std::optional<std::chrono::sys_seconds> release_moment(const EventRow& row);
+
+// A row's clock time and release moment together: kept beside rows whose texts are read once,
+// when they arrive or are moved to another zone, for the zone line, the zone conversion and
+// the next release, which ask for them again and again.
+struct RowTiming {
+    std::optional<ClockTime> clock_time;             // row_clock_time
+    std::optional<std::chrono::sys_seconds> release; // release_moment
+
+    friend bool operator==(const RowTiming&, const RowTiming&) = default;
+};
+
+RowTiming row_timing(const EventRow& row);
+// One timing per row, in the rows' order.
+std::vector<RowTiming> row_timings(const std::vector<EventRow>& rows);
 
 } // namespace tidewell

@@ -16,9 +16,6 @@ struct ShowTimesIn {
     Kind kind = Kind::published;
     std::string zone; // the IANA id, with Kind::zone only
 
-    // Where the choice is kept among the preferences (QSettings key), and its stored form.
-    static constexpr std::string_view settings_key = "display/show_times_in";
-
     friend bool operator==(const ShowTimesIn&, const ShowTimesIn&) = default;
 };
 

@@ -18,12 +18,20 @@ constexpr std::string_view unstated_zone_text =
 } // namespace
 
 EventRow row_in_zone(const EventRow& row, std::string_view target_zone) {
-    const auto time = row_clock_time(row);
-    const auto moment = release_moment(row);
-    if (!time || !moment) {
+    return row_in_zone(row, row_timing(row), target_zone);
+}
+
+std::vector<EventRow> rows_in_zone(const std::vector<EventRow>& rows,
+                                   std::string_view target_zone) {
+    return rows_in_zone(rows, row_timings(rows), target_zone);
+}
+
+EventRow row_in_zone(const EventRow& row, const RowTiming& timing, std::string_view target_zone) {
+    const auto& time = timing.clock_time;
+    if (!time || !timing.release) {
         return row;
     }
-    const auto local = utc_to_zone(*moment, target_zone);
+    const auto local = utc_to_zone(*timing.release, target_zone);
     if (!local) {
         return row;
     }
@@ -37,27 +45,34 @@ EventRow row_in_zone(const EventRow& row, std::string_view target_zone) {
 }
 
 std::vector<EventRow> rows_in_zone(const std::vector<EventRow>& rows,
+                                   std::span<const RowTiming> timings,
                                    std::string_view target_zone) {
     std::vector<EventRow> converted;
     converted.reserve(rows.size());
-    for (const EventRow& row : rows) {
-        converted.push_back(row_in_zone(row, target_zone));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        converted.push_back(row_in_zone(rows[i], timings[i], target_zone));
     }
     return converted;
 }
 
 std::string time_zone_caption(const std::vector<EventRow>& rows) {
+    return time_zone_caption(rows, row_timings(rows));
+}
+
+std::string time_zone_caption(const std::vector<EventRow>& rows,
+                              std::span<const RowTiming> timings) {
     if (rows.empty()) {
         return {};
     }
-    const bool any_clock_time = std::any_of(rows.begin(), rows.end(), [](const EventRow& row) {
-        return row_clock_time(row).has_value();
-    });
+    const bool any_clock_time =
+        std::any_of(timings.begin(), timings.end(),
+                    [](const RowTiming& timing) { return timing.clock_time.has_value(); });
     std::vector<std::string> zones; // in order of first appearance
     std::map<std::string, std::vector<sys_seconds>> moments;
     bool unstated = false;
-    for (const EventRow& row : rows) {
-        if (any_clock_time && !row_clock_time(row)) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const EventRow& row = rows[i];
+        if (any_clock_time && !timings[i].clock_time) {
             continue;
         }
         if (row.time_zone.empty()) {
@@ -68,8 +83,8 @@ std::string time_zone_caption(const std::vector<EventRow>& rows) {
             zones.push_back(row.time_zone);
         }
         auto& zone_moments = moments[row.time_zone];
-        if (const auto moment = release_moment(row)) {
-            zone_moments.push_back(*moment);
+        if (timings[i].release) {
+            zone_moments.push_back(*timings[i].release);
         }
     }
     if (zones.empty()) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/core/event_row.hpp"
+#include "app/core/release_moment.hpp"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,11 @@ namespace tidewell {
 // date, or when its own zone or the target is unknown.
 EventRow row_in_zone(const EventRow& row, std::string_view target_zone);
 std::vector<EventRow> rows_in_zone(const std::vector<EventRow>& rows, std::string_view target_zone);
+// The same with the rows' timings read already (row_timing, one per row).
+EventRow row_in_zone(const EventRow& row, const RowTiming& timing, std::string_view target_zone);
+std::vector<EventRow> rows_in_zone(const std::vector<EventRow>& rows,
+                                   std::span<const RowTiming> timings,
+                                   std::string_view target_zone);
 
 // The line that says which zone the shown times are in: "Times in Australia/Perth
 // (UTC+08:00)", or "Times as published; the page does not state its time zone". The zones are
@@ -23,5 +30,8 @@ std::vector<EventRow> rows_in_zone(const std::vector<EventRow>& rows, std::strin
 // daylight saving shows both offsets, earliest first ("UTC-05:00 / UTC-04:00"); rows without a
 // release moment take the offset at the current instant. Empty for no rows.
 std::string time_zone_caption(const std::vector<EventRow>& rows);
+// The same with the rows' timings read already (row_timing, one per row).
+std::string time_zone_caption(const std::vector<EventRow>& rows,
+                              std::span<const RowTiming> timings);
 
 } // namespace tidewell

@@ -30,8 +30,9 @@ void TidewellApp::_plan_refresh() {
     const RefreshMode mode = refresh_mode_for(_refresh.get()).value_or(RefreshMode::off);
     const std::chrono::sys_seconds since =
         _last_fetch_start ? std::max(*_last_fetch_start, _refresh_chosen_at) : _refresh_chosen_at;
-    _next_refresh =
-        _fetch_in_progress ? std::nullopt : next_refresh(mode, *_rows, _last_fetch_start, since);
+    _next_refresh = _fetch_in_progress ? std::nullopt
+                                       : next_refresh(mode, *_rows, _rows.published_timings(),
+                                                      _last_fetch_start, since);
     next_refresh_label->setText(
         _next_refresh ? QString::fromStdString("Next refresh " + local_clock_text(*_next_refresh))
                       : QString());
@@ -68,7 +69,7 @@ void TidewellApp::_show_next_release() {
     // Only a row the table shows can be the next release: the filters and the search hide the
     // others.
     const auto now = base::clock::utc_now();
-    const auto next = next_release(_rows.shown(), table_model_->shown_order(), now);
+    const auto next = next_release(_rows.shown_timings(), table_model_->shown_order(), now);
     table_model_->mark_row(
         next ? std::optional<window::RowIndex>(static_cast<window::RowIndex>(next->index))
              : std::nullopt);

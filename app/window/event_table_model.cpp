@@ -1,13 +1,10 @@
 #include "app/window/event_table_model.hpp"
 
-#include "app/core/shown_values.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/impact_marker.hpp"
-#include "app/window/table_columns.hpp"
 
 #include <QBrush>
 #include <QFont>
-#include <algorithm>
 
 namespace tidewell::window {
 namespace {
@@ -16,23 +13,23 @@ QString qt_text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string_view title_of(int column) {
-    return TABLE_COLUMNS.at(static_cast<std::size_t>(column));
+TableColumn column_of(int section) {
+    return column_at(section).value();
 }
 
 // The Time cell of a row whose source gave no time: it shows the 00:00:00 the row holds,
 // dimmed and slanted, and says why.
-bool marks_missing_time(const EventRow& row, std::string_view title) {
-    return row.untimed && title == "Time";
+bool marks_missing_time(const EventRow& row, TableColumn column) {
+    return row.untimed && column == TableColumn::time;
 }
 
 const QString NO_TIME_TOOLTIP = QStringLiteral("FX Street gave no time for this event");
 
 } // namespace
 
-Qt::Alignment column_alignment(int column) {
-    const auto title = title_of(column);
-    if (title == "Event" || title == "Country") {
+Qt::Alignment column_alignment(int section) {
+    const TableColumn column = column_of(section);
+    if (column == TableColumn::event || column == TableColumn::country) {
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
     return Qt::AlignCenter;
@@ -51,13 +48,10 @@ const EventRow& EventTableModel::event(int row) const {
     return (*rows_)[order_[static_cast<std::size_t>(row)]];
 }
 
-void EventTableModel::set_heading_tooltip(std::string_view column, const QString& text) {
-    heading_tooltips_[std::string(column)] = text;
-    const auto found = std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), column);
-    if (found != TABLE_COLUMNS.end()) {
-        const int section = static_cast<int>(found - TABLE_COLUMNS.begin());
-        emit headerDataChanged(Qt::Horizontal, section, section);
-    }
+void EventTableModel::set_heading_tooltip(TableColumn column, const QString& text) {
+    heading_tooltips_[static_cast<std::size_t>(column)] = text;
+    const int section = column_index(column);
+    emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
 void EventTableModel::mark_row(std::optional<RowIndex> row) {
@@ -72,7 +66,7 @@ void EventTableModel::mark_row(std::optional<RowIndex> row) {
 }
 
 QString EventTableModel::text(int row, int column) const {
-    return qt_text(shown_value(event(row), title_of(column)));
+    return qt_text(column_shown(event(row), column_of(column)));
 }
 
 int EventTableModel::rowCount(const QModelIndex& parent) const {
@@ -80,14 +74,14 @@ int EventTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int EventTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(TABLE_COLUMNS.size());
+    return parent.isValid() ? 0 : static_cast<int>(TABLE_COLUMN_COUNT);
 }
 
 QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
-    const auto title = title_of(index.column());
+    const TableColumn column = column_of(index.column());
     const EventRow& row = event(index.row());
     if (role == Qt::BackgroundRole) {
         if (marked_ && order_[static_cast<std::size_t>(index.row())] == *marked_) {
@@ -95,7 +89,7 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     }
-    if (title == "Impact") {
+    if (column == TableColumn::impact) {
         switch (role) {
         case Qt::DecorationRole:
             if (const auto colour = impact_colour(row.impact)) {
@@ -115,28 +109,28 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
     case Qt::ToolTipRole: {
-        if (marks_missing_time(row, title)) {
+        if (marks_missing_time(row, column)) {
             return NO_TIME_TOOLTIP;
         }
         // A published text stands in for the value; the value itself is the tooltip.
-        if (published_value(row, title)) {
-            const std::string& value = *row.field(title);
+        if (column_published(row, column)) {
+            const std::string& value = *column_value(row, column);
             return value.empty() ? QVariant() : QVariant(qt_text(value));
         }
         return text(index.row(), index.column());
     }
     case Qt::ForegroundRole:
-        if (title == "Actual") {
+        if (column == TableColumn::actual) {
             if (const auto colour = outcome_colour(row.outcome)) {
                 return QBrush(*colour);
             }
         }
-        if (marks_missing_time(row, title)) {
+        if (marks_missing_time(row, column)) {
             return QBrush(NO_TIME_COLOUR);
         }
         return {};
     case Qt::FontRole:
-        if (marks_missing_time(row, title)) {
+        if (marks_missing_time(row, column)) {
             QFont font;
             font.setItalic(true);
             return font;
@@ -150,20 +144,20 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 ||
-        section >= static_cast<int>(TABLE_COLUMNS.size())) {
+    const auto column = column_at(section);
+    if (orientation != Qt::Horizontal || !column) {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return qt_text(title_of(section));
+        return qt_text(column_title(*column));
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(column_alignment(section));
     }
     if (role == Qt::ToolTipRole) {
-        const auto found = heading_tooltips_.find(std::string(title_of(section)));
-        if (found != heading_tooltips_.end() && !found->second.isEmpty()) {
-            return found->second;
+        const QString& tooltip = heading_tooltips_[static_cast<std::size_t>(*column)];
+        if (!tooltip.isEmpty()) {
+            return tooltip;
         }
     }
     return {};

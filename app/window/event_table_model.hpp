@@ -2,13 +2,14 @@
 
 #include "app/core/event_row.hpp"
 #include "app/window/row_catalog.hpp"
+#include "app/window/table_columns.hpp"
 
 #include <QAbstractTableModel>
+#include <QString>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace tidewell::window {
@@ -31,8 +32,8 @@ public:
     // The rows shown, in display order, as indices into the rows.
     const std::vector<RowIndex>& shown_order() const { return order_; }
 
-    // The tooltip of a column heading, by its title.
-    void set_heading_tooltip(std::string_view column, const QString& text);
+    // The tooltip of a column heading.
+    void set_heading_tooltip(TableColumn column, const QString& text);
 
     // The text a visible row shows in a column (empty for "Impact").
     QString text(int row, int column) const;
@@ -52,11 +53,11 @@ private:
     std::shared_ptr<const std::vector<EventRow>> rows_ =
         std::make_shared<const std::vector<EventRow>>();
     std::vector<RowIndex> order_;
-    std::map<std::string, QString, std::less<>> heading_tooltips_;
+    std::array<QString, TABLE_COLUMN_COUNT> heading_tooltips_;
     std::optional<RowIndex> marked_;
 };
 
 // Column alignment of the table: centred except "Event" and "Country", which are left.
-Qt::Alignment column_alignment(int column);
+Qt::Alignment column_alignment(int section);
 
 } // namespace tidewell::window

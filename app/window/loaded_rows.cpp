@@ -1,23 +1,30 @@
 #include "app/window/loaded_rows.hpp"
 
 #include "app/core/event_filter.hpp"
+#include "app/core/zone_conversion.hpp"
 
 namespace tidewell::window {
 
 LoadedRows::LoadedRows()
     : published_(std::make_shared<const std::vector<EventRow>>())
-    , catalog_(published_) {}
+    , published_timings_(std::make_shared<const std::vector<RowTiming>>())
+    , catalog_(published_, published_timings_) {}
 
 void LoadedRows::take(std::vector<EventRow> rows, const ShowTimesIn& choice) {
     published_ = std::make_shared<const std::vector<EventRow>>(std::move(rows));
+    published_timings_ = std::make_shared<const std::vector<RowTiming>>(row_timings(*published_));
     show_in(choice);
 }
 
 void LoadedRows::show_in(const ShowTimesIn& choice) {
-    catalog_ = RowCatalog(
-        choice.kind == ShowTimesIn::Kind::published
-            ? published_
-            : std::make_shared<const std::vector<EventRow>>(rows_as_shown(*published_, choice)));
+    const auto zone = target_zone(choice);
+    if (!zone) {
+        catalog_ = RowCatalog(published_, published_timings_);
+        return;
+    }
+    // The moved rows read their own timings once, in the catalog.
+    catalog_ = RowCatalog(std::make_shared<const std::vector<EventRow>>(
+        rows_in_zone(*published_, *published_timings_, *zone)));
 }
 
 std::vector<RowIndex> LoadedRows::matching(std::string_view search_text,

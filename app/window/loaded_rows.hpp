@@ -13,7 +13,8 @@ namespace tidewell::window {
 
 // The rows on screen: those of the last fetch as published, in fetch order, and the same rows
 // as shown (in the chosen zone) with their catalog, which searching, filtering, sorting, the
-// table and the export all read. New rows replace the old ones whole.
+// table and the export all read. Both keep each row's clock time and release moment, read once
+// when the rows arrive or are moved to another zone. New rows replace the old ones whole.
 class LoadedRows {
 public:
     LoadedRows();
@@ -25,6 +26,9 @@ public:
 
     const std::vector<EventRow>& published() const { return *published_; }
     const std::vector<EventRow>& shown() const { return catalog_.rows(); }
+    // One timing per row of published() and of shown().
+    const std::vector<RowTiming>& published_timings() const { return *published_timings_; }
+    const std::vector<RowTiming>& shown_timings() const { return catalog_.timings(); }
     const RowCatalog& catalog() const { return catalog_; }
 
     // The shown rows that match the (unfolded) search text and pass the filter, as indices
@@ -39,6 +43,7 @@ public:
 
 private:
     std::shared_ptr<const std::vector<EventRow>> published_;
+    std::shared_ptr<const std::vector<RowTiming>> published_timings_;
     RowCatalog catalog_;
 };
 

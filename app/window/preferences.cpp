@@ -5,7 +5,7 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/window/filter_panel.hpp"
-#include "app/window/show_times_in_preference.hpp"
+#include "app/window/preferences_file.hpp"
 #include "app/window/table_columns.hpp"
 
 #include <QSettings>
@@ -32,6 +32,7 @@ constexpr const char* CURRENCIES_OFF = "filters/currencies_off";
 constexpr std::size_t CURRENCY_CODE_LIMIT = 16;
 constexpr std::size_t CURRENCIES_OFF_LIMIT = 500;
 constexpr const char* COLUMN_WIDTHS_GROUP = "column_widths";
+constexpr const char* SHOW_TIMES_IN = "display/show_times_in";
 
 constexpr std::size_t DATE_TEXT_LIMIT = 64;
 constexpr int COLUMN_MAX_WIDTH = 4000;
@@ -45,7 +46,7 @@ bool is_column(const std::string& title) {
 
 // Reads the settings of `file`, or of the platform's file when there is none.
 std::unique_ptr<PreferencesFile> open(const std::optional<std::filesystem::path>& file) {
-    return open_preferences(file);
+    return std::make_unique<PreferencesFile>(file ? *file : default_preferences_path());
 }
 
 class ViewReader {
@@ -118,6 +119,13 @@ public:
         target = std::move(items);
     }
 
+    // A "Show times in" choice that does not read (a zone this ICU does not know) is "As
+    // published" and no cause for a warning.
+    void show_times_in(const char* key, ShowTimesIn& target) {
+        const QString text = settings_.value(key).toString();
+        target = parse_show_times_in(text.toStdString()).value_or(ShowTimesIn{});
+    }
+
     const std::vector<std::string>& bad_keys() const { return bad_keys_; }
 
 private:
@@ -188,6 +196,7 @@ PreferencesRead Preferences::read_view() const {
                 [](const std::string& item) {
                     return !item.empty() && item.size() <= CURRENCY_CODE_LIMIT;
                 });
+    reader.show_times_in(SHOW_TIMES_IN, view.show_times_in);
     settings->beginGroup(COLUMN_WIDTHS_GROUP);
     for (const QString& title : settings->childKeys()) {
         reader.width(title, title.toStdString(), view.column_widths);
@@ -229,6 +238,8 @@ std::optional<std::string> Preferences::write_view(const SavedView& view) const 
     };
     settings->setValue(IMPACTS_OFF, joined(view.impacts_off));
     settings->setValue(CURRENCIES_OFF, joined(view.currencies_off));
+    settings->setValue(SHOW_TIMES_IN,
+                       QString::fromStdString(show_times_in_text(view.show_times_in)));
     settings->remove(COLUMN_WIDTHS_GROUP);
     settings->beginGroup(COLUMN_WIDTHS_GROUP);
     for (const auto& [title, width] : view.column_widths) {

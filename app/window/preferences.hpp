@@ -2,6 +2,7 @@
 
 #include "app/core/fetch_choices.hpp"
 #include "app/core/refresh_plan.hpp"
+#include "app/core/show_times_in.hpp"
 #include "app/core/widget_time_zones.hpp"
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ struct SavedView {
     // The filter boxes the user switched off: impact levels (or "Not rated") and currencies.
     std::vector<std::string> impacts_off;
     std::vector<std::string> currencies_off;
+    ShowTimesIn show_times_in; // the zone the loaded times are shown in
     // Further view choices are added here, with their keys, checks and defaults in read_view()
     // and write_view().
 

@@ -79,7 +79,7 @@ void TidewellApp::_build_results() {
     table_model_ = new window::EventTableModel(tree);
     tree->setModel(table_model_);
     tree->setItemDelegate(new window::CutTextTooltipDelegate(tree));
-    tree->setItemDelegateForColumn(window::table_column("Impact"),
+    tree->setItemDelegateForColumn(window::column_index(window::TableColumn::impact),
                                    new window::ImpactMarkerDelegate(tree));
     tree->setStyleSheet(window::event_table_style());
     tree->setShowGrid(false);
@@ -104,7 +104,9 @@ void TidewellApp::_build_results() {
         header->resizeSection(static_cast<int>(i), window::COLUMN_WIDTHS[i]);
     }
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
-        _sort_by(window::TABLE_COLUMNS.at(static_cast<std::size_t>(section)));
+        if (const auto clicked = window::column_at(section)) {
+            _sort_by(window::column_title(*clicked));
+        }
     });
     tree->viewport()->installEventFilter(this);
     show_sort_indicator();
@@ -152,9 +154,10 @@ void TidewellApp::_sort_by(std::string_view column) {
 }
 
 void TidewellApp::show_sort_indicator() {
-    const std::string title = _sort_key == "_date" ? std::string("Date") : _sort_key;
-    tree->horizontalHeader()->setSortIndicator(
-        window::table_column(title), _sort_reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const auto column = window::column_for_sort_key(_sort_key);
+    tree->horizontalHeader()->setSortIndicator(column ? window::column_index(*column) : -1,
+                                               _sort_reverse ? Qt::DescendingOrder
+                                                             : Qt::AscendingOrder);
 }
 
 } // namespace tidewell

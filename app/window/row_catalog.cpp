@@ -2,6 +2,7 @@
 
 #include "app/core/shown_values.hpp"
 #include "app/core/value_order.hpp"
+#include "app/window/table_columns.hpp"
 #include "base/text/text.hpp"
 
 #include <algorithm>
@@ -9,12 +10,6 @@
 
 namespace tidewell::window {
 namespace {
-
-// The key pair of one row for text keys: the shown text, never null, compared as UTF-8 bytes,
-// which is code-point order.
-std::string_view text_key(const EventRow& row, std::string_view sort_key) {
-    return shown_value(row, sort_key);
-}
 
 template <typename Less>
 std::vector<RowIndex> dense_ranks(std::size_t count, Less less) {
@@ -32,10 +27,59 @@ std::vector<RowIndex> dense_ranks(std::size_t count, Less less) {
     return ranks;
 }
 
+std::vector<RowIndex> date_ranks(const std::vector<EventRow>& rows) {
+    return dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
+        const auto& left = rows[a]._date;
+        const auto& right = rows[b]._date;
+        if (left.has_value() != right.has_value()) {
+            return left.has_value();
+        }
+        return left.has_value() && *left < *right;
+    });
+}
+
+// A key of no column gives every row the same rank.
+std::vector<RowIndex> column_ranks(const std::vector<EventRow>& rows,
+                                   std::optional<TableColumn> column) {
+    if (!column) {
+        return std::vector<RowIndex>(rows.size(), 0);
+    }
+    switch (*column) {
+    case TableColumn::impact: {
+        std::vector<std::size_t> levels(rows.size());
+        std::transform(rows.begin(), rows.end(), levels.begin(),
+                       [](const EventRow& row) { return impact_rank(row.impact); });
+        return dense_ranks(rows.size(),
+                           [&](RowIndex a, RowIndex b) { return levels[a] < levels[b]; });
+    }
+    case TableColumn::consensus:
+    case TableColumn::previous:
+    case TableColumn::actual: {
+        std::vector<ValueSortKey> keys(rows.size());
+        std::transform(rows.begin(), rows.end(), keys.begin(), [&](const EventRow& row) {
+            return value_sort_key(column_shown(row, *column));
+        });
+        return dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
+    }
+    default:
+        break;
+    }
+    // The shown text, compared as UTF-8 bytes, which is code-point order; looked up once per row
+    // rather than twice per comparison.
+    std::vector<std::string_view> keys(rows.size());
+    std::transform(rows.begin(), rows.end(), keys.begin(),
+                   [&](const EventRow& row) { return column_shown(row, *column); });
+    return dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
+}
+
 } // namespace
 
 std::string sort_key_for_column(std::string_view column) {
     return column == "Date" ? std::string("_date") : std::string(column);
+}
+
+std::optional<TableColumn> column_for_sort_key(std::string_view sort_key) {
+    return sort_key == "_date" ? TableColumn::date : column_named(sort_key);
 }
 
 std::string count_text(std::size_t visible, std::size_t total) {
@@ -46,7 +90,12 @@ RowCatalog::RowCatalog()
     : RowCatalog(std::make_shared<const std::vector<EventRow>>()) {}
 
 RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows)
-    : rows_(std::move(rows)) {
+    : RowCatalog(rows, std::make_shared<const std::vector<RowTiming>>(row_timings(*rows))) {}
+
+RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows,
+                       std::shared_ptr<const std::vector<RowTiming>> timings)
+    : rows_(std::move(rows))
+    , timings_(std::move(timings)) {
     folded_.reserve(rows_->size());
     for (const EventRow& row : *rows_) {
         auto& folded = folded_.emplace_back();
@@ -105,36 +154,9 @@ const std::vector<RowIndex>& RowCatalog::ranks_for(std::string_view sort_key) co
     if (auto found = ranks_.find(sort_key); found != ranks_.end()) {
         return found->second;
     }
-    const auto& rows = *rows_;
-    std::vector<RowIndex> ranks;
-    if (sort_key == "_date") {
-        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
-            const auto& left = rows[a]._date;
-            const auto& right = rows[b]._date;
-            if (left.has_value() != right.has_value()) {
-                return left.has_value();
-            }
-            return left.has_value() && *left < *right;
-        });
-    } else if (sort_key == "Impact") {
-        std::vector<std::size_t> levels(rows.size());
-        std::transform(rows.begin(), rows.end(), levels.begin(),
-                       [](const EventRow& row) { return impact_rank(row.impact); });
-        ranks =
-            dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return levels[a] < levels[b]; });
-    } else if (is_value_column(sort_key)) {
-        std::vector<ValueSortKey> keys(rows.size());
-        std::transform(rows.begin(), rows.end(), keys.begin(), [&](const EventRow& row) {
-            return value_sort_key(text_key(row, sort_key));
-        });
-        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
-    } else {
-        // Looked up once per row rather than twice per comparison.
-        std::vector<std::string_view> keys(rows.size());
-        std::transform(rows.begin(), rows.end(), keys.begin(),
-                       [&](const EventRow& row) { return text_key(row, sort_key); });
-        ranks = dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
-    }
+    // "_date" orders by the hidden date; a column's title by what the column shows.
+    std::vector<RowIndex> ranks =
+        sort_key == "_date" ? date_ranks(*rows_) : column_ranks(*rows_, column_named(sort_key));
     return ranks_.emplace(std::string(sort_key), std::move(ranks)).first->second;
 }
 

@@ -1,24 +1,11 @@
 #pragma once
 
 #include "app/core/show_times_in.hpp"
-#include "app/window/preferences_file.hpp"
 
 #include <QString>
-#include <filesystem>
-#include <memory>
 #include <optional>
 
 namespace tidewell::window {
-
-// The preferences of the window: the given ini file, or the platform's usual preferences
-// file for Tidewell when none is given.
-std::unique_ptr<PreferencesFile> open_preferences(const std::optional<std::filesystem::path>& path);
-
-// The "Show times in" choice kept among the preferences: "As published" when none is kept or
-// the kept text is not a choice (a zone this ICU does not know).
-ShowTimesIn load_show_times_in(const PreferencesFile& preferences);
-// Keeps the choice in the file; a file that cannot be written is reported as a warning.
-void save_show_times_in(PreferencesFile& preferences, const ShowTimesIn& choice);
 
 // The Settings entry of a choice: "As published", "This computer's time zone", "UTC", or the
 // zone id.

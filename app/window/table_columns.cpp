@@ -5,15 +5,64 @@
 
 namespace tidewell::window {
 
-int table_column(std::string_view title) {
+std::optional<TableColumn> column_named(std::string_view title) {
     const auto found = std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), title);
-    return found == TABLE_COLUMNS.end()
-               ? -1
-               : static_cast<int>(std::distance(TABLE_COLUMNS.begin(), found));
+    if (found == TABLE_COLUMNS.end()) {
+        return std::nullopt;
+    }
+    return static_cast<TableColumn>(std::distance(TABLE_COLUMNS.begin(), found));
 }
 
-std::array<int, 9> column_widths(int available) {
-    std::array<int, 9> widths = COLUMN_WIDTHS;
+int table_column(std::string_view title) {
+    const auto column = column_named(title);
+    return column ? column_index(*column) : -1;
+}
+
+const std::string* column_value(const EventRow& row, TableColumn column) {
+    switch (column) {
+    case TableColumn::date:
+        return &row.date;
+    case TableColumn::time:
+        return &row.time;
+    case TableColumn::impact:
+        return nullptr;
+    case TableColumn::event:
+        return &row.event;
+    case TableColumn::country:
+        return &row.country;
+    case TableColumn::currency:
+        return &row.currency;
+    case TableColumn::consensus:
+        return &row.consensus;
+    case TableColumn::previous:
+        return &row.previous;
+    case TableColumn::actual:
+        return &row.actual;
+    }
+    return nullptr;
+}
+
+std::optional<std::string_view> column_published(const EventRow& row, TableColumn column) {
+    const std::string* published = column == TableColumn::actual      ? &row.published_actual
+                                   : column == TableColumn::consensus ? &row.published_consensus
+                                   : column == TableColumn::previous  ? &row.published_previous
+                                                                      : nullptr;
+    if (published == nullptr || published->empty()) {
+        return std::nullopt;
+    }
+    return *published;
+}
+
+std::string_view column_shown(const EventRow& row, TableColumn column) {
+    if (const auto published = column_published(row, column)) {
+        return *published;
+    }
+    const std::string* value = column_value(row, column);
+    return value == nullptr ? std::string_view() : std::string_view(*value);
+}
+
+std::array<int, TABLE_COLUMN_COUNT> column_widths(int available) {
+    std::array<int, TABLE_COLUMN_COUNT> widths = COLUMN_WIDTHS;
     const int stretching =
         static_cast<int>(std::count(COLUMN_STRETCHES.begin(), COLUMN_STRETCHES.end(), true));
     int difference = available - std::accumulate(widths.begin(), widths.end(), 0);

@@ -1,29 +1,79 @@
 #pragma once
 
+#include "app/core/event_row.hpp"
+
 #include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tidewell::window {
 
-// The table's columns: the display columns with the narrow "Impact" marker column before
-// "Event".
-inline constexpr std::array<std::string_view, 9> TABLE_COLUMNS = {
+// The table's columns, in their order: the display columns with the narrow "Impact" marker
+// column before "Event".
+enum class TableColumn {
+    date,
+    time,
+    impact,
+    event,
+    country,
+    currency,
+    consensus,
+    previous,
+    actual
+};
+
+inline constexpr std::size_t TABLE_COLUMN_COUNT = 9;
+
+// The columns' titles, in the same order.
+inline constexpr std::array<std::string_view, TABLE_COLUMN_COUNT> TABLE_COLUMNS = {
     "Date", "Time", "Impact", "Event", "Country", "Currency", "Consensus", "Previous", "Actual"};
 
 inline constexpr int COLUMN_MIN_WIDTH = 60;
 // Their sum is about the table's visible width at the window's first size (1180 pixels), so
 // "Country" then shows names such as "United Kingdom" whole.
-inline constexpr std::array<int, 9> COLUMN_WIDTHS = {90, 72, 70, 159, 134, 70, 84, 76, 70};
+inline constexpr std::array<int, TABLE_COLUMN_COUNT> COLUMN_WIDTHS = {90, 72, 70, 159, 134,
+                                                                      70, 84, 76, 70};
 // Only "Event" and "Country" share width beyond the sum of the widths (or give it up first).
-inline constexpr std::array<bool, 9> COLUMN_STRETCHES = {false, false, false, true, true,
-                                                         false, false, false, false};
+inline constexpr std::array<bool, TABLE_COLUMN_COUNT> COLUMN_STRETCHES = {
+    false, false, false, true, true, false, false, false, false};
+
+// The section of the table a column is shown in.
+constexpr int column_index(TableColumn column) {
+    return static_cast<int>(column);
+}
+
+constexpr std::string_view column_title(TableColumn column) {
+    return TABLE_COLUMNS[static_cast<std::size_t>(column)];
+}
+
+// The column shown in a section of the table; no value outside the table.
+constexpr std::optional<TableColumn> column_at(int section) {
+    if (section < 0 || section >= static_cast<int>(TABLE_COLUMN_COUNT)) {
+        return std::nullopt;
+    }
+    return static_cast<TableColumn>(section);
+}
+
+// The column a title names; no value for any other title.
+std::optional<TableColumn> column_named(std::string_view title);
 
 // The index of a table column by its title; -1 for any other title.
 int table_column(std::string_view title);
 
+// The row's value in a column; nullptr for "Impact", whose level is drawn, not written.
+const std::string* column_value(const EventRow& row, TableColumn column);
+// The text as the page published it that stands for the value of Consensus, Previous or
+// Actual, when the source gave one; nothing otherwise and for other columns.
+std::optional<std::string_view> column_published(const EventRow& row, TableColumn column);
+// The text the table shows in a column: the published text when there is one, otherwise the
+// value; empty for "Impact". The same texts as shown_value gives by title.
+std::string_view column_shown(const EventRow& row, TableColumn column);
+
 // The column widths for a table whose visible width is `available` pixels: the stretching
 // columns share any extra width evenly, and when the table is narrower they shrink evenly,
 // never below the minimum width.
-std::array<int, 9> column_widths(int available);
+std::array<int, TABLE_COLUMN_COUNT> column_widths(int available);
 
 } // namespace tidewell::window

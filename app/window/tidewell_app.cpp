@@ -7,7 +7,6 @@
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/preferences.hpp"
-#include "app/window/show_times_in_preference.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/window_keys.hpp"
@@ -117,9 +116,6 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_widget_choices();
     install_shortcuts();
     _restore_view(startup_messages);
-    // Read after the view, whose reading reports a damaged preferences file.
-    _set_show_times_in(
-        window::load_show_times_in(*window::open_preferences(setup_.preferences_path)));
 
     if (!_api_key.empty()) {
         api_key_entry->insert(QString::fromStdString(_api_key));

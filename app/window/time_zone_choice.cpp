@@ -84,7 +84,7 @@ void TidewellApp::_set_show_times_in(const ShowTimesIn& choice) {
         return;
     }
     _show_times_in = choice;
-    window::save_show_times_in(*window::open_preferences(setup_.preferences_path), choice);
+    _save_view();
     _refresh_shown_rows();
 }
 
@@ -94,9 +94,10 @@ void TidewellApp::_refresh_shown_rows() {
 }
 
 void TidewellApp::present_rows() {
-    const QString caption = QString::fromStdString(time_zone_caption(_rows.shown()));
+    const QString caption =
+        QString::fromStdString(time_zone_caption(_rows.shown(), _rows.shown_timings()));
     time_zone_label->setText(caption);
-    table_model_->set_heading_tooltip("Time", caption);
+    table_model_->set_heading_tooltip(window::TableColumn::time, caption);
     _render_rows();
 }
 

@@ -69,6 +69,7 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     _refresh_chosen_at = base::clock::utc_now();
     _refresh.set(view.refresh);
     filter_panel->restore(view.impacts_off, view.currencies_off);
+    _set_show_times_in(view.show_times_in);
     restoring_view_ = false;
 
     // Saved when they change; the window's place and size once a move or resize settles.
@@ -115,6 +116,7 @@ void TidewellApp::_save_view() {
     view.refresh = _refresh.get();
     view.impacts_off = filter_panel->impacts_off();
     view.currencies_off = filter_panel->currencies_off();
+    view.show_times_in = _show_times_in;
     if (const auto failure = preferences_->write_view(view)) {
         qWarning("Preferences could not be saved to %s: %s", preferences_->location().c_str(),
                  failure->c_str());

@@ -74,9 +74,13 @@ TEST(RefreshPlan, AtReleasesFetchesAMinuteAfterEachOpenRelease) {
         {utc(10, 1), utc(11, 1)}, // 10:00 was followed by a fetch
         {utc(11, 5), utc(12, 31)}, {utc(12, 31), std::nullopt},      {std::nullopt, utc(10, 1)},
     };
+    const std::vector<RowTiming> timings = row_timings(rows);
     for (const Case& c : cases) {
-        EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, c.last_fetch, utc(8, 0)), c.planned)
-            << (c.last_fetch ? c.last_fetch->time_since_epoch().count() : -1);
+        SCOPED_TRACE(c.last_fetch ? c.last_fetch->time_since_epoch().count() : -1);
+        EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, c.last_fetch, utc(8, 0)), c.planned);
+        EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, timings, c.last_fetch, utc(8, 0)),
+                  c.planned)
+            << "by the timings read once";
     }
     // A release that passed unfetched is due at once (a past moment), not skipped.
     EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, utc(9, 0), utc(10, 30)), utc(10, 1));
@@ -105,12 +109,17 @@ TEST(NextRelease, FirstMomentAheadInTimeOrder) {
         {utc(8, 0), 1},  {utc(9, 0), 3},  {utc(9, 59, 59), 3},
         {utc(10, 0), 0}, {utc(11, 0), 2}, {utc(12, 30), std::nullopt},
     };
+    const std::vector<RowTiming> timings = row_timings(rows);
+    const std::vector<std::uint32_t> every_row = {5, 4, 3, 2, 1, 0};
     for (const Case& c : cases) {
-        const auto next = next_release(rows, c.now);
-        ASSERT_EQ(next.has_value(), c.index.has_value()) << c.now.time_since_epoch().count();
-        if (next) {
-            EXPECT_EQ(next->index, *c.index) << c.now.time_since_epoch().count();
-            EXPECT_EQ(next->moment, *release_moment(rows[*c.index]));
+        SCOPED_TRACE(c.now.time_since_epoch().count());
+        for (const auto& next :
+             {next_release(rows, c.now), next_release(timings, every_row, c.now)}) {
+            ASSERT_EQ(next.has_value(), c.index.has_value());
+            if (next) {
+                EXPECT_EQ(next->index, *c.index);
+                EXPECT_EQ(next->moment, *release_moment(rows[*c.index]));
+            }
         }
     }
 }

@@ -93,6 +93,20 @@ TEST(UntimedWidgetRows, AreNeverTheNextReleaseNorARefreshMoment) {
     EXPECT_EQ(next->moment, timed_moment);
     EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, std::nullopt, evening_before),
               timed_moment + minutes{1});
+
+    // Read once, their timing holds neither a clock time nor a moment either.
+    const std::vector<RowTiming> timings = row_timings(rows);
+    for (std::size_t i = 0; i < untimed_count; ++i) {
+        EXPECT_EQ(timings[i], RowTiming{}) << rows[i].event;
+    }
+    EXPECT_EQ(timings[timed_index].release, timed_moment);
+    EXPECT_TRUE(timings[4].clock_time.has_value()) << "a real midnight is a clock time";
+    const std::vector<std::uint32_t> every_row = {0, 1, 2, 3, 4};
+    const auto next_by_timing = next_release(timings, every_row, evening_before);
+    ASSERT_TRUE(next_by_timing);
+    EXPECT_EQ(next_by_timing->index, timed_index);
+    EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, timings, std::nullopt, evening_before),
+              timed_moment + minutes{1});
 }
 
 } // namespace

@@ -112,5 +112,41 @@ TEST(LoadedRowsSearch, SearchesTheShownTextsAndCombinesWithTheFilter) {
     }
 }
 
+// The clock times and release moments read once follow the rows as shown, in every zone they
+// are shown in and back.
+TEST(LoadedRowsTimings, FollowTheRowsAsShown) {
+    using namespace std::chrono;
+    EventRow timed = row("2026-03-10", "CPI", "USD");
+    timed._date = 2026y / March / 10;
+    timed.time_zone = "America/New_York";
+    EventRow all_day = timed;
+    all_day.event = "Holiday";
+    all_day.time = "All Day";
+    EventRow untimed = timed;
+    untimed.event = "Tentative";
+    untimed.time = "00:00:00";
+    untimed.untimed = true;
+    const sys_seconds released = sys_days{2026y / March / 10} + hours{12} + minutes{30};
+
+    LoadedRows loaded;
+    loaded.take({timed, all_day, untimed}, ShowTimesIn{});
+    EXPECT_EQ(loaded.published_timings(), row_timings(loaded.published()));
+    const ShowTimesIn choices[] = {{ShowTimesIn::Kind::utc, ""},
+                                   {ShowTimesIn::Kind::zone, "Asia/Tokyo"},
+                                   {ShowTimesIn::Kind::published, ""}};
+    for (const ShowTimesIn& choice : choices) {
+        SCOPED_TRACE(show_times_in_text(choice));
+        loaded.show_in(choice);
+        ASSERT_EQ(loaded.shown_timings().size(), 3u);
+        EXPECT_EQ(loaded.shown_timings(), row_timings(loaded.shown()));
+        EXPECT_EQ(loaded.shown_timings()[0].release, released);
+        EXPECT_FALSE(loaded.shown_timings()[1].clock_time.has_value());
+        EXPECT_EQ(loaded.shown_timings()[2], RowTiming{});
+    }
+    loaded.show_in({ShowTimesIn::Kind::utc, ""});
+    EXPECT_EQ(loaded.shown()[0].time, "12:30pm");
+    EXPECT_EQ(loaded.published_timings(), row_timings(loaded.published()));
+}
+
 } // namespace
 } // namespace tidewell::window

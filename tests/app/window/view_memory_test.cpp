@@ -25,6 +25,7 @@ namespace {
 
 TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     TidewellApp& first = app.open();
+    pick(first.show_times_in_menu, "Asia/Tokyo");
     first.resize(1010, 640);
     pick(first.source_menu, "Forex Factory");
     ASSERT_TRUE(wait_until([&] { return !first._fetch_in_progress; }));
@@ -53,6 +54,8 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(),
               window::table_column("Event"));
     EXPECT_EQ(second.refresh_menu->currentText().toStdString(), "Every 15 minutes");
+    EXPECT_EQ(second.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo");
+    EXPECT_EQ(second._show_times_in.zone, "Asia/Tokyo");
     for (const char* level : {"High", "Medium", "Non-Economic"}) {
         EXPECT_TRUE(second.filter_panel->impact_box(level)->isChecked()) << level;
     }
@@ -113,7 +116,8 @@ TEST_F(RememberedView, AValueThisProgramDoesNotWriteFallsBackAlone) {
     write_text(app.preferences_path, "[view]\nsource=Forex Factory\ntime_frame=Yesterday\n"
                                      "refresh=Every 15 minutes\nsort_descending=maybe\n"
                                      "[column_widths]\nEvent=5\nCountry=200\n"
-                                     "[filters]\nimpacts_off=Low,Severe\ncurrencies_off=JPY\n");
+                                     "[filters]\nimpacts_off=Low,Severe\ncurrencies_off=JPY\n"
+                                     "[display]\nshow_times_in=Mars/Olympus\n");
     TidewellApp& window = app.open();
     EXPECT_EQ(window.source_menu->currentText().toStdString(), "Forex Factory");
     EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today");
@@ -128,6 +132,9 @@ TEST_F(RememberedView, AValueThisProgramDoesNotWriteFallsBackAlone) {
         EXPECT_NE(status.find(key), std::string::npos) << key << ": " << status;
     }
     EXPECT_EQ(status.find("Country"), std::string::npos) << status;
+    // A zone this ICU does not know is shown as published, without a word.
+    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "As published");
+    EXPECT_EQ(status.find("show_times_in"), std::string::npos) << status;
 }
 
 TEST_F(RememberedView, KeptRowsShowWithoutARequest) {

@@ -175,8 +175,57 @@ TEST(RowCatalog, ValueColumnsSortByNumber) {
 TEST(RowCatalog, KeysAndCountText) {
     EXPECT_EQ(sort_key_for_column("Date"), "_date");
     EXPECT_EQ(sort_key_for_column("Time"), "Time");
+    EXPECT_EQ(column_for_sort_key("_date"), TableColumn::date);
+    EXPECT_EQ(column_for_sort_key("Previous"), TableColumn::previous);
+    EXPECT_EQ(column_for_sort_key("date"), std::nullopt);
     EXPECT_EQ(count_text(0, 0), "Showing 0 of 0 events");
     EXPECT_EQ(count_text(12, 100000), "Showing 12 of 100000 events");
+}
+
+// Every section of the table reads the field its heading names, as the search and the export
+// read it by title.
+TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
+    EventRow with_published;
+    with_published.date = "2026-03-10";
+    with_published.time = "8:30am";
+    with_published.event = "CPI";
+    with_published.country = "United States";
+    with_published.currency = "USD";
+    with_published.consensus = "0.3";
+    with_published.previous = "0.2";
+    with_published.actual = "0.4";
+    with_published.impact = "High";
+    with_published.published_consensus = "0.3%";
+    with_published.published_previous = "0.2%";
+    with_published.published_actual = "0.4%";
+    EventRow values_only = with_published;
+    values_only.published_consensus.clear();
+    values_only.published_previous.clear();
+    values_only.published_actual.clear();
+
+    const std::vector<std::string_view> titles = {"Date",      "Time",     "Impact",
+                                                  "Event",     "Country",  "Currency",
+                                                  "Consensus", "Previous", "Actual"};
+    ASSERT_EQ(TABLE_COLUMNS.size(), titles.size());
+    for (int section = 0; section < static_cast<int>(titles.size()); ++section) {
+        const std::string_view title = titles[static_cast<std::size_t>(section)];
+        SCOPED_TRACE(title);
+        const auto column = column_at(section);
+        ASSERT_TRUE(column.has_value());
+        EXPECT_EQ(column_title(*column), title);
+        EXPECT_EQ(column_named(title), column);
+        EXPECT_EQ(table_column(title), section);
+        EXPECT_EQ(column_index(*column), section);
+        for (const EventRow* row : {&with_published, &values_only}) {
+            EXPECT_EQ(column_value(*row, *column), row->field(title));
+            EXPECT_EQ(column_published(*row, *column), published_value(*row, title));
+            EXPECT_EQ(column_shown(*row, *column), shown_value(*row, title));
+        }
+    }
+    EXPECT_EQ(column_at(-1), std::nullopt);
+    EXPECT_EQ(column_at(static_cast<int>(titles.size())), std::nullopt);
+    EXPECT_EQ(column_named("date"), std::nullopt);
+    EXPECT_EQ(table_column("Nothing"), -1);
 }
 
 TEST(TableColumns, OnlyEventAndCountryStretchAndShrink) {

@@ -43,10 +43,9 @@ std::string compact_date(std::chrono::year_month_day date) {
 Quillon::Quillon(std::string api_key, std::string timezone, base::Endpoints endpoints)
     : _api_key(std::move(api_key))
     , _headers(headers_for(_api_key))
+    , _timezone(std::move(timezone))
     , _currency_list{"USD", "EUR", "GBP", "JPY", "AUD", "CAD", "CHF", "NZD"}
-    , endpoints_(std::move(endpoints)) {
-    this->timezone(timezone);
-}
+    , endpoints_(std::move(endpoints)) {}
 
 void Quillon::api_key(std::string key) {
     _api_key = std::move(key);

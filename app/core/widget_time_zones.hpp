@@ -14,7 +14,7 @@ namespace tidewell {
 
 // What the widget is asked for unless the user chose otherwise: the address the client builds by
 // itself ("timezone=Eastern%20Standard%20Time").
-inline constexpr std::string_view DEFAULT_WIDGET_TIME_ZONE = quillon::DEFAULT_TIMEZONE;
+inline constexpr std::string_view DEFAULT_WIDGET_TIME_ZONE = quillon::DEFAULT_ZONE_NAME;
 
 struct WidgetTimeZone {
     std::string windows_name; // "India Standard Time": what the widget's address carries

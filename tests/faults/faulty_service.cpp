@@ -1,5 +1,7 @@
 #include "faulty_service.hpp"
 
+#include "support/scraping_service.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace tidewell::test {
@@ -87,10 +89,6 @@ std::string widget_page(const PageShape& shape) {
         "<td class=\"fxst-td-prev\">0.1%</td></tr></tbody></table>";
     return filler_paragraph(shape.filler) + "<div class=\"fxst-widget\">" +
            wrapped(table, shape.nesting_depth) + "</div>";
-}
-
-std::string widget_answer(const std::string& page) {
-    return nlohmann::json{{"content", nlohmann::json{{"content", page}}.dump()}}.dump();
 }
 
 FaultyService::FaultyService(Fault fault, std::string right_key) {

@@ -33,7 +33,7 @@ struct PageShape {
 };
 std::string site_page(const PageShape& shape);
 std::string widget_page(const PageShape& shape);
-// The service's answer for a widget address: {"content": "{\"content\": page}"}.
+// The service's answer for a widget address (defined with the scraping stand-in).
 std::string widget_answer(const std::string& page);
 
 // A scraping service on 127.0.0.1 with one fault. Widget addresses get the widget answer, other

@@ -1,10 +1,6 @@
 #include "support/local_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace tidewell::test {
 
@@ -56,23 +52,6 @@ std::size_t LocalServer::request_count() const {
 void LocalServer::record(const httplib::Request& request) {
     std::lock_guard lock(mutex_);
     requests_.push_back(SeenRequest{request.method, request.path, request.body, request.headers});
-}
-
-std::string refused_base_url() {
-    // Bind an ephemeral port without listening, note it, and close it: connections to it are
-    // refused at once.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("could not find a free port on 127.0.0.1");
-    }
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
 
 } // namespace tidewell::test

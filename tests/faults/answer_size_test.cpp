@@ -3,16 +3,15 @@
 // not valid JSON are described without quoting them.
 #include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
-#include "faulty_service.hpp"
 #include "base/clock.hpp"
 #include "orrery/scraper/scraper.hpp"
 #include "support/console_capture.hpp"
+#include "support/scraping_service.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <zlib.h>
 
 namespace tidewell::test {
@@ -23,7 +22,7 @@ const std::string TOO_LARGE =
     "An error occurred: the service's answer is larger than 64 MB; the transfer was stopped";
 
 std::string fetch_error(const std::string& base_url, const std::string& source) {
-    const base::Endpoints endpoints{base_url, FAULT_SITE_BASE, FAULT_WIDGET_BASE};
+    const base::Endpoints endpoints{base_url, SITE_BASE, WIDGET_BASE};
     try {
         (void)fetch_events(source, "today", std::nullopt, std::nullopt,
                            FetchContext{KEY, nullptr, nullptr, endpoints});
@@ -63,17 +62,6 @@ std::string gzip_of_markup(std::size_t size) {
     return out;
 }
 
-bool send_all(int socket, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t count = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
-        if (count <= 0) {
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
 class AnswerSize : public ::testing::TestWithParam<const char*> {
 protected:
     const base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
@@ -84,32 +72,32 @@ protected:
 TEST_P(AnswerSize, GzipBombIsStoppedAtTheCap) {
     const std::string body = gzip_of_markup(orrery::scraper::max_answer_bytes + 8 * 1024 * 1024);
     ASSERT_LT(body.size(), 1024u * 1024u);
-    RawServer server([&body](int socket) {
-        send_all(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\n"
-                         "Content-Length: " +
-                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
-        send_all(socket, body);
-        return RawServer::After::close;
+    ScrapingService service;
+    service.answer_with([&body](const ScrapeRequest&, httplib::Response& response) {
+        response.set_header("Content-Encoding", "gzip");
+        // A type the server would not compress once more.
+        response.set_content(body, "application/octet-stream");
     });
-    EXPECT_EQ(fetch_error(server.base_url(), GetParam()), TOO_LARGE);
+    EXPECT_EQ(fetch_error(service.base_url(), GetParam()), TOO_LARGE);
     EXPECT_NE(console.joined().find(TOO_LARGE), std::string::npos) << console.joined();
 }
 
 TEST_P(AnswerSize, EndlessBodyIsStoppedSoonAfterTheCap) {
     std::atomic<std::size_t> sent{0};
-    RawServer server([&sent](int socket) {
-        send_all(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
-                         "Transfer-Encoding: chunked\r\n\r\n");
-        const std::string chunk = std::string(64 * 1024, 'a');
-        char size_line[32];
-        std::snprintf(size_line, sizeof size_line, "%zx\r\n", chunk.size());
-        const std::string framed = size_line + chunk + "\r\n";
-        while (send_all(socket, framed)) {
-            sent += chunk.size();
-        }
-        return RawServer::After::close;
+    ScrapingService service;
+    service.answer_with([&sent](const ScrapeRequest&, httplib::Response& response) {
+        // Uncompressed, so that the bytes counted are the bytes on their way.
+        response.set_chunked_content_provider("application/octet-stream",
+                                              [&sent](std::size_t, httplib::DataSink& sink) {
+                                                  const std::string chunk(64 * 1024, 'a');
+                                                  if (!sink.write(chunk.data(), chunk.size())) {
+                                                      return false;
+                                                  }
+                                                  sent += chunk.size();
+                                                  return true;
+                                              });
     });
-    EXPECT_EQ(fetch_error(server.base_url(), GetParam()), TOO_LARGE);
+    EXPECT_EQ(fetch_error(service.base_url(), GetParam()), TOO_LARGE);
     // What was on its way when the transfer stopped: socket buffers, not the rest of the body.
     EXPECT_LT(sent.load(), orrery::scraper::max_answer_bytes + 32 * 1024 * 1024);
 }
@@ -121,12 +109,9 @@ TEST_P(AnswerSize, PageOfTooManyElementsIsNotParsed) {
         markup += "<b>";
     }
     const bool widget = std::string(GetParam()) == "FX Street";
-    LocalServer server;
-    server.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content(widget ? widget_answer(markup) : markup,
-                             widget ? "application/json" : "text/html");
-    });
-    EXPECT_EQ(fetch_error(server.base_url(), GetParam()),
+    ScrapingService service;
+    service.answer(widget ? widget_page_answer(markup) : site_page_answer(markup));
+    EXPECT_EQ(fetch_error(service.base_url(), GetParam()),
               "An error occurred: the page holds more than 500000 elements; it was not read");
 }
 
@@ -148,15 +133,12 @@ TEST(AnswerJson, ErrorTextQuotesNothingOfTheAnswer) {
         "{\"content\": \"" + KEY + std::string(4 * 1024 * 1024, 'z'),
         "{\"content\": \"" + KEY + "\xFF\xFE\"}",
     };
+    ScrapingService service;
     for (const std::string& answer : answers) {
         SCOPED_TRACE(answer.substr(0, 60));
-        LocalServer server;
-        server.on_post("/api/scraper/get/",
-                       [&answer](const httplib::Request&, httplib::Response& response) {
-                           response.set_content(answer, "application/json");
-                       });
+        service.answer({.body = answer, .content_type = "application/json"});
         ConsoleCapture console;
-        const std::string error = fetch_error(server.base_url(), "FX Street");
+        const std::string error = fetch_error(service.base_url(), "FX Street");
         EXPECT_TRUE(error.starts_with("An error occurred: the answer is not valid JSON: syntax "
                                       "error while parsing "))
             << error;

@@ -1,7 +1,5 @@
 #include "faulty_service.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace tidewell::test {
 namespace {
 
@@ -89,65 +87,65 @@ std::string widget_page(const PageShape& shape) {
            wrapped(table, shape.nesting_depth) + "</div>";
 }
 
-std::string widget_answer(const std::string& page) {
-    return nlohmann::json{{"content", nlohmann::json{{"content", page}}.dump()}}.dump();
-}
-
-FaultyService::FaultyService(Fault fault, std::string right_key) {
-    switch (fault) {
-    case Fault::never_answers:
-        raw_ = std::make_unique<RawServer>(RawServer::silent());
-        break;
-    case Fault::cut_off: {
-        const std::string page = site_page({});
-        raw_ = std::make_unique<RawServer>(
-            RawServer::cut_off(page.substr(0, page.size() / 2), page.size() + 100'000));
-        break;
-    }
-    case Fault::huge_body:
-        answer_pages(PageShape{"Retail Sales", std::string(FIFTY_MB, 'x'), 0});
-        break;
-    case Fault::invalid_utf8:
-        answer_pages(PageShape{"Retail " + std::string(INVALID_UTF8) + "Sales", "", 0});
-        break;
-    case Fault::deep_nesting:
-        answer_pages(PageShape{"Retail Sales", "", DEEP});
-        break;
-    case Fault::wrong_key:
-        right_key_ = std::move(right_key);
-        answer_pages({});
-        break;
-    case Fault::refused:
+FaultyService::FaultyService(Fault fault, const std::string& right_key) {
+    if (fault == Fault::refused) {
         base_url_ = refused_base_url();
         return;
     }
-    base_url_ = raw_ ? raw_->base_url() : http_->base_url();
+    service_ = std::make_unique<ScrapingService>();
+    base_url_ = service_->base_url();
+    switch (fault) {
+    case Fault::never_answers:
+        service_->hold(); // until the service goes
+        break;
+    case Fault::cut_off: {
+        const std::string page = site_page({});
+        const std::size_t sent = page.size() / 2;
+        service_->answer(CannedAnswer{.body = page.substr(0, sent),
+                                      .cut_short_by = page.size() - sent + 100'000});
+        break;
+    }
+    case Fault::huge_body:
+        answer_pages(PageShape{"Retail Sales", std::string(FIFTY_MB, 'x'), 0}, "");
+        break;
+    case Fault::invalid_utf8:
+        answer_pages(PageShape{"Retail " + std::string(INVALID_UTF8) + "Sales", "", 0}, "");
+        break;
+    case Fault::deep_nesting:
+        answer_pages(PageShape{"Retail Sales", "", DEEP}, "");
+        break;
+    case Fault::wrong_key:
+        answer_pages({}, right_key);
+        break;
+    case Fault::refused:
+        break;
+    }
 }
 
-void FaultyService::answer_pages(const PageShape& shape) {
-    http_ = std::make_unique<LocalServer>();
-    const std::string site = site_page(shape);
+void FaultyService::answer_pages(const PageShape& shape, const std::string& right_key) {
+    CannedAnswer site = site_page_answer(site_page(shape));
     // nlohmann writes no bytes that are not UTF-8: a placeholder goes through it instead.
     PageShape placeholder = shape;
     replace_all(placeholder.event_name, INVALID_UTF8, "@invalid@");
-    std::string widget = widget_answer(widget_page(placeholder));
-    replace_all(widget, "@invalid@", INVALID_UTF8);
-    http_->on_post("/api/scraper/get/", [this, site, widget](const httplib::Request& request,
-                                                             httplib::Response& response) {
-        const std::string authorization = request.get_header_value("Authorization");
-        if (!right_key_.empty() && authorization != "Bearer " + right_key_) {
-            response.status = 401;
-            response.set_content("{\"detail\": \"Invalid API key: " + authorization + "\"}",
-                                 "application/json");
-            return;
-        }
-        const std::string url = nlohmann::json::parse(request.body).at("url");
-        if (url.starts_with(FAULT_WIDGET_BASE)) {
-            response.set_content(widget, "application/json");
-        } else {
-            response.set_content(site, "text/html");
-        }
-    });
+    CannedAnswer widget = widget_page_answer(widget_page(placeholder));
+    replace_all(widget.body, "@invalid@", INVALID_UTF8);
+    if (right_key.empty()) {
+        service_->answer(std::move(site));
+        service_->answer(WIDGET_BASE, std::move(widget));
+        return;
+    }
+    service_->answer_with(
+        [site, widget, right_key](const ScrapeRequest& request, httplib::Response& response) {
+            const std::string authorization = request.header("Authorization");
+            if (authorization != "Bearer " + right_key) {
+                response.status = 401;
+                response.set_content("{\"detail\": \"Invalid API key: " + authorization + "\"}",
+                                     "application/json");
+                return;
+            }
+            const CannedAnswer& answer = request.page_url.starts_with(WIDGET_BASE) ? widget : site;
+            response.set_content(answer.body, answer.content_type.c_str());
+        });
 }
 
 } // namespace tidewell::test

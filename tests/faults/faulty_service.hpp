@@ -1,16 +1,11 @@
 #pragma once
 
-#include "raw_server.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
 
 #include <memory>
 #include <string>
 
 namespace tidewell::test {
-
-// Page addresses named to the service; only ever names inside requests, never contacted.
-inline constexpr const char* FAULT_SITE_BASE = "http://127.0.0.1:9/site";
-inline constexpr const char* FAULT_WIDGET_BASE = "http://127.0.0.1:9/widget";
 
 // The ways the scraping service or the page behind it goes wrong.
 enum class Fault {
@@ -33,23 +28,22 @@ struct PageShape {
 };
 std::string site_page(const PageShape& shape);
 std::string widget_page(const PageShape& shape);
-// The service's answer for a widget address: {"content": "{\"content\": page}"}.
-std::string widget_answer(const std::string& page);
 
-// A scraping service on 127.0.0.1 with one fault. Widget addresses get the widget answer, other
-// addresses the site page. With wrong_key only `right_key` is accepted; otherwise any key.
+// The scraping stand-in with one fault (none with `refused`). Widget addresses get the widget
+// answer, other addresses the site page. With wrong_key only `right_key` is accepted; otherwise
+// any key.
 class FaultyService {
 public:
-    FaultyService(Fault fault, std::string right_key);
+    FaultyService(Fault fault, const std::string& right_key);
 
     std::string base_url() const { return base_url_; }
+    // The service with SITE_BASE and WIDGET_BASE.
+    base::Endpoints endpoints() const { return base::Endpoints{base_url_, SITE_BASE, WIDGET_BASE}; }
 
 private:
-    void answer_pages(const PageShape& shape);
+    void answer_pages(const PageShape& shape, const std::string& right_key);
 
-    std::string right_key_;
-    std::unique_ptr<LocalServer> http_;
-    std::unique_ptr<RawServer> raw_;
+    std::unique_ptr<ScrapingService> service_;
     std::string base_url_;
 };
 

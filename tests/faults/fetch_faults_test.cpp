@@ -2,8 +2,8 @@
 // fault ends the fetch with rows or a message, and the API key shows up nowhere.
 #include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
-#include "faulty_service.hpp"
 #include "base/clock.hpp"
+#include "faulty_service.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 #include "support/console_capture.hpp"
@@ -23,7 +23,7 @@ struct Ending {
 };
 
 Ending fetch_from(const FaultyService& service, const std::string& source) {
-    const base::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
+    const base::Endpoints endpoints = service.endpoints();
     // Made the way the window makes them: once, with an empty key that the fetch fills in.
     orrery::ForexFactory site_client("", 0, true, endpoints);
     quillon::Quillon widget_client("", "Eastern Standard Time", endpoints);
@@ -114,11 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ServiceTimeLimit, SilentServiceEndsTheRequestAtTheLimit) {
     FaultyService service(Fault::never_answers, "");
     ConsoleCapture console;
-    const base::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
 
     const std::string page = orrery::ForexFactory::get_html_content(
-        std::string(FAULT_SITE_BASE) + "/calendar?day=today", {{"Authorization", "Bearer " + KEY}},
-        1, "body", endpoints);
+        std::string(SITE_BASE) + "/calendar?day=today", {{"Authorization", "Bearer " + KEY}}, 1,
+        "body", service.endpoints());
 
     EXPECT_EQ(page, "");
     const auto lines = console.lines();

@@ -4,8 +4,8 @@
 #include "../app/window/window_fixture.hpp"
 #include "app/core/settings_store.hpp"
 #include "app/window/prompts.hpp"
-#include "faulty_service.hpp"
 #include "base/clock.hpp"
+#include "faulty_service.hpp"
 #include "support/console_capture.hpp"
 
 #include <QComboBox>
@@ -29,8 +29,7 @@ struct WindowOnFaultyService {
         window::prompts::clear_record();
         const auto settings_path = folder.path() / "settings.json";
         _save_api_key(KEY, settings_path);
-        const base::Endpoints endpoints{service.base_url(), FAULT_SITE_BASE, FAULT_WIDGET_BASE};
-        window = std::make_unique<TidewellApp>("", WindowSetup{endpoints, settings_path});
+        window = std::make_unique<TidewellApp>("", WindowSetup{service.endpoints(), settings_path});
         window->show();
     }
 

@@ -1,21 +1,20 @@
 #include "calendar_fixture_week.hpp"
 #include "calendar_record_printer.hpp"
 #include "orrery/forex_factory.hpp"
-#include "running_server.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace orrery {
 namespace {
 
+using tidewell::test::CannedAnswer;
 using tidewell::test::ConsoleCapture;
-using tidewell::test::LocalServer;
+using tidewell::test::ScrapingService;
 
 // Never contacted: the local scraping service only receives it as text.
 constexpr const char* site = "https://calendar.example";
@@ -23,23 +22,11 @@ constexpr const char* site = "https://calendar.example";
 // A local scraping service answering every request with `page`.
 struct Service {
     explicit Service(std::string page = "<html><body></body></html>", int status = 200) {
-        server.on_post("/api/scraper/get/",
-                       [page = std::move(page), status](const auto&, auto& response) {
-                           response.status = status;
-                           response.set_content(page, "text/html");
-                       });
-        tidewell::test::wait_until_serving(server);
+        server.answer(CannedAnswer{.status = status, .body = std::move(page)});
     }
     base::Endpoints endpoints() const { return base::Endpoints{server.base_url(), site, ""}; }
-    std::vector<std::string> requested_urls() const {
-        std::vector<std::string> urls;
-        for (const auto& request : server.requests()) {
-            urls.push_back(nlohmann::json::parse(request.body).at("url").get<std::string>());
-        }
-        return urls;
-    }
 
-    LocalServer server;
+    ScrapingService server;
 };
 
 TEST(ForexFactoryClient, ApiKeyWriteRebuildsTheHeadersWhole) {
@@ -81,7 +68,7 @@ TEST(ForexFactoryClient, CurrentPeriodAddressesFollowTheShift) {
         call(client);
         expected.push_back(site + path);
     }
-    EXPECT_EQ(service.requested_urls(), expected);
+    EXPECT_EQ(service.server.requested_pages(), expected);
 }
 
 TEST(ForexFactoryClient, SpecificAddressesUseTheConfiguredBase) {
@@ -94,7 +81,7 @@ TEST(ForexFactoryClient, SpecificAddressesUseTheConfiguredBase) {
     client.get_specific_month(3, 2026);
     client.get_specific_month(12, 999);
     client.get_today();
-    EXPECT_EQ(service.requested_urls(),
+    EXPECT_EQ(service.server.requested_pages(),
               (std::vector<std::string>{std::string(site) + "/calendar?week=jan5.2026",
                                         std::string(site) + "/calendar?week=dec31.2025",
                                         std::string(site) + "/calendar?month=mar.2026",

@@ -1,39 +1,32 @@
 #include "orrery/forex_factory.hpp"
-#include "running_server.hpp"
 #include "scoped_work_dir.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace orrery {
 namespace {
 
+using tidewell::test::CannedAnswer;
 using tidewell::test::ConsoleCapture;
-using tidewell::test::LocalServer;
 using tidewell::test::ScopedWorkDir;
+using tidewell::test::ScrapingService;
 
 constexpr const char* site = "https://calendar.example";
 
 struct Service {
-    explicit Service(std::string page) {
-        server.on_post("/api/scraper/get/", [page = std::move(page)](const auto&, auto& response) {
-            response.set_content(page, "text/html");
-        });
-        tidewell::test::wait_until_serving(server);
-    }
+    explicit Service(std::string page) { server.answer(CannedAnswer{.body = std::move(page)}); }
     ForexFactory client(bool use_json) {
         return ForexFactory("news-key", 0, use_json, base::Endpoints{server.base_url(), site, ""});
     }
     std::string requested_url() const {
-        const auto seen = server.requests();
-        return seen.empty() ? std::string()
-                            : nlohmann::json::parse(seen.back().body).at("url").get<std::string>();
+        const auto pages = server.requested_pages();
+        return pages.empty() ? std::string() : pages.back();
     }
-    LocalServer server;
+    ScrapingService server;
 };
 
 std::string story(const std::string& kind, const std::string& anchor) {

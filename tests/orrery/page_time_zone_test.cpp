@@ -1,8 +1,7 @@
 #include "orrery/forex_factory.hpp"
 #include "orrery/page_time_zone.hpp"
-#include "running_server.hpp"
 #include "support/console_capture.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,17 +73,13 @@ TEST(PageTimeZone, CalendarCallsCarryThePageZoneAndNoneAfterAFailure) {
         full_page(settings_script("timezone_name: 'Australia/Perth',"),
                   print_header("Calendar Time Zone: Australia/Perth (GMT +8)"));
     tidewell::test::ConsoleCapture console;
+    tidewell::test::ScrapingService service;
     for (const auto& [page, status, zone] :
          {std::tuple{stated, 200, "Australia/Perth"}, std::tuple{table, 200, ""},
           std::tuple{stated, 500, ""}}) {
-        tidewell::test::LocalServer server;
-        server.on_post("/api/scraper/get/", [&page, status](const auto&, auto& response) {
-            response.status = status;
-            response.set_content(page, "text/html");
-        });
-        tidewell::test::wait_until_serving(server);
+        service.answer(tidewell::test::CannedAnswer{.status = status, .body = page});
         ForexFactory client("key", 0, true,
-                            base::Endpoints{server.base_url(), "https://calendar.example", ""});
+                            base::Endpoints{service.base_url(), "https://calendar.example", ""});
         EXPECT_EQ(client.get_week().time_zone, zone) << status << page.substr(0, 40);
         EXPECT_EQ(client.get_specific_month(3, 2026).time_zone, zone);
     }

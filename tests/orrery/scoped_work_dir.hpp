@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/scratch_files.hpp"
+
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,25 +14,20 @@ class ScopedWorkDir {
 public:
     ScopedWorkDir()
         : previous_(std::filesystem::current_path()) {
-        std::random_device random;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tidewell-orrery-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directory(dir_);
-        std::filesystem::current_path(dir_);
+        std::filesystem::current_path(folder_.path());
     }
     ~ScopedWorkDir() {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(dir_, ignored);
     }
     ScopedWorkDir(const ScopedWorkDir&) = delete;
     ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
 
-    const std::filesystem::path& path() const { return dir_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
     std::vector<std::string> file_names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
             names.push_back(entry.path().filename().string());
         }
         return names;
@@ -39,7 +35,7 @@ public:
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path dir_;
+    TempFolder folder_; // removed once the destructor has left it
 };
 
 } // namespace tidewell::test

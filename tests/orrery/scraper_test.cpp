@@ -1,20 +1,20 @@
 #include "orrery/scraper/request_abort.hpp"
 #include "orrery/scraper/scraper.hpp"
 #include "support/console_capture.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
 
 #include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 namespace orrery::scraper {
 namespace {
 
+using tidewell::test::CannedAnswer;
 using tidewell::test::ConsoleCapture;
-using tidewell::test::LocalServer;
+using tidewell::test::refused_base_url;
+using tidewell::test::ScrapingService;
 
 constexpr const char* secret_key = "sk-test-7f3a9c";
 
@@ -27,6 +27,7 @@ Request request_to(const std::string& base, int timeout = default_timeout_second
     return request;
 }
 
+// The service's answer around any widget JSON.
 std::string widget_answer(const nlohmann::json& inner) {
     return nlohmann::json{{"content", inner.dump()}}.dump();
 }
@@ -37,19 +38,17 @@ std::string in_arrays(std::size_t depth, const std::string& value) {
 }
 
 TEST(ScraperRequest, SendsTheDocumentedRequest) {
-    LocalServer server;
-    server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
-        response.set_content("<html>ok</html>", "text/html");
-    });
+    ScrapingService service;
+    service.answer(CannedAnswer{.body = "<html>ok</html>"});
     ConsoleCapture console;
-    Request request = request_to(server.base_url());
+    Request request = request_to(service.base_url());
     request.page_url = "https://example.test/calendar?week=jan5.2026&x=é";
     const Page page = fetch_markup(request);
 
     EXPECT_TRUE(page.ok());
     EXPECT_EQ(page.text, "<html>ok</html>");
     EXPECT_TRUE(console.lines().empty());
-    const auto seen = server.requests();
+    const auto seen = service.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "POST");
     EXPECT_EQ(seen[0].path, "/api/scraper/get/");
@@ -64,14 +63,13 @@ TEST(ScraperRequest, SendsTheDocumentedRequest) {
 
 TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine) {
     for (int status : {401, 500, 201, 404}) {
-        LocalServer server;
-        server.on_post("/api/scraper/get/", [status](const auto&, auto& response) {
-            response.status = status;
-            response.set_content("{\"content\": \"{}\"}", "application/json");
-        });
+        SCOPED_TRACE(status);
+        ScrapingService service;
+        service.answer(CannedAnswer{
+            .status = status, .body = "{\"content\": \"{}\"}", .content_type = "application/json"});
         ConsoleCapture console;
-        for (const Page& page : {fetch_markup(request_to(server.base_url())),
-                                 fetch_widget_content(request_to(server.base_url()))}) {
+        for (const Page& page : {fetch_markup(request_to(service.base_url())),
+                                 fetch_widget_content(request_to(service.base_url()))}) {
             EXPECT_EQ(page.text, "");
             EXPECT_EQ(page.failure, "Error fetching HTML content: " + std::to_string(status));
             EXPECT_EQ(page.http_status, status);
@@ -84,11 +82,9 @@ TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine) {
 // Only an answer other than 200 carries a status: a page that arrived, a transport failure and an
 // answer that could not be read carry none, whatever their failure text says.
 TEST(ScraperRequest, OnlyAnAnswerOtherThan200CarriesAStatus) {
-    LocalServer server;
-    server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
-        // Markup for the calendar site; not JSON, so the widget reading fails on it.
-        response.set_content("Error fetching HTML content: 401", "text/html");
-    });
+    ScrapingService service;
+    // Markup for the calendar site; not JSON, so the widget reading fails on it.
+    service.answer(CannedAnswer{.body = "Error fetching HTML content: 401"});
     ConsoleCapture console;
     struct Case {
         const char* name;
@@ -96,10 +92,10 @@ TEST(ScraperRequest, OnlyAnAnswerOtherThan200CarriesAStatus) {
         bool ok;
     };
     const Case cases[] = {
-        {"page that arrived", fetch_markup(request_to(server.base_url())), true},
-        {"widget answer that is not JSON", fetch_widget_content(request_to(server.base_url())),
+        {"page that arrived", fetch_markup(request_to(service.base_url())), true},
+        {"widget answer that is not JSON", fetch_widget_content(request_to(service.base_url())),
          false},
-        {"refused connection", fetch_markup(request_to(tidewell::test::refused_base_url())), false},
+        {"refused connection", fetch_markup(request_to(refused_base_url())), false},
         {"service not configured", fetch_widget_content(request_to("")), false},
     };
     for (const auto& c : cases) {
@@ -109,26 +105,25 @@ TEST(ScraperRequest, OnlyAnAnswerOtherThan200CarriesAStatus) {
 }
 
 TEST(ScraperRequest, TimeLimitIsHonoured) {
-    LocalServer server;
-    server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        response.set_content("late", "text/html");
-    });
+    ScrapingService service;
+    service.answer(CannedAnswer{.body = "late", .delay = std::chrono::milliseconds(2500)});
     ConsoleCapture console;
     const auto started = std::chrono::steady_clock::now();
-    const Page page = fetch_markup(request_to(server.base_url(), 1));
+    const Page page = fetch_markup(request_to(service.base_url(), 1));
     const auto elapsed = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(page.text, "");
     EXPECT_LT(elapsed, std::chrono::milliseconds(2300));
     ASSERT_EQ(console.lines().size(), 1u);
     EXPECT_TRUE(console.lines()[0].starts_with("An error occurred: ")) << console.lines()[0];
-    EXPECT_EQ(server.requests()[0].body.find("\"timeout\": 1,") != std::string::npos, true);
+    ASSERT_EQ(service.request_count(), 1u);
+    EXPECT_EQ(service.requests()[0].body.find("\"timeout\": 1,") != std::string::npos, true);
+    EXPECT_EQ(service.requests()[0].timeout, 1);
 }
 
 TEST(ScraperRequest, TransportFailuresGiveTheErrorLine) {
     ConsoleCapture console;
-    const Page refused = fetch_markup(request_to(tidewell::test::refused_base_url()));
+    const Page refused = fetch_markup(request_to(refused_base_url()));
     const Page unconfigured = fetch_widget_content(request_to(""));
 
     EXPECT_EQ(refused.text, "");
@@ -173,13 +168,11 @@ TEST(ScraperRequest, EntriesThatCannotBeSentAsGivenFailBeforeSending) {
          -5,
          "An error occurred: the time limit must be a positive number of seconds, not -5"},
     };
-    LocalServer server;
-    server.on_post("/api/scraper/get/", [](const auto&, auto& response) {
-        response.set_content("<html>ok</html>", "text/html");
-    });
+    ScrapingService service;
+    service.answer(CannedAnswer{.body = "<html>ok</html>"});
     for (const auto& c : cases) {
         ConsoleCapture console;
-        Request request = request_to(server.base_url(), c.timeout);
+        Request request = request_to(service.base_url(), c.timeout);
         request.headers = c.headers;
         for (const Page& page : {fetch_markup(request), fetch_widget_content(request)}) {
             EXPECT_EQ(page.text, "") << c.name;
@@ -187,7 +180,7 @@ TEST(ScraperRequest, EntriesThatCannotBeSentAsGivenFailBeforeSending) {
         }
         EXPECT_EQ(console.lines(), std::vector<std::string>(2, c.failure)) << c.name;
     }
-    EXPECT_EQ(server.request_count(), 0u);
+    EXPECT_EQ(service.request_count(), 0u);
 }
 
 struct WidgetCase {
@@ -226,13 +219,11 @@ TEST(ScraperRequest, WidgetReadingOfTheAnswer) {
          widget_answer({{"x", {{"y", {1, 2}}}}, {"content", "<p>x</p>"}, {"z", nullptr}}),
          "<p>x</p>", false},
     };
+    ScrapingService service;
     for (const auto& c : cases) {
-        LocalServer server;
-        server.on_post("/api/scraper/get/", [&](const auto&, auto& response) {
-            response.set_content(c.body, "application/json");
-        });
+        service.answer(CannedAnswer{.body = c.body, .content_type = "application/json"});
         ConsoleCapture console;
-        const Page page = fetch_widget_content(request_to(server.base_url()));
+        const Page page = fetch_widget_content(request_to(service.base_url()));
         EXPECT_EQ(page.text, c.expected_text) << c.name;
         EXPECT_EQ(!page.ok(), c.fails) << c.name;
         if (c.fails) {
@@ -269,68 +260,36 @@ TEST(ScraperRequest, HeavyWidgetAnswersAreReadWithinBounds) {
 
 TEST(ScraperRequest, NonAsciiPageArrivesIntact) {
     const std::string page = "<td>Straße – 東京 – 😀 – \u00a0</td>";
-    LocalServer server;
-    server.on_post("/api/scraper/get/", [&](const auto&, auto& response) {
-        response.set_content(page, "text/html; charset=utf-8");
-    });
-    EXPECT_EQ(fetch_markup(request_to(server.base_url())).text, page);
+    ScrapingService service;
+    service.answer(CannedAnswer{.body = page, .content_type = "text/html; charset=utf-8"});
+    EXPECT_EQ(fetch_markup(request_to(service.base_url())).text, page);
 }
 
 TEST(ScraperRequest, KeyNeverAppearsInConsoleLines) {
     // The service echoes the key back in an error body, and the base address holds it too.
-    LocalServer server;
-    server.on_post("/api/scraper/get/", [](const httplib::Request& request, auto& response) {
+    ScrapingService service;
+    service.answer_with([](const auto& request, httplib::Response& response) {
         response.status = 401;
-        response.set_content("bad key " + request.get_header_value("Authorization"), "text/plain");
+        response.set_content("bad key " + request.header("Authorization"), "text/plain");
     });
     ConsoleCapture console;
-    fetch_markup(request_to(server.base_url()));
-    fetch_widget_content(request_to(server.base_url()));
-    fetch_markup(request_to(tidewell::test::refused_base_url() + "/" + secret_key));
-    fetch_markup(request_to(tidewell::test::refused_base_url()));
+    fetch_markup(request_to(service.base_url()));
+    fetch_widget_content(request_to(service.base_url()));
+    fetch_markup(request_to(refused_base_url() + "/" + secret_key));
+    fetch_markup(request_to(refused_base_url()));
     ASSERT_EQ(console.lines().size(), 4u);
     EXPECT_EQ(console.joined().find(secret_key), std::string::npos) << console.joined();
 }
 
-// Holds every answer until released (at the latest when it goes), so that only an abort on the
-// client's side ends a request early.
-class HeldService {
-public:
-    HeldService() {
-        server_.on_post("/api/scraper/get/", [this](const auto&, auto& response) {
-            std::unique_lock lock(mutex_);
-            released_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
-            ++answered_;
-            response.set_content("<html>late</html>", "text/html");
-        });
-    }
-    ~HeldService() { release(); }
-
-    void release() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        released_.notify_all();
-    }
-    int answered() const {
-        std::lock_guard lock(mutex_);
-        return answered_;
-    }
-    const LocalServer& server() const { return server_; }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable released_;
-    bool open_ = false;
-    int answered_ = 0;
-    LocalServer server_; // last: stops before the state its handler uses is gone
-};
-
 TEST(ScraperRequest, AbandonedRequestEndsBeforeItsAnswer) {
-    HeldService service;
+    // Every answer is held, so that only an abort on the client's side ends a request early.
+    ScrapingService service;
+    service.answer(CannedAnswer{.body = "<html>late</html>"});
+    service.hold();
     ConsoleCapture console;
     std::stop_source stop;
     std::jthread stopper([&] {
-        while (service.server().request_count() == 0) {
+        while (service.request_count() == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         stop.request_stop();
@@ -340,19 +299,19 @@ TEST(ScraperRequest, AbandonedRequestEndsBeforeItsAnswer) {
     Page after_stop;
     {
         const AbortOn abort(stop.get_token());
-        under_way = fetch_markup(request_to(service.server().base_url()));
-        after_stop = fetch_widget_content(request_to(service.server().base_url()));
+        under_way = fetch_markup(request_to(service.base_url()));
+        after_stop = fetch_widget_content(request_to(service.base_url()));
     }
     EXPECT_EQ(under_way.failure, abandoned);
     EXPECT_EQ(under_way.text, "");
     EXPECT_EQ(service.answered(), 0) << "the request waited for its answer";
     EXPECT_EQ(after_stop.failure, abandoned);
-    EXPECT_EQ(service.server().request_count(), 1u) << "a request was sent after the stop";
+    EXPECT_EQ(service.request_count(), 1u) << "a request was sent after the stop";
     EXPECT_EQ(console.lines(), (std::vector<std::string>{abandoned, abandoned}));
 
     // Outside the scope, the stopped token no longer reaches this thread's requests.
     service.release();
-    const Page later = fetch_markup(request_to(service.server().base_url()));
+    const Page later = fetch_markup(request_to(service.base_url()));
     EXPECT_TRUE(later.ok()) << later.failure;
     EXPECT_EQ(later.text, "<html>late</html>");
 }

@@ -1,7 +1,7 @@
 #include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 #include "support/console_capture.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
 #include "widget_page.hpp"
 
 #include <functional>
@@ -12,8 +12,10 @@ namespace quillon {
 namespace {
 
 using namespace std::chrono;
+using tidewell::test::CannedAnswer;
 using tidewell::test::ConsoleCapture;
-using tidewell::test::LocalServer;
+using tidewell::test::ScrapingService;
+using tidewell::test::widget_answer;
 
 // Only ever written into request bodies; the test server never contacts it.
 const std::string widget_base = "https://calendar.widget.test";
@@ -23,18 +25,11 @@ const std::string tail =
     "&columns=date%2Ctime%2Ccountry%2Ccountrycurrency%2Cevent%2Cconsensus%2Cprevious%2Cvolatility"
     "%2Cactual&showcountryname=false&showcurrencyname=true&isfree=true";
 
-// The scraping service's answer for a widget page: JSON whose "content" is JSON text again.
-std::string nested_answer(const std::string& page) {
-    return nlohmann::json{{"content", nlohmann::json{{"content", page}}.dump()}}.dump();
-}
-
 // A stand-in scraping service that answers every request with `status` and `body`.
 struct Service {
-    explicit Service(int status = 200, std::string body = nested_answer("")) {
-        server.on_post("/api/scraper/get/", [status, body](const auto&, auto& response) {
-            response.status = status;
-            response.set_content(body, "application/json");
-        });
+    explicit Service(int status = 200, std::string body = widget_answer("")) {
+        server.answer(CannedAnswer{
+            .status = status, .body = std::move(body), .content_type = "application/json"});
     }
 
     Quillon client(std::string timezone = "Eastern%20Standard%20Time") {
@@ -42,14 +37,12 @@ struct Service {
                        base::Endpoints{server.base_url(), "", widget_base});
     }
 
-    nlohmann::json last_body() const {
-        const auto seen = server.requests();
-        return seen.empty() ? nlohmann::json() : nlohmann::json::parse(seen.back().body);
+    std::string last_url() const {
+        const auto pages = server.requested_pages();
+        return pages.empty() ? std::string() : pages.back();
     }
 
-    std::string last_url() const { return last_body().value("url", ""); }
-
-    LocalServer server;
+    ScrapingService server;
 };
 
 local_seconds at(year_month_day day, hours hour = hours{12}, minutes minute = minutes{0}) {
@@ -184,7 +177,7 @@ TEST(QuillonRequest, ReturnsTheRecordsOfTheServedPage) {
     cad.event = "Employment Change";
     cad.time = "24h";
     cad.volatility = "<span class=\"fxst-i-vol\">2</span>";
-    Service service(200, nested_answer(test::widget_page(
+    Service service(200, widget_answer(test::widget_page(
                              {test::heading_row("Friday, Jan 09"), test::event_row(cad)})));
     Quillon client = service.client();
     for (auto call : {&Quillon::today, &Quillon::week, &Quillon::month}) {
@@ -241,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"unauthorised", 401, R"({"detail": "bad key"})",
                     "Error fetching HTML content: 401"},
-        FailureCase{"server_error", 500, nested_answer("<table></table>"),
+        FailureCase{"server_error", 500, widget_answer("<table></table>"),
                     "Error fetching HTML content: 500"},
         FailureCase{"body_not_json", 200, "<html>gateway</html>", "An error occurred: "},
         FailureCase{"inner_not_json", 200, R"({"content": "<tr>"})", "An error occurred: "},
@@ -263,7 +256,7 @@ TEST(QuillonRequest, MissingContentIsAnEmptyPageNotAFailure) {
 
 TEST(QuillonRequest, RefusedConnectionIsReportedAndClearedByTheNextSuccess) {
     const base::clock::ScopedFixedTime now(2026y / January / 4);
-    Service service(200, nested_answer(test::widget_page(
+    Service service(200, widget_answer(test::widget_page(
                              {test::heading_row("Friday, Jan 09"), test::event_row({})})));
     Quillon refused("key", "Eastern%20Standard%20Time",
                     base::Endpoints{tidewell::test::refused_base_url(), "", widget_base});

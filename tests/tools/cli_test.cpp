@@ -3,7 +3,8 @@
 #include "sample_pages/sample_events.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/fixtures.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
+#include "support/scratch_files.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -39,12 +40,8 @@ protected:
         }) {
         server.bind(0);
         server.start();
-        folder = std::filesystem::temp_directory_path() /
-                 ("tidewell-cli-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
         write_settings("settings.json", key);
     }
-    ~CliAgainstSubstitute() override { std::filesystem::remove_all(folder); }
 
     static tidewell::substitute::SubstituteConfig config() {
         tidewell::substitute::SubstituteConfig settings;
@@ -76,7 +73,8 @@ protected:
     std::mutex mutex;
     std::vector<std::string> log;
     tidewell::substitute::SubstituteServer server;
-    std::filesystem::path folder;
+    tidewell::test::TempFolder scratch;
+    const std::filesystem::path folder = scratch.path();
 };
 
 struct CsvTable {
@@ -856,19 +854,18 @@ std::string core_limits_of_process_with(const std::string& marker) {
 // Seen from the service while the CLI waits for its answer: core files are off, even when the
 // CLI was started with them allowed.
 TEST(CliProcess, RunsWithCoreFilesOff) {
-    const auto settings = std::filesystem::temp_directory_path() /
-                          ("tidewell-cli-core-" + std::to_string(::getpid()) + ".json");
+    const tidewell::test::TempFolder folder;
+    const auto settings = folder.path() / "settings.json";
     std::ofstream(settings) << "{\"api_key\": \"core-test-key\"}\n";
-    tidewell::test::LocalServer service;
+    tidewell::test::ScrapingService service;
     std::string limits;
-    service.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& response) {
+    service.answer_with([&](const tidewell::test::ScrapeRequest&, httplib::Response& response) {
         limits = core_limits_of_process_with(settings.string());
         response.status = 503;
     });
     const auto result = tidewell::test::run_program(
         {"/usr/bin/prlimit", "--core=unlimited:unlimited", TIDEWELL_CLI_PROGRAM, "--settings",
          settings.string(), "--scraper-url", service.base_url()});
-    std::filesystem::remove(settings);
     EXPECT_EQ(result.exit_code, 1) << result.err;
     EXPECT_EQ(limits, "0 0");
 }

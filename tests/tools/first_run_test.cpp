@@ -1,6 +1,7 @@
 #include "child_process.hpp"
 #include "support/fixtures.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
+#include "support/scratch_files.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@ TEST(FirstRun, AFreshCloneShowsTheWindowWithEventsFromBothSources) {
         GTEST_SKIP() << "set TIDEWELL_FIRST_RUN_TEST=1 to build a fresh clone and check its "
                         "first run (several minutes)";
     }
-    const std::filesystem::path clone =
-        std::filesystem::temp_directory_path() / ("tidewell-first-run-" + std::to_string(getpid()));
-    std::filesystem::remove_all(clone);
+    const tidewell::test::TempFolder scratch;
+    const std::filesystem::path clone = scratch.path() / "clone";
     const auto cloned = tidewell::test::run_program(
         {"/usr/bin/git", "clone", "--quiet", TIDEWELL_SOURCE_DIR, clone.string()});
     ASSERT_EQ(cloned.exit_code, 0) << cloned.err;
@@ -48,8 +48,6 @@ TEST(FirstRun, AFreshCloneShowsTheWindowWithEventsFromBothSources) {
     // The substitute went with the check.
     httplib::Client client("127.0.0.1", std::stoi(port));
     EXPECT_FALSE(client.Post("/api/scraper/get/", "{}", "application/json"));
-
-    std::filesystem::remove_all(clone);
 }
 
 } // namespace

@@ -5,15 +5,13 @@
 #include "quillon/quillon.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -24,14 +22,15 @@ namespace tidewell {
 namespace {
 
 using std::chrono::year;
+using test::CannedAnswer;
 
 CalendarDate ymd(int y, unsigned m, unsigned d) {
     return CalendarDate{year{y}, std::chrono::month{m}, std::chrono::day{d}};
 }
 
 // Page addresses are only ever named to the stand-in service, never fetched.
-const std::string site_base = "http://127.0.0.1:9/site";
-const std::string widget_base = "http://127.0.0.1:9/widget";
+const std::string site_base = test::SITE_BASE;
+const std::string widget_base = test::WIDGET_BASE;
 
 struct SiteEvent {
     std::string date; // "" for a row that continues the day above
@@ -101,85 +100,14 @@ std::string widget_markup(const std::vector<WidgetEvent>& events) {
     return "<div><table class=\"fxst-table\"><tbody>\n" + rows + "</tbody></table></div>";
 }
 
-// The widget answer of the service: {"content": "<JSON of {\"content\": page}>"}.
-std::string widget_answer(const std::string& page) {
-    return nlohmann::json{{"content", nlohmann::json{{"content", page}}.dump()}}.dump();
-}
-
-struct Answer {
-    int status = 200;
-    std::string body;
-    std::chrono::milliseconds delay{0};
-    bool held = false; // answered only once the service is released
-    int gate = 0;      // waits first until this many requests wait for their answers
-};
-
-// Stands in for the scraping service: answers by the page address named in the request body.
-class FakeService {
-public:
-    FakeService() {
-        server_.on_post("/api/scraper/get/", [this](const httplib::Request& request,
-                                                    httplib::Response& response) {
-            const std::string url = nlohmann::json::parse(request.body).at("url");
-            std::unique_lock lock(mutex_);
-            urls_.push_back(url);
-            Answer answer{404, "unknown page"};
-            for (const auto& [prefix, prepared] : answers_) {
-                if (url.starts_with(prefix)) {
-                    answer = prepared;
-                }
-            }
-            in_flight_ += 1;
-            most_in_flight_ = std::max(most_in_flight_, in_flight_);
-            released_.notify_all();
-            released_.wait_for(lock, std::chrono::seconds(20),
-                               [&] { return most_in_flight_ >= answer.gate; });
-            released_.wait_for(lock, answer.delay, [] { return false; });
-            if (answer.held) {
-                released_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
-            }
-            in_flight_ -= 1;
-            answered_ += 1;
-            response.status = answer.status;
-            response.set_content(answer.body, "text/html");
-        });
-    }
-    ~FakeService() { release(); }
-
-    // Answers every page whose address starts with `prefix` (the longest prefix wins).
-    void answer(const std::string& prefix, Answer answer) {
-        std::lock_guard lock(mutex_);
-        answers_[prefix] = std::move(answer);
-    }
+// The shared stand-in with this file's pages and fetch context.
+struct Service : test::ScrapingService {
+    // The calendar-site page for `query` ("month=dec.2026") lists `events`.
     void site_page(const std::string& query, const std::vector<SiteEvent>& events) {
-        answer(site_base + "/calendar?" + query, {200, site_markup(events)});
+        answer(site_base + "/calendar?" + query, test::site_page_answer(site_markup(events)));
     }
     void widget_page(const std::vector<WidgetEvent>& events) {
-        answer(widget_base, {200, widget_answer(widget_markup(events))});
-    }
-
-    std::vector<std::string> urls() const {
-        std::lock_guard lock(mutex_);
-        return urls_;
-    }
-    // Lets held answers go.
-    void release() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        released_.notify_all();
-    }
-    // Requests that got their answer, and the most that waited for one at the same time.
-    int answered() const {
-        std::lock_guard lock(mutex_);
-        return answered_;
-    }
-    int most_in_flight() const {
-        std::lock_guard lock(mutex_);
-        return most_in_flight_;
-    }
-
-    base::Endpoints endpoints() const {
-        return base::Endpoints{server_.base_url(), site_base, widget_base};
+        set_widget_page(widget_markup(events));
     }
     FetchContext context(std::string key = "key-123") const {
         FetchContext context;
@@ -187,18 +115,6 @@ public:
         context.endpoints = endpoints();
         return context;
     }
-    const tidewell::test::LocalServer& server() const { return server_; }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable released_;
-    std::map<std::string, Answer> answers_;
-    std::vector<std::string> urls_;
-    bool open_ = false;
-    int in_flight_ = 0;
-    int most_in_flight_ = 0;
-    int answered_ = 0;
-    tidewell::test::LocalServer server_; // last: stops before the state its handler uses goes
 };
 
 struct Call {
@@ -209,7 +125,7 @@ struct Call {
     std::string key;
 };
 
-std::vector<EventRow> fetch(const FakeService& service, const Call& call,
+std::vector<EventRow> fetch(const Service& service, const Call& call,
                             orrery::ForexFactory* orrery_client = nullptr,
                             quillon::Quillon* quillon_client = nullptr) {
     FetchContext context = service.context(call.key);
@@ -224,7 +140,7 @@ struct Failure {
     std::optional<int> http_status;
 };
 
-Failure typed_failure_of(const FakeService& service, const Call& call) {
+Failure typed_failure_of(const Service& service, const Call& call) {
     try {
         fetch(service, call);
     } catch (const FetchError& error) {
@@ -233,7 +149,7 @@ Failure typed_failure_of(const FakeService& service, const Call& call) {
     return {};
 }
 
-std::string failure_of(const FakeService& service, const Call& call) {
+std::string failure_of(const Service& service, const Call& call) {
     return typed_failure_of(service, call).message;
 }
 
@@ -246,7 +162,7 @@ std::vector<std::string> dates_and_names(const std::vector<EventRow>& rows) {
 }
 
 TEST(FetchEvents, ChecksArgumentsInOrderBeforeAnyRequest) {
-    FakeService service;
+    Service service;
     struct Case {
         Call call;
         std::string message;
@@ -270,12 +186,12 @@ TEST(FetchEvents, ChecksArgumentsInOrderBeforeAnyRequest) {
         EXPECT_EQ(failure_of(service, c.call), c.message)
             << c.call.source << " / " << c.call.timeframe;
     }
-    EXPECT_EQ(service.server().request_count(), 0u);
+    EXPECT_EQ(service.request_count(), 0u);
 }
 
 TEST(FetchEvents, SourceKeysChooseTheClient) {
     base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
-    FakeService service;
+    Service service;
     service.site_page("day=today", {{"Wed Mar 4", "8:30am", "USD", "Site Event", "", "", ""}});
     service.widget_page({{"Wednesday, Mar 04", "14:30", "USD", "Widget Event"}});
     struct Case {
@@ -297,7 +213,7 @@ TEST(FetchEvents, SourceKeysChooseTheClient) {
 
 TEST(FetchEvents, KeyIsTrimmedAndWrittenIntoReusedClients) {
     base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
-    FakeService service;
+    Service service;
     service.site_page("day=today", {});
     service.widget_page({});
     orrery::ForexFactory site("old key", 0, true, service.endpoints());
@@ -306,7 +222,7 @@ TEST(FetchEvents, KeyIsTrimmedAndWrittenIntoReusedClients) {
     fetch(service, {"FX Street", "today", {}, {}, "\u00A0new-key"}, &site, &widget);
     EXPECT_EQ(site.api_key(), "new-key");
     EXPECT_EQ(widget.api_key(), "new-key");
-    const auto seen = service.server().requests();
+    const auto seen = service.requests();
     ASSERT_EQ(seen.size(), 2u);
     for (const auto& request : seen) {
         EXPECT_EQ(request.header("Authorization"), "Bearer new-key");
@@ -315,7 +231,7 @@ TEST(FetchEvents, KeyIsTrimmedAndWrittenIntoReusedClients) {
 
 TEST(FetchEvents, SpecificWindowOnTheSiteRequestsEachMonthAndFilters) {
     base::clock::ScopedFixedTime pinned(ymd(2026, 6, 1));
-    FakeService service;
+    Service service;
     service.site_page("month=dec.2026",
                       {{"Mon Dec 14", "8:30am", "USD", "Before Window", "", "", ""},
                        {"Tue Dec 15", "9:00am", "EUR", "First Day", "1.5%", "", ""},
@@ -328,7 +244,7 @@ TEST(FetchEvents, SpecificWindowOnTheSiteRequestsEachMonthAndFilters) {
                        {"Mon Jan 11", "4:00pm", "GBP", "After Window", "", "", ""}});
     const auto rows =
         fetch(service, {"Forex Factory", "specific", ymd(2026, 12, 15), ymd(2027, 1, 10), "k"});
-    auto urls = service.urls(); // months are requested side by side, in any order
+    auto urls = service.requested_pages(); // months are requested side by side, in any order
     std::sort(urls.begin(), urls.end());
     EXPECT_EQ(urls, (std::vector<std::string>{site_base + "/calendar?month=dec.2026",
                                               site_base + "/calendar?month=jan.2027"}));
@@ -343,7 +259,7 @@ TEST(FetchEvents, SpecificWindowOnTheSiteRequestsEachMonthAndFilters) {
 TEST(FetchEvents, RowsOutsideTheRequestedMonthOfAPageAreDropped) {
     // A month page also lists days of the neighbouring months; each day is kept only from
     // its own month's page, so a window over both months has no duplicates.
-    FakeService service;
+    Service service;
     service.site_page("month=jan.2027",
                       {{"Sun Jan 31", "1:00am", "USD", "January Page, January Day", "", "", ""},
                        {"Mon Feb 1", "1:00am", "USD", "January Page, February Day", "", "", ""}});
@@ -358,8 +274,8 @@ TEST(FetchEvents, RowsOutsideTheRequestedMonthOfAPageAreDropped) {
 }
 
 TEST(FetchEvents, EveryMonthTouchedCostsOneRequest) {
-    FakeService service;
-    service.answer(site_base, {200, site_markup({})});
+    Service service;
+    service.answer(site_base, test::site_page_answer(site_markup({})));
     struct Case {
         CalendarDate start;
         std::optional<CalendarDate> end;
@@ -374,7 +290,7 @@ TEST(FetchEvents, EveryMonthTouchedCostsOneRequest) {
     std::size_t before = 0;
     for (const auto& c : cases) {
         EXPECT_TRUE(fetch(service, {"Forex Factory", "specific", c.start, c.end, "k"}).empty());
-        const auto urls = service.urls();
+        const auto urls = service.requested_pages();
         std::vector<std::string> months;
         for (std::size_t i = before; i < urls.size(); ++i) {
             months.push_back(urls[i].substr(urls[i].find("month=") + 6));
@@ -384,14 +300,14 @@ TEST(FetchEvents, EveryMonthTouchedCostsOneRequest) {
         std::sort(months.begin(), months.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(months, expected) << iso_text(c.start);
-        EXPECT_EQ(service.server().request_count(), urls.size());
+        EXPECT_EQ(service.request_count(), urls.size());
         before = urls.size();
     }
 }
 
 TEST(FetchEvents, SpecificWithoutDatesUsesToday) {
     base::clock::ScopedFixedTime pinned(ymd(2027, 5, 20));
-    FakeService service;
+    Service service;
     service.site_page("month=may.2027", {{"Wed May 19", "1:00am", "USD", "Yesterday", "", "", ""},
                                          {"Thu May 20", "1:00am", "USD", "Today", "", "", ""},
                                          {"Fri May 21", "1:00am", "USD", "Tomorrow", "", "", ""}});
@@ -441,11 +357,12 @@ TEST(FetchEvents, YearOfUndatedPagesIsTheNearestToToday) {
     };
     for (const auto& c : cases) {
         base::clock::ScopedFixedTime pinned(c.today);
-        FakeService service;
+        Service service;
         service.site_page(c.query, c.events);
         const auto rows = fetch(service, {"Forex Factory", c.timeframe, {}, {}, "k"});
         EXPECT_EQ(dates_and_names(rows), c.expected) << iso_text(c.today);
-        EXPECT_EQ(service.urls(), std::vector<std::string>{site_base + "/calendar?" + c.query});
+        EXPECT_EQ(service.requested_pages(),
+                  std::vector<std::string>{site_base + "/calendar?" + c.query});
         for (const auto& row : rows) {
             EXPECT_EQ(row._date.has_value(), !row.date.empty());
         }
@@ -454,7 +371,7 @@ TEST(FetchEvents, YearOfUndatedPagesIsTheNearestToToday) {
 
 TEST(FetchEvents, WidgetRangeIsOneCallAndIsFiltered) {
     base::clock::ScopedFixedTime pinned(ymd(2026, 1, 3));
-    FakeService service;
+    Service service;
     service.widget_page({{"", "09:00", "USD", "Before Any Heading"},
                          {"Sunday, Jan 04", "23:00", "USD", "Day Before"},
                          {"Monday, Jan 05", "00:00", "EUR", "First Day"},
@@ -468,7 +385,7 @@ TEST(FetchEvents, WidgetRangeIsOneCallAndIsFiltered) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].time, "23:59:00");
     EXPECT_EQ(rows[1].country, "Country");
-    const auto urls = service.urls();
+    const auto urls = service.requested_pages();
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_TRUE(urls[0].starts_with(widget_base + "/EventDateWidget/GetMini?culture=en-US&view="
                                                   "range&start=20260105&end=20260110&"))
@@ -546,7 +463,7 @@ TEST(FetchEvents, WidgetRowsTakeTheYearThatPlacesThemInWhatWasAsked) {
     };
     for (const auto& c : cases) {
         base::clock::ScopedFixedTime pinned(c.today);
-        FakeService service;
+        Service service;
         service.widget_page(c.events);
         const auto rows = fetch(service, {"FX Street", c.timeframe, c.start, c.end, "k"});
         EXPECT_EQ(dates_and_names(rows), c.expected) << c.what;
@@ -555,7 +472,7 @@ TEST(FetchEvents, WidgetRowsTakeTheYearThatPlacesThemInWhatWasAsked) {
 
 TEST(FetchEvents, WidgetRowsKeepTheValueTextsAsPublished) {
     base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
-    FakeService service;
+    Service service;
     service.widget_page({{"Wednesday, Mar 04", "14:30", "USD", "Widget Event"}});
     const auto rows = fetch(service, {"FX Street", "today", {}, {}, "k"});
     ASSERT_EQ(rows.size(), 1u);
@@ -591,26 +508,26 @@ std::vector<std::string> zones_and_names(const std::vector<EventRow>& rows) {
 
 TEST(FetchEvents, EveryRowCarriesTheZoneItsPageIsWrittenIn) {
     base::clock::ScopedFixedTime pinned(ymd(2026, 12, 20));
-    FakeService service;
-    service.answer(site_base + "/calendar?month=nov.2026",
-                   {200, site_markup({{"Mon Nov 30", "1:00am", "USD", "Unstated", "", "", ""}})});
+    Service service;
+    service.answer(
+        site_base + "/calendar?month=nov.2026",
+        {.body = site_markup({{"Mon Nov 30", "1:00am", "USD", "Unstated", "", "", ""}})});
     service.answer(
         site_base + "/calendar?month=dec.2026",
-        {200, site_markup_in_zone({{"Tue Dec 15", "9:00am", "AUD", "Perth Page", "", "", ""},
-                                   {"", "All Day", "AUD", "Perth Holiday", "", "", ""}},
-                                  "Australia/Perth", true)});
-    service.answer(
-        site_base + "/calendar?month=jan.2027",
-        {200, site_markup_in_zone({{"Sun Jan 10", "4:00pm", "GBP", "Utc Page", "", "", ""}}, "UTC",
-                                  false)});
+        {.body = site_markup_in_zone({{"Tue Dec 15", "9:00am", "AUD", "Perth Page", "", "", ""},
+                                      {"", "All Day", "AUD", "Perth Holiday", "", "", ""}},
+                                     "Australia/Perth", true)});
+    service.answer(site_base + "/calendar?month=jan.2027",
+                   {.body = site_markup_in_zone(
+                        {{"Sun Jan 10", "4:00pm", "GBP", "Utc Page", "", "", ""}}, "UTC", false)});
     EXPECT_EQ(zones_and_names(fetch(service, {"Forex Factory", "specific", ymd(2026, 11, 30),
                                               ymd(2027, 1, 10), "k"})),
               (std::vector<std::string>{" Unstated", "Australia/Perth Perth Page",
                                         "Australia/Perth Perth Holiday", "UTC Utc Page"}));
     service.answer(
         site_base + "/calendar?week=this",
-        {200, site_markup_in_zone({{"Sun Dec 20", "4:00pm", "GBP", "Week Row", "", "", ""}},
-                                  "Europe/London", false)});
+        {.body = site_markup_in_zone({{"Sun Dec 20", "4:00pm", "GBP", "Week Row", "", "", ""}},
+                                     "Europe/London", false)});
     EXPECT_EQ(zones_and_names(fetch(service, {"Forex Factory", "week", {}, {}, "k"})),
               (std::vector<std::string>{"Europe/London Week Row"}));
 
@@ -621,13 +538,14 @@ TEST(FetchEvents, EveryRowCarriesTheZoneItsPageIsWrittenIn) {
     EXPECT_EQ(
         zones_and_names(fetch(service, {"FX Street", "today", {}, {}, "k"}, nullptr, &london)),
         (std::vector<std::string>{"Europe/London Widget Row"}));
-    EXPECT_NE(service.urls().back().find("timezone=GMT%20Standard%20Time"), std::string::npos);
+    EXPECT_NE(service.requested_pages().back().find("timezone=GMT%20Standard%20Time"),
+              std::string::npos);
 }
 
 TEST(FetchEvents, EmptyCalendarsGiveNoRowsWithoutFailure) {
     base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
-    FakeService service;
-    service.answer(site_base, {200, site_markup({})});
+    Service service;
+    service.answer(site_base, test::site_page_answer(site_markup({})));
     service.widget_page({});
     for (const std::string timeframe : {"today", "week", "month"}) {
         EXPECT_TRUE(fetch(service, {"Forex Factory", timeframe, {}, {}, "k"}).empty());
@@ -638,7 +556,7 @@ TEST(FetchEvents, EmptyCalendarsGiveNoRowsWithoutFailure) {
     EXPECT_TRUE(fetch(service, {"Forex Factory", "specific", ymd(2026, 3, 1), ymd(2026, 4, 9), "k"})
                     .empty());
     // A widget answer without the inner page is an empty calendar too.
-    service.answer(widget_base, {200, "{\"content\": \"{}\"}"});
+    service.answer(widget_base, {.body = "{\"content\": \"{}\"}"});
     EXPECT_TRUE(fetch(service, {"FX Street", "week", {}, {}, "k"}).empty());
 }
 
@@ -647,38 +565,63 @@ TEST(FetchEvents, FailedRequestsFailTheFetchWithTheClientsText) {
     struct Case {
         std::string name;
         std::string source;
-        Answer answer;
+        CannedAnswer answer;
         std::string message_prefix; // the message starts with this; the rest is the detail
         bool exact;
         std::optional<int> http_status; // the service's answer status the failure carries
     };
     const std::vector<Case> cases = {
-        {"site 401", "Forex Factory", {401, "no"}, "Error fetching HTML content: 401", true, 401},
-        {"site 500", "Forex Factory", {500, "down"}, "Error fetching HTML content: 500", true, 500},
+        {"site 401",
+         "Forex Factory",
+         {.status = 401, .body = "no"},
+         "Error fetching HTML content: 401",
+         true,
+         401},
+        {"site 500",
+         "Forex Factory",
+         {.status = 500, .body = "down"},
+         "Error fetching HTML content: 500",
+         true,
+         500},
         {"site without table",
          "Forex Factory",
-         {200, "<html><body><p>Checking your browser</p></body></html>"},
+         {.body = "<html><body><p>Checking your browser</p></body></html>"},
          "No tables found in document",
          true,
          std::nullopt},
         {"site calendar section without table",
          "Forex Factory",
-         {200, "<html><body><section></section><section>Busy</section></body></html>"},
+         {.body = "<html><body><section></section><section>Busy</section></body></html>"},
          "No tables found in calendar section",
          true,
          std::nullopt},
-        {"widget 401", "FX Street", {401, "no"}, "Error fetching HTML content: 401", true, 401},
-        {"widget 403", "FX Street", {403, "no"}, "Error fetching HTML content: 403", true, 403},
-        {"widget 500", "FX Street", {500, "down"}, "Error fetching HTML content: 500", true, 500},
+        {"widget 401",
+         "FX Street",
+         {.status = 401, .body = "no"},
+         "Error fetching HTML content: 401",
+         true,
+         401},
+        {"widget 403",
+         "FX Street",
+         {.status = 403, .body = "no"},
+         "Error fetching HTML content: 403",
+         true,
+         403},
+        {"widget 500",
+         "FX Street",
+         {.status = 500, .body = "down"},
+         "Error fetching HTML content: 500",
+         true,
+         500},
         {"widget unreadable answer",
          "FX Street",
-         {200, "<html>not json</html>"},
+         {.body = "<html>not json</html>"},
          "An error occurred: ",
          false,
          std::nullopt},
     };
     for (const auto& c : cases) {
-        FakeService service;
+        Service service;
         service.answer(c.source == "FX Street" ? widget_base : site_base, c.answer);
         test::ConsoleCapture console;
         const Failure failure = typed_failure_of(service, {c.source, "week", {}, {}, "k"});
@@ -720,9 +663,9 @@ TEST(FetchEvents, RefusedConnectionFailsTheFetch) {
 }
 
 TEST(FetchEvents, OneFailedMonthFailsTheWholeWindow) {
-    FakeService service;
+    Service service;
     service.site_page("month=jan.2027", {{"Fri Jan 29", "1:00am", "USD", "Kept", "", "", ""}});
-    service.answer(site_base + "/calendar?month=feb.2027", {500, "down"});
+    service.answer(site_base + "/calendar?month=feb.2027", {.status = 500, .body = "down"});
     service.site_page("month=mar.2027", {{"Mon Mar 1", "1:00am", "USD", "Kept", "", "", ""}});
     test::ConsoleCapture console;
     const Failure failure = typed_failure_of(
@@ -730,7 +673,7 @@ TEST(FetchEvents, OneFailedMonthFailsTheWholeWindow) {
     EXPECT_EQ(failure.message, "Error fetching HTML content: 500");
     EXPECT_EQ(failure.http_status, 500);
     // Months run side by side, so the later one may have been asked for too; none twice.
-    auto urls = service.urls();
+    auto urls = service.requested_pages();
     std::sort(urls.begin(), urls.end());
     EXPECT_EQ(std::unique(urls.begin(), urls.end()), urls.end());
     EXPECT_LE(urls.size(), 3u);
@@ -753,16 +696,16 @@ std::string month_query(int year, int month) {
 
 TEST(ParallelMonths, RowsKeepMonthOrderWhateverOrderTheAnswersComeIn) {
     using std::chrono::milliseconds;
-    FakeService service;
+    Service service;
     // The first four months wait until all four are asked for; then earlier months answer
     // later, so the answers arrive in reverse.
-    const std::vector<Answer> answers = {
-        {200, month_page(2027, 1), milliseconds(600), false, 4},
-        {200, month_page(2027, 2), milliseconds(400), false, 4},
-        {200, month_page(2027, 3), milliseconds(200), false, 4},
-        {200, month_page(2027, 4), milliseconds(0), false, 4},
-        {200, month_page(2027, 5)},
-        {200, month_page(2027, 6)},
+    const std::vector<CannedAnswer> answers = {
+        {.body = month_page(2027, 1), .delay = milliseconds(600), .gate = 4},
+        {.body = month_page(2027, 2), .delay = milliseconds(400), .gate = 4},
+        {.body = month_page(2027, 3), .delay = milliseconds(200), .gate = 4},
+        {.body = month_page(2027, 4), .delay = milliseconds(0), .gate = 4},
+        {.body = month_page(2027, 5)},
+        {.body = month_page(2027, 6)},
     };
     std::vector<std::string> expected_urls;
     for (int month = 1; month <= 6; ++month) {
@@ -784,11 +727,11 @@ TEST(ParallelMonths, RowsKeepMonthOrderWhateverOrderTheAnswersComeIn) {
               (std::vector<std::string>{"2027-01-15 Jan 2027", "2027-02-15 Feb 2027",
                                         "2027-03-15 Mar 2027", "2027-04-15 Apr 2027",
                                         "2027-05-15 May 2027", "2027-06-15 Jun 2027"}));
-    auto urls = service.urls();
+    auto urls = service.requested_pages();
     std::sort(urls.begin(), urls.end());
     std::sort(expected_urls.begin(), expected_urls.end());
     EXPECT_EQ(urls, expected_urls) << "one request per month";
-    EXPECT_EQ(service.most_in_flight(), 4);
+    EXPECT_EQ(service.most_waiting(), 4);
     // First the size of the range, then one report per month done.
     std::vector<std::pair<std::size_t, std::size_t>> expected_progress;
     for (std::size_t done = 0; done <= 6; ++done) {
@@ -802,26 +745,32 @@ TEST(ParallelMonths, TheEarliestFailedMonthGivesTheMessage) {
     using std::chrono::milliseconds;
     struct Case {
         const char* name;
-        std::map<int, Answer> failing; // by month; the other months answer at once
+        std::map<int, CannedAnswer> failing; // by month; the other months answer at once
         std::string message;
     };
     const std::vector<Case> cases = {
         {"an early month fails after a later one",
-         {{2, {500, "down", milliseconds(400)}}, {4, {401, "no"}}},
+         {{2, {.status = 500, .body = "down", .delay = milliseconds(400)}},
+          {4, {.status = 401, .body = "no"}}},
          "Error fetching HTML content: 500"},
-        {"only the last month fails", {{5, {403, "no"}}}, "Error fetching HTML content: 403"},
+        {"only the last month fails",
+         {{5, {.status = 403, .body = "no"}}},
+         "Error fetching HTML content: 403"},
         {"the first month fails last",
-         {{1, {200, "<html><body><p>Checking your browser</p></body></html>", milliseconds(300)}},
-          {3, {500, "down"}}},
+         {{1,
+           {.body = "<html><body><p>Checking your browser</p></body></html>",
+            .delay = milliseconds(300)}},
+          {3, {.status = 500, .body = "down"}}},
          "No tables found in document"},
     };
     for (const auto& c : cases) {
-        FakeService service;
+        Service service;
         for (int month = 1; month <= 5; ++month) {
             const auto failing = c.failing.find(month);
-            service.answer(month_query(2027, month), failing != c.failing.end()
-                                                         ? failing->second
-                                                         : Answer{200, month_page(2027, month)});
+            service.answer(month_query(2027, month),
+                           failing != c.failing.end()
+                               ? failing->second
+                               : CannedAnswer{.body = month_page(2027, month)});
         }
         test::ConsoleCapture console;
         EXPECT_EQ(failure_of(service,
@@ -832,11 +781,12 @@ TEST(ParallelMonths, TheEarliestFailedMonthGivesTheMessage) {
 }
 
 TEST(ParallelMonths, AFailedMonthAbandonsTheMonthsAfterIt) {
-    FakeService service;
+    Service service;
     // The failure comes once the first four months are under way.
-    service.answer(month_query(2027, 1), {500, "down", {}, false, 4});
+    service.answer(month_query(2027, 1), {.status = 500, .body = "down", .gate = 4});
     for (int month = 2; month <= 6; ++month) {
-        service.answer(month_query(2027, month), {200, month_page(2027, month), {}, true});
+        service.answer(month_query(2027, month), {.body = month_page(2027, month)});
+        service.hold_pages(month_query(2027, month));
     }
     test::ConsoleCapture console;
     EXPECT_EQ(
@@ -845,7 +795,7 @@ TEST(ParallelMonths, AFailedMonthAbandonsTheMonthsAfterIt) {
     // The three months started beside the failed one were dropped while still waiting, and
     // the two after them were never asked for.
     EXPECT_EQ(service.answered(), 1);
-    auto urls = service.urls();
+    auto urls = service.requested_pages();
     std::sort(urls.begin(), urls.end());
     std::vector<std::string> expected = {month_query(2027, 1), month_query(2027, 2),
                                          month_query(2027, 3), month_query(2027, 4)};
@@ -868,15 +818,16 @@ TEST(ParallelMonths, CancelAbandonsRunningRequestsAndStartsNoMore) {
         {"cancelled before it starts", "Forex Factory", "specific", 0},
     };
     for (const auto& c : cases) {
-        FakeService service;
-        service.answer(site_base, {200, site_markup({}), {}, true});
-        service.answer(widget_base, {200, widget_answer(widget_markup({})), {}, true});
+        Service service;
+        service.answer(site_base, test::site_page_answer(site_markup({})));
+        service.widget_page({});
+        service.hold();
         std::stop_source stop;
         if (c.requests_before_cancel == 0) {
             stop.request_stop();
         }
         std::jthread canceller([&] {
-            while (service.server().request_count() < c.requests_before_cancel) {
+            while (service.request_count() < c.requests_before_cancel) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             stop.request_stop();
@@ -889,7 +840,7 @@ TEST(ParallelMonths, CancelAbandonsRunningRequestsAndStartsNoMore) {
             FetchCancelled)
             << c.name;
         EXPECT_EQ(service.answered(), 0) << c.name << ": a request waited for its answer";
-        EXPECT_EQ(service.server().request_count(), c.requests_before_cancel) << c.name;
+        EXPECT_EQ(service.request_count(), c.requests_before_cancel) << c.name;
     }
 }
 
@@ -899,8 +850,9 @@ TEST(FetchEvents, ReferenceDayPageOfTheSite) {
         GTEST_SKIP() << "the shared reference pages are not beside the project";
     }
     base::clock::ScopedFixedTime pinned(ymd(2026, 9, 2));
-    FakeService service;
-    service.answer(site_base, {200, test::read_file(*fixtures / "calendar-site-day-page.html")});
+    Service service;
+    service.answer(site_base, test::site_page_answer(
+                                  test::read_file(*fixtures / "calendar-site-day-page.html")));
     test::ConsoleCapture console;
     const auto rows = fetch(service, {"Forex Factory", "today", {}, {}, "k"});
     ASSERT_EQ(rows.size(), 16u);

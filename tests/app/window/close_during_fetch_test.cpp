@@ -1,12 +1,10 @@
 // Closing the window while a fetch waits for the network ends the process at once and cleanly.
 #include "app/core/settings_store.hpp"
 #include "launcher/child_process.hpp"
-#include "support/local_server.hpp"
+#include "support/scraping_service.hpp"
 #include "window_fixture.hpp"
 
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace tidewell::test {
 namespace {
@@ -19,15 +17,8 @@ struct HeldFetchRun {
 // Runs the close driver in `mode` against a service that holds every answer until the driver
 // has ended: the fetch is still running when the window closes.
 HeldFetchRun run_with_answers_held(const char* mode) {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool test_done = false;
-    LocalServer service;
-    service.on_post("/api/scraper/get/", [&](const httplib::Request&, httplib::Response& answer) {
-        std::unique_lock lock(mutex);
-        finished.wait_for(lock, std::chrono::seconds(20), [&] { return test_done; });
-        answer.set_content(R"({"content": "{\"content\": \"\"}"})", "application/json");
-    });
+    ScrapingService service;
+    service.hold();
     TempFolder folder;
     const auto settings = folder.path() / "settings.json";
     _save_api_key("key-1", settings);
@@ -35,11 +26,7 @@ HeldFetchRun run_with_answers_held(const char* mode) {
     HeldFetchRun run;
     run.result = run_child({CLOSE_DRIVER, service.base_url(), settings.string(), mode}, true,
                            {"QT_QPA_PLATFORM=offscreen"}, std::chrono::seconds(15));
-    {
-        std::lock_guard lock(mutex);
-        test_done = true;
-    }
-    finished.notify_all();
+    service.release();
     run.requests = service.request_count();
     return run;
 }

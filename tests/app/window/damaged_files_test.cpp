@@ -52,7 +52,7 @@ struct WindowOnFiles {
 
     TempFolder folder;
     TempFolder elsewhere; // targets of links
-    ScrapingStandIn service;
+    ScrapingService service;
     fs::path settings_path = folder.path() / "settings.json";
     fs::path preferences_path = folder.path() / "preferences.ini";
     fs::path cache_path = folder.path() / "last_fetch.json";

@@ -219,7 +219,12 @@ TEST_F(WindowKeys, RefusedKeyOffersTheWayToTheKeyEntry) {
     for (const Case c :
          {Case{401, true}, Case{403, true}, Case{404, false}, Case{500, false}, Case{200, false}}) {
         SCOPED_TRACE(c.status);
-        under_test.service.set_status(c.status);
+        // Every request gets this status; 200 brings back the empty calendars.
+        under_test.service.reset_answers();
+        if (c.status != 200) {
+            under_test.service.answer(
+                {.status = c.status, .body = "refused", .content_type = "text/plain"});
+        }
         under_test.fetch_and_wait();
         if (c.status != 200) {
             EXPECT_EQ(status_text(window),

@@ -143,7 +143,7 @@ struct Restartable {
     }
 
     TempFolder folder;
-    ScrapingStandIn service;
+    ScrapingService service;
     std::filesystem::path settings_path = folder.path() / "settings.json";
     std::filesystem::path preferences_path = folder.path() / "preferences.ini";
     std::filesystem::path cache_path = folder.path() / "last_fetch.json";

@@ -1,7 +1,7 @@
 // Start-up states of the main window: key loading, launcher warnings and the initial widgets.
 #include "app/core/settings_store.hpp"
-#include "orrery/forex_factory.hpp"
 #include "base/text/text.hpp"
+#include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 #include "window_fixture.hpp"
 
@@ -90,7 +90,7 @@ TEST_P(WindowStartupStates, StatusKeyAndButtons) {
         ASSERT_FALSE(load_failure.empty());
     }
     qt_application();
-    ScrapingStandIn service;
+    ScrapingService service;
     TidewellApp window(c.warnings, WindowSetup{service.endpoints(), settings_path});
 
     const std::string expected_status =
@@ -137,7 +137,7 @@ TEST(WindowStartup, WarningsAndLoadFailureJoinCollapseAndCutAt180CodePoints) {
         load_failure = error.what();
     }
     qt_application();
-    ScrapingStandIn service;
+    ScrapingService service;
     {
         TidewellApp window("first  line\nsecond\tline",
                            WindowSetup{service.endpoints(), settings_path});

@@ -10,10 +10,8 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolTip>
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace tidewell::test {
@@ -76,97 +74,6 @@ std::string rated_widget_page(const std::vector<RatedWidgetEvent>& events) {
         volatility.push_back(level);
     }
     return widget_markup(rows, &volatility);
-}
-
-ScrapingStandIn::ScrapingStandIn() {
-    server_.on_post("/api/scraper/get/",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        const auto body = nlohmann::json::parse(request.body);
-                        const std::string page_url = body.at("url").get<std::string>();
-                        std::unique_lock lock(mutex_);
-                        released_.wait(lock, [this, &page_url] {
-                            const bool held_page =
-                                std::any_of(held_fragments_.begin(), held_fragments_.end(),
-                                            [&](const std::string& fragment) {
-                                                return page_url.find(fragment) != std::string::npos;
-                                            });
-                            return (!held_ && !held_page) || closing_;
-                        });
-                        if (status_ != 200) {
-                            response.status = status_;
-                            response.set_content("refused", "text/plain");
-                            return;
-                        }
-                        if (page_url.rfind(WIDGET_BASE, 0) == 0) {
-                            const nlohmann::json inner = {{"content", widget_page_}};
-                            const nlohmann::json outer = {{"content", inner.dump()}};
-                            response.set_content(outer.dump(), "application/json");
-                        } else {
-                            response.set_content(site_page_, "text/html");
-                        }
-                    });
-}
-
-ScrapingStandIn::~ScrapingStandIn() {
-    {
-        std::lock_guard lock(mutex_);
-        closing_ = true;
-    }
-    released_.notify_all();
-}
-
-void ScrapingStandIn::set_widget_page(std::string page) {
-    std::lock_guard lock(mutex_);
-    widget_page_ = std::move(page);
-}
-
-void ScrapingStandIn::set_site_page(std::string page) {
-    std::lock_guard lock(mutex_);
-    site_page_ = std::move(page);
-}
-
-void ScrapingStandIn::hold() {
-    std::lock_guard lock(mutex_);
-    held_ = true;
-}
-
-void ScrapingStandIn::hold_pages(std::string fragment) {
-    std::lock_guard lock(mutex_);
-    held_fragments_.push_back(std::move(fragment));
-}
-
-void ScrapingStandIn::release() {
-    {
-        std::lock_guard lock(mutex_);
-        held_ = false;
-        held_fragments_.clear();
-    }
-    released_.notify_all();
-}
-
-void ScrapingStandIn::set_status(int status) {
-    std::lock_guard lock(mutex_);
-    status_ = status;
-}
-
-base::Endpoints ScrapingStandIn::endpoints() const {
-    return base::Endpoints{server_.base_url(), SITE_BASE, WIDGET_BASE};
-}
-
-std::vector<std::string> ScrapingStandIn::requested_pages() const {
-    std::vector<std::string> pages;
-    for (const auto& request : server_.requests()) {
-        pages.push_back(nlohmann::json::parse(request.body).at("url").get<std::string>());
-    }
-    return pages;
-}
-
-std::vector<std::string> ScrapingStandIn::authorizations() const {
-    std::vector<std::string> values;
-    for (const auto& request : server_.requests()) {
-        values.push_back(request.header("Authorization"));
-    }
-    return values;
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -33,6 +33,9 @@ struct CalendarRecord {
     std::string impact;  // "High", "Medium", "Low", "Non-Economic", or empty when not rated
     std::string outcome; // "better", "worse", or empty when the site did not judge the release
     PublishedValues published;
+    // The calendar's own id of the indicator (the same for every release of it), when the
+    // page's calendar state gives one; never written to the record CSV.
+    std::string indicator_id{};
 
     friend bool operator==(const CalendarRecord&, const CalendarRecord&) = default;
 };

@@ -25,6 +25,7 @@ enum class Field {
     date,
     events,
     id,
+    indicator_id,
     mark,
     name,
     currency,
@@ -44,6 +45,7 @@ Field day_field(std::string_view key) {
 Field event_field(std::string_view key) {
     static constexpr std::pair<std::string_view, Field> fields[] = {
         {"id", Field::id},
+        {"ebaseId", Field::indicator_id},
         {"actualBetterWorse", Field::mark},
         {"name", Field::name},
         {"currency", Field::currency},
@@ -77,9 +79,10 @@ std::size_t start_tags(std::string_view markup) {
 }
 
 std::size_t value_bytes(const StateEvent& event) {
-    return event.id.value_or("").size() + event.name.size() + event.currency.size() +
-           event.time_label.size() + event.impact_class.size() + event.actual.size() +
-           event.forecast.size() + event.previous.size() + event.revision.size();
+    return event.id.value_or("").size() + event.indicator_id.value_or("").size() +
+           event.name.size() + event.currency.size() + event.time_label.size() +
+           event.impact_class.size() + event.actual.size() + event.forecast.size() +
+           event.previous.size() + event.revision.size();
 }
 
 // Whether the event can give a record, stand for a drawn row or carry its time to the events
@@ -103,8 +106,8 @@ public:
         case Place::day_member:
             return day_value(field_ == Field::date, [&] { day_.date.clear(); });
         case Place::event_member:
-            if (field_ == Field::id) {
-                event_.id.reset();
+            if (std::optional<std::string>* id = id_slot(field_)) {
+                id->reset();
             } else if (field_ == Field::mark) {
                 event_.actual_better_worse = 0;
             } else if (std::string* slot = text_slot(field_)) {
@@ -128,8 +131,8 @@ public:
         case Place::day_member:
             return day_value(field_ == Field::date, [&] { day_.date = std::move(value); });
         case Place::event_member:
-            if (field_ == Field::id) {
-                event_.id = std::move(value);
+            if (std::optional<std::string>* id = id_slot(field_)) {
+                *id = std::move(value);
                 bad_.reset(static_cast<std::size_t>(field_));
             } else if (std::string* slot = text_slot(field_)) {
                 *slot = std::move(value);
@@ -204,6 +207,13 @@ private:
         return Place::nowhere;
     }
 
+    // The event's ids, given as a number or a text.
+    std::optional<std::string>* id_slot(Field field) {
+        return field == Field::id             ? &event_.id
+               : field == Field::indicator_id ? &event_.indicator_id
+                                              : nullptr;
+    }
+
     std::string* text_slot(Field field) {
         switch (field) {
         case Field::name:
@@ -255,8 +265,8 @@ private:
         case Place::day_member:
             return day_value(false, [] {});
         case Place::event_member:
-            if (field_ == Field::id) {
-                event_.id = std::to_string(value);
+            if (std::optional<std::string>* id = id_slot(field_)) {
+                *id = std::to_string(value);
                 bad_.reset(static_cast<std::size_t>(field_));
             } else if (field_ == Field::mark) {
                 event_.actual_better_worse = static_cast<long long>(value);

@@ -12,6 +12,8 @@ namespace orrery::calendar_state {
 
 struct StateEvent {
     std::optional<std::string> id; // the row's data-event-id, when the event has one
+    // "ebaseId": the calendar's own id of the indicator, the same for every release of it.
+    std::optional<std::string> indicator_id;
     std::string name;
     std::string currency;
     std::string time_label;

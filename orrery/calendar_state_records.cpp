@@ -1,11 +1,11 @@
 #include "orrery/calendar_state_records.hpp"
 
-#include "orrery/calendar_conversions.hpp"
-#include "orrery/calendar_marks.hpp"
-#include "orrery/calendar_parser.hpp"
 #include "base/console.hpp"
 #include "base/html/document.hpp"
 #include "base/text/text.hpp"
+#include "orrery/calendar_conversions.hpp"
+#include "orrery/calendar_marks.hpp"
+#include "orrery/calendar_parser.hpp"
 
 #include <array>
 #include <exception>
@@ -80,6 +80,7 @@ public:
         record.outcome = calendar_marks::outcome_of_mark(event.actual_better_worse);
         record.published = {base::text::trim(event.actual), base::text::trim(event.forecast),
                             base::text::trim(previous)};
+        record.indicator_id = event.indicator_id.value_or("");
         const bool has_time = record.time && !record.time->empty();
         if (record.name.empty() || (record.currency.empty() && !has_time)) {
             return std::nullopt;
@@ -93,7 +94,8 @@ public:
         if (time.empty()) {
             time = last_time_.value_or("");
         }
-        return {date_, std::move(time), base::text::trim(event.currency), base::text::trim(event.name)};
+        return {date_, std::move(time), base::text::trim(event.currency),
+                base::text::trim(event.name)};
     }
 
     // A drawn row stands for the event: its time is the one carried on.
@@ -178,6 +180,7 @@ std::vector<CalendarRecord> merge(const State& state, std::vector<DrawnRow> rows
             reader.drawn(rows[*row].record, event);
             if (rows[*row].record) {
                 records.push_back(*rows[*row].record);
+                records.back().indicator_id = event.indicator_id.value_or("");
             }
         }
     }

@@ -25,6 +25,7 @@ bool describes(const State& state, const std::vector<DrawnRow>& rows);
 // such a row; then the records of the drawn rows the state does not list, in table order.
 // A drawn row is the event's by its id or, when the row has none, by its date, time,
 // currency and name; one row stands for one event at most.
+// The records of the state's events carry the event's indicator id.
 std::vector<CalendarRecord> merge(const State& state, std::vector<DrawnRow> rows);
 
 } // namespace orrery::calendar_state

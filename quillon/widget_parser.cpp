@@ -45,6 +45,17 @@ std::string timestamp(const std::string& current_date, const std::string& time,
     return format_widget_timestamp(*read.moment);
 }
 
+// The indicator the event link names: its address up to any query or fragment; nothing for a
+// link that stays on the page or runs a script.
+std::string indicator_link(std::string_view href) {
+    href = base::text::trim_view(href);
+    href = href.substr(0, href.find_first_of("?#"));
+    if (href.empty() || base::text::to_lower(href.substr(0, 11)) == "javascript:") {
+        return {};
+    }
+    return std::string(href);
+}
+
 bool is_currency_code(const std::string& code) {
     return code.size() == 3 &&
            std::ranges::all_of(code, [](char c) { return c >= 'A' && c <= 'Z'; });
@@ -92,7 +103,10 @@ std::vector<WidgetRecord> Quillon::process(const std::string& html,
             record.country = flag->attribute_or("title", "");
             record.country_code = flag->stripped_text();
         }
-        record.event = text_of(row, "a", "fxst-eventurl");
+        if (const std::optional<Element> link = row.first_descendant("a", "fxst-eventurl")) {
+            record.event = link->stripped_text();
+            record.indicator_id = indicator_link(link->attribute_or("href", ""));
+        }
         record.actual = text_of(row, "td", "fxst-td-act");
         record.consensus = text_of(row, "td", "fxst-td-cons");
         record.previous = text_of(row, "td", "fxst-td-prev");

@@ -21,6 +21,9 @@ struct WidgetRecord {
     std::string impact{};
     // The widget's own mark on the actual: "better", "worse", or empty.
     std::string outcome{};
+    // The event link's address without its query and fragment: the widget's own name for the
+    // indicator. Empty when the link is missing or leads nowhere ("#", "javascript:...").
+    std::string indicator_id{};
 
     friend bool operator==(const WidgetRecord&, const WidgetRecord&) = default;
 };

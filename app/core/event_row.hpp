@@ -35,6 +35,9 @@ struct EventRow {
     std::string published_previous;
     // The IANA zone that Date and Time are written in ("Australia/Perth"), empty when unknown.
     std::string time_zone;
+    // The calendar's own id of the indicator (the same for every release of it), empty when the
+    // source gives none. Keys the history archive; never shown or exported.
+    std::string indicator_id;
     // The source gave no time for the event (the widget's "n/a", "24h" or an empty cell):
     // Time holds 00:00:00 as written, but it is no clock time, so the row is never moved to
     // another zone and never has a release moment.

@@ -22,6 +22,7 @@ EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDate
     row.published_actual = event.published.actual;
     row.published_consensus = event.published.forecast;
     row.published_previous = event.published.previous;
+    row.indicator_id = event.indicator_id;
     return row;
 }
 
@@ -51,6 +52,7 @@ EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
     row.untimed = event.untimed;
     row.impact = event.impact;
     row.outcome = event.outcome;
+    row.indicator_id = event.indicator_id;
     return row;
 }
 

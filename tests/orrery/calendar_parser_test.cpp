@@ -1,7 +1,7 @@
+#include "base/text/text.hpp"
 #include "calendar_fixture_week.hpp"
 #include "calendar_record_printer.hpp"
 #include "orrery/forex_factory.hpp"
-#include "base/text/text.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
 
@@ -326,7 +326,7 @@ TEST(CalendarParser, ReadsTheRealDayPage) {
         EXPECT_EQ(record.date, "Wed Sep 2") << record.name;
         EXPECT_FALSE(record.currency.empty()) << record.name;
     }
-    // The keys read before impact, outcome and published values were kept.
+    // The keys read before impact, outcome, published values and indicator ids were kept.
     struct Keys {
         std::size_t index;
         CalendarRecord record;
@@ -358,6 +358,7 @@ TEST(CalendarParser, ReadsTheRealDayPage) {
         record.impact.clear();
         record.outcome.clear();
         record.published = {};
+        record.indicator_id.clear();
         EXPECT_EQ(record, expected) << index;
     }
 

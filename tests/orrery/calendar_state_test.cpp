@@ -1,8 +1,8 @@
+#include "base/html/document.hpp"
 #include "calendar_record_printer.hpp"
 #include "orrery/calendar_parser.hpp"
 #include "orrery/calendar_state.hpp"
 #include "orrery/calendar_state_records.hpp"
-#include "base/html/document.hpp"
 #include "orrery/scraper/scraper.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
@@ -18,30 +18,35 @@ namespace {
 using nlohmann::json;
 using tidewell::test::ConsoleCapture;
 
-// An event of a state as the site writes it, with the fields the reader does not use too.
+// An event of a state as the site writes it, with fields the reader does not use too. The
+// indicator's id ("ebaseId") is left out unless given.
 json state_event(long long id, const std::string& name, const std::string& currency,
                  const std::string& time_label, const std::string& actual = "",
                  const std::string& forecast = "", const std::string& previous = "",
                  const std::string& revision = "",
-                 const std::string& impact_class = "icon--ff-impact-yel", int better_worse = 0) {
-    return {{"id", id},
-            {"ebaseId", 754},
-            {"name", name},
-            {"prefixedName", "XX " + name},
-            {"currency", currency},
-            {"country", "XX"},
-            {"dateline", 1788278400},
-            {"impactName", "low"},
-            {"impactClass", impact_class},
-            {"timeLabel", time_label},
-            {"timeMasked", false},
-            {"actual", actual},
-            {"forecast", forecast},
-            {"previous", previous},
-            {"revision", revision},
-            {"actualBetterWorse", better_worse},
-            {"date", "Jul 20, 2026"},
-            {"url", "/calendar?day=jul20.2026#detail=" + std::to_string(id)}};
+                 const std::string& impact_class = "icon--ff-impact-yel", int better_worse = 0,
+                 std::optional<json> indicator_id = std::nullopt) {
+    json event = {{"id", id},
+                  {"name", name},
+                  {"prefixedName", "XX " + name},
+                  {"currency", currency},
+                  {"country", "XX"},
+                  {"dateline", 1788278400},
+                  {"impactName", "low"},
+                  {"impactClass", impact_class},
+                  {"timeLabel", time_label},
+                  {"timeMasked", false},
+                  {"actual", actual},
+                  {"forecast", forecast},
+                  {"previous", previous},
+                  {"revision", revision},
+                  {"actualBetterWorse", better_worse},
+                  {"date", "Jul 20, 2026"},
+                  {"url", "/calendar?day=jul20.2026#detail=" + std::to_string(id)}};
+    if (indicator_id) {
+        event["ebaseId"] = *indicator_id;
+    }
+    return event;
 }
 
 json state_day(const std::string& date, std::vector<json> events) {
@@ -258,6 +263,37 @@ TEST(CalendarState, RecordsAreTheStatesEventsWithTheirDrawnRows) {
     }
 }
 
+TEST(CalendarState, RecordsCarryTheIndicatorIdsOfTheirEvents) {
+    // Drawn (by id, and without ids by date, time, currency and name) or from the state alone;
+    // the id as a number or a text; none for an event without one or a row the state lacks.
+    const json days = json::array({state_day(
+        "Wed <span>Jul 22</span>",
+        {state_event(21, "A", "EUR", "9:00am", "1.5%", "", "", "", "icon--ff-impact-yel", 0, 31),
+         state_event(22, "B", "EUR", "9:00am", "", "", "2.5%", "", "icon--ff-impact-yel", 0, "x-7"),
+         state_event(23, "C", "EUR", "10:00am", "", "", "", "", "icon--ff-impact-yel", 0, 75),
+         state_event(24, "D", "EUR", "11:00am"),
+         state_event(25, "E", "EUR", "11:00am", "", "", "", "", "icon--ff-impact-yel", 0,
+                     nullptr)})});
+    const std::vector<std::string> rows = {
+        drawn_row(21, "Wed <span>Jul 22</span>", "9:00am", "EUR", "A", "1.5%", "", ""),
+        drawn_row(22, "", "", "EUR", "B", "", "", "2.5%"),
+        drawn_row(99, "", "7:00pm", "EUR", "Not in the state", "", "", "")};
+    const std::vector<std::string> ids = {"31", "x-7", "75", "", "", ""};
+    for (const auto& markup :
+         {page(state_script(days), rows), page(state_script(days), without_ids(rows))}) {
+        const auto records = parse(markup);
+        std::vector<std::string> found;
+        for (const auto& record : records) {
+            found.push_back(record.indicator_id);
+        }
+        EXPECT_EQ(found, ids);
+    }
+    // The table alone has none.
+    for (const auto& record : parse(page("", rows))) {
+        EXPECT_EQ(record.indicator_id, "") << record.name;
+    }
+}
+
 TEST(CalendarState, UnreadableStatesLeaveTheTableAlone) {
     const std::vector<CalendarRecord> table_only = {drawn_cpi, drawn_retail};
     const std::string whole = state_script(week_days);
@@ -446,7 +482,15 @@ TEST(CalendarState, TheRealDayPageGivesTheRecordsOfItsRows) {
     const auto with_state = parse(markup);
     const auto table_only = parse(markup.substr(0, script_start));
     ASSERT_EQ(with_state.size(), 16u);
-    EXPECT_EQ(with_state, table_only);
+    // The state adds the calendar's id of each event's indicator, and nothing else.
+    std::vector<std::string> ids;
+    std::vector<CalendarRecord> with_state_less_ids = with_state;
+    for (auto& record : with_state_less_ids) {
+        ids.push_back(std::exchange(record.indicator_id, ""));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"754", "229", "377", "31", "23", "416", "24", "406",
+                                             "378", "561", "75", "14", "13", "351", "471", "10"}));
+    EXPECT_EQ(with_state_less_ids, table_only);
 
     // Rows without their ids stand for the state's events all the same.
     std::string without_ids = markup;
@@ -455,7 +499,7 @@ TEST(CalendarState, TheRealDayPageGivesTheRecordsOfItsRows) {
         without_ids.erase(at, without_ids.find('"', at + 16) + 1 - at);
     }
     ASSERT_EQ(without_ids.find("data-event-id"), std::string::npos);
-    EXPECT_EQ(parse(without_ids), table_only);
+    EXPECT_EQ(parse(without_ids), with_state);
 
     // Every event built from the state alone gives the record its row gives.
     const base::html::Document document(markup);
@@ -463,7 +507,7 @@ TEST(CalendarState, TheRealDayPageGivesTheRecordsOfItsRows) {
     ASSERT_EQ(scripts.size(), 1u);
     const auto states = calendar_state::read_states(scripts[0].full_text());
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_EQ(calendar_state::merge(states[0], {}), table_only);
+    EXPECT_EQ(calendar_state::merge(states[0], {}), with_state);
 }
 
 } // namespace

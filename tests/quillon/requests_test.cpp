@@ -185,7 +185,7 @@ TEST(QuillonRequest, ReturnsTheRecordsOfTheServedPage) {
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0],
                   (WidgetRecord{"2026.01.09 00:00:00", "CAD", "Canada", "CA", "Employment Change",
-                                "256K", "160K", "212K", true, "Medium"}));
+                                "256K", "160K", "212K", true, "Medium", "", "/event/e1"}));
     }
     const auto in_range = client.range("20260101", "20260131");
     ASSERT_EQ(in_range.size(), 1u);

@@ -18,7 +18,8 @@ inline void PrintTo(const WidgetRecord& record, std::ostream* out) {
          << record.country << "\" country_code=\"" << record.country_code << "\" event=\""
          << record.event << "\" actual=\"" << record.actual << "\" consensus=\"" << record.consensus
          << "\" previous=\"" << record.previous << "\" untimed=" << record.untimed << " impact=\""
-         << record.impact << "\" outcome=\"" << record.outcome << "\"}";
+         << record.impact << "\" outcome=\"" << record.outcome << "\" indicator_id=\""
+         << record.indicator_id << "\"}";
 }
 
 } // namespace quillon
@@ -31,6 +32,7 @@ struct EventCells {
     std::optional<std::string> country = "United States"; // nullopt: flag without a title
     std::optional<std::string> country_code = "US";       // nullopt: no flag at all
     std::optional<std::string> event = "Nonfarm Payrolls";
+    std::optional<std::string> event_href = "/event/e1"; // nullopt: a link without an address
     std::string actual = "256K";
     std::string consensus = "<span>160K</span>";
     std::string previous = "212K";
@@ -70,7 +72,9 @@ inline std::string event_row(const EventCells& cells) {
     }
     row += "<td class=\"fxst-td-event\">";
     if (cells.event) {
-        row += "<a class=\"fxst-eventurl\" href=\"/event/e1\">" + *cells.event + "</a>";
+        row += "<a class=\"fxst-eventurl\"" +
+               (cells.event_href ? " href=\"" + *cells.event_href + "\"" : std::string()) + ">" +
+               *cells.event + "</a>";
     }
     row += "</td>";
     if (cells.volatility) {

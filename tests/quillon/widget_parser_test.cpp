@@ -55,10 +55,10 @@ TEST(WidgetParser, ReadsEveryListedEventUnderItsDateHeading) {
 
     const std::vector<WidgetRecord> expected = {
         {"2026.01.05 14:30:00", "USD", "United States", "US", "Nonfarm Payrolls", "256K", "160K",
-         "212K", false, "High"},
+         "212K", false, "High", "", "/event/e1"},
         // Stripped text trims each text piece and joins them with nothing between.
         {"2026.01.06 08:30:00", "EUR", "European Monetary Union", "EMU", "ECBPressConference", "",
-         "1.2%", "0.9%", false, "Low"},
+         "1.2%", "0.9%", false, "Low", "", "/event/e1"},
     };
     EXPECT_EQ(records, expected);
     EXPECT_EQ(console.lines(), std::vector<std::string>{});
@@ -334,10 +334,37 @@ TEST(WidgetParser, MissingCellsGiveEmptyText) {
     const std::vector<WidgetRecord> expected = {
         {"2026.01.05 14:30:00", "USD", "", "", "", "256K", "160K", "212K", false, "High"},
         {"2026.01.05 14:30:00", "USD", "", "US", "Nonfarm Payrolls", "256K", "160K", "212K", false,
-         "High"},
+         "High", "", "/event/e1"},
         {"2026.01.05 00:00:00", "JPY", "", "", "", "", "", "", true},
     };
     EXPECT_EQ(records, expected);
+}
+
+TEST(WidgetParser, TheEventLinkNamesTheIndicator) {
+    const base::clock::ScopedFixedTime now(2026y / March / 10);
+    struct Case {
+        std::optional<std::string> href;
+        std::string indicator_id;
+    };
+    const std::vector<Case> cases = {
+        {"/event/e1", "/event/e1"},
+        {" https://www.fxstreet.com/economic-calendar/event/7c4e?culture=en#top ",
+         "https://www.fxstreet.com/economic-calendar/event/7c4e"},
+        {"#", ""},
+        {"#event-7c4e", ""},
+        {"", ""},
+        {"JavaScript:void(0)", ""},
+        {std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        EventCells cells;
+        cells.event_href = c.href;
+        const auto records =
+            client().process(widget_page({heading_row("Monday, Jan 05"), event_row(cells)}));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].indicator_id, c.indicator_id) << c.href.value_or("<none>");
+        EXPECT_EQ(records[0].event, "Nonfarm Payrolls");
+    }
 }
 
 struct ImpactCase {

@@ -875,6 +875,7 @@ TEST(FetchEvents, ReferenceDayPageOfTheSite) {
     gdp.published_actual = "0.4%";
     gdp.published_consensus = "0.3%";
     gdp.published_previous = "0.3%";
+    gdp.indicator_id = "31"; // the calendar state's ebaseId
     EXPECT_EQ(rows[3], gdp);
     EXPECT_EQ(rows.front().event, "API Weekly Statistical Bulletin");
     EXPECT_EQ(rows.back().event, "Crude Oil Inventories");

@@ -25,6 +25,7 @@ TEST(NormalizeOrreryEvent, FillsEveryColumn) {
     record.impact = "High";
     record.outcome = "worse";
     record.published = {"", "215K", "0.50%"};
+    record.indicator_id = "75";
 
     EventRow expected;
     expected.date = "2026-01-05";
@@ -41,6 +42,7 @@ TEST(NormalizeOrreryEvent, FillsEveryColumn) {
     expected.published_actual = "";
     expected.published_consensus = "215K";
     expected.published_previous = "0.50%";
+    expected.indicator_id = "75";
     EXPECT_EQ(_normalize_orrery_event(record, {.year = 2026}), expected);
 }
 
@@ -131,6 +133,7 @@ TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
         record.actual = "\u00A0";
         record.impact = "Medium";
         record.outcome = "worse";
+        record.indicator_id = "/event/cpi";
 
         EventRow expected;
         expected.date = c.date;
@@ -148,6 +151,7 @@ TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
         expected.published_consensus = "0.3%";
         expected.published_previous = "0.2%";
         expected.published_actual = "";
+        expected.indicator_id = "/event/cpi";
         EXPECT_EQ(_normalize_quillon_event(record), expected) << "'" << c.stamp << "'";
     }
 }

@@ -1,12 +1,11 @@
 #include "app/core/atomic_file.hpp"
 
+#include "app/core/file_size_signal.hpp"
 #include "base/unique_fd.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -114,34 +113,6 @@ TemporaryFile create_temporary(const fs::path& folder, const std::string& file_n
     throw_io(EEXIST, folder / ("." + file_name + ".*"));
 }
 
-// Ignores SIGXFSZ while at least one guard lives, in any thread, and puts the earlier action
-// back when the last one goes.
-class FileSizeSignalIgnored {
-public:
-    FileSizeSignalIgnored() {
-        const std::lock_guard lock(mutex_);
-        if (holders_++ == 0) {
-            struct sigaction ignore {};
-            ignore.sa_handler = SIG_IGN;
-            sigemptyset(&ignore.sa_mask);
-            ::sigaction(SIGXFSZ, &ignore, &earlier_);
-        }
-    }
-    ~FileSizeSignalIgnored() {
-        const std::lock_guard lock(mutex_);
-        if (--holders_ == 0) {
-            ::sigaction(SIGXFSZ, &earlier_, nullptr);
-        }
-    }
-    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
-private:
-    static inline std::mutex mutex_;
-    static inline int holders_ = 0;
-    static inline struct sigaction earlier_ {};
-};
-
 // The file that writing `file` must replace: `file` itself, or the end of the chain of
 // symbolic links that starts there. Refuses an end that exists and is not a regular file.
 fs::path replaced_file(const fs::path& file) {
@@ -159,8 +130,9 @@ fs::path replaced_file(const fs::path& file) {
             return current;
         }
         if (!S_ISLNK(info.st_mode)) {
-            throw FileIoError(0, "Not a regular file: " + file.string() +
-                              (current == file ? "" : " (a link to " + current.string() + ")"));
+            throw FileIoError(0,
+                              "Not a regular file: " + file.string() +
+                                  (current == file ? "" : " (a link to " + current.string() + ")"));
         }
         if (links == max_links) {
             throw_io(ELOOP, file);

@@ -1,0 +1,20 @@
+#include "app/core/app_data_folder.hpp"
+
+#include <cstdlib>
+
+namespace tidewell {
+
+std::filesystem::path app_data_folder() {
+    std::filesystem::path base;
+    if (const char* data_home = std::getenv("XDG_DATA_HOME");
+        data_home != nullptr && *data_home != '\0') {
+        base = data_home;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home != nullptr && *home != '\0' ? home : "/") / ".local" /
+               "share";
+    }
+    return base / "Tidewell";
+}
+
+} // namespace tidewell

@@ -1,0 +1,194 @@
+#include "app/core/sqlite_db.hpp"
+
+#include <sqlite3.h>
+#include <utility>
+
+namespace tidewell::sqlite_db {
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int code) {
+    const int primary = code & 0xff;
+    throw Error(primary, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+}
+
+void check(sqlite3* db, int code) {
+    if (code != SQLITE_OK) {
+        fail(db, code);
+    }
+}
+
+} // namespace
+
+bool Error::damaged_file() const {
+    return code_ == SQLITE_NOTADB || code_ == SQLITE_CORRUPT;
+}
+
+Connection::Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait) {
+    const int code = sqlite3_open_v2(file.c_str(), &db_,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                         SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                     nullptr);
+    if (code != SQLITE_OK) {
+        // A handle comes back even when the open fails; it holds the message.
+        const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw Error(code & 0xff, message);
+    }
+    sqlite3_busy_timeout(db_, static_cast<int>(busy_wait.count()));
+}
+
+Connection::~Connection() {
+    // Statements are finalized before their connection goes, so this closes at once.
+    sqlite3_close_v2(db_);
+}
+
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        sqlite3_close_v2(db_);
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+void Connection::execute(std::string_view sql) {
+    // sqlite3_exec needs a terminated text.
+    const std::string statements(sql);
+    char* message = nullptr;
+    const int code = sqlite3_exec(db_, statements.c_str(), nullptr, nullptr, &message);
+    if (code != SQLITE_OK) {
+        const std::string text = message != nullptr ? message : sqlite3_errstr(code);
+        sqlite3_free(message);
+        throw Error(code & 0xff, text);
+    }
+}
+
+Statement Connection::prepare(std::string_view sql) {
+    return Statement(*this, sql);
+}
+
+std::int64_t Connection::integer_of(std::string_view sql) {
+    Statement statement(*this, sql);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+std::string Connection::text_of(std::string_view sql) {
+    Statement statement(*this, sql);
+    return statement.step() ? statement.text(0) : std::string();
+}
+
+Statement::Statement(Connection& connection, std::string_view sql)
+    : db_(connection.handle()) {
+    check(db_,
+          sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_)
+    , statement_(std::exchange(other.statement_, nullptr)) {}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+    check(db_, sqlite3_bind_int64(statement_, index, value));
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value) {
+    check(db_, sqlite3_bind_double(statement_, index, value));
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view text) {
+    check(db_, sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8));
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::nullopt_t) {
+    check(db_, sqlite3_bind_null(statement_, index));
+    return *this;
+}
+
+bool Statement::step() {
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW) {
+        return true;
+    }
+    if (code == SQLITE_DONE) {
+        return false;
+    }
+    // The statement can run again after a failure (the busy wait ran out, for example).
+    sqlite3_reset(statement_);
+    fail(db_, code);
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+    reset();
+}
+
+void Statement::reset() {
+    sqlite3_reset(statement_);
+}
+
+bool Statement::is_null(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::int64_t Statement::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+double Statement::real(int column) const {
+    return sqlite3_column_double(statement_, column);
+}
+
+std::string Statement::text(int column) const {
+    const auto* bytes = sqlite3_column_text(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), size)
+                            : std::string();
+}
+
+std::optional<std::int64_t> Statement::optional_integer(int column) const {
+    if (is_null(column)) {
+        return std::nullopt;
+    }
+    return integer(column);
+}
+
+std::optional<double> Statement::optional_real(int column) const {
+    if (is_null(column)) {
+        return std::nullopt;
+    }
+    return real(column);
+}
+
+WriteTransaction::WriteTransaction(Connection& connection)
+    : connection_(connection) {
+    connection_.execute("BEGIN IMMEDIATE");
+}
+
+WriteTransaction::~WriteTransaction() {
+    if (open_) {
+        try {
+            connection_.execute("ROLLBACK");
+        } catch (const Error&) {
+            // A failed statement may have ended the transaction already.
+        }
+    }
+}
+
+void WriteTransaction::commit() {
+    connection_.execute("COMMIT");
+    open_ = false;
+}
+
+} // namespace tidewell::sqlite_db

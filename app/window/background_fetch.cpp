@@ -4,6 +4,7 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/request_cost.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/filter_panel.hpp"
@@ -81,7 +82,7 @@ void TidewellApp::_on_fetch() {
     apply_widget_choices();
     fetcher_->start({_source.get(), timeframe, start, end,
                      FetchContext{_api_key, nullptr, nullptr, setup_.endpoints}, _orrery_client,
-                     _quillon_client});
+                     _quillon_client, window::history_file(setup_)});
 }
 
 void TidewellApp::_poll_fetch_result() {

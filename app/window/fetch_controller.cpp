@@ -1,8 +1,10 @@
 #include "app/window/fetch_controller.hpp"
 
 #include "app/core/fetch_error.hpp"
+#include "app/core/history_archive.hpp"
 
 #include <QTimer>
+#include <QtGlobal>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -34,6 +36,15 @@ void FetchController::start(FetchRequest request) {
             };
             outcome.rows = fetch_events(request.source, request.timeframe, request.start,
                                         request.end, context);
+            // Archived here, off the window's thread: another program's write may hold the
+            // archive for a moment. A failure leaves the rows to be shown all the same.
+            if (request.history_file && !context.stop.stop_requested()) {
+                const history::ArchiveReport report =
+                    history::archive_fetch(*request.history_file, request.source, outcome.rows);
+                if (report.warning) {
+                    qWarning("%s", report.warning->c_str());
+                }
+            }
         } catch (const FetchError& failure) {
             outcome.rows.clear();
             outcome.error = failure.what();

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,11 +33,14 @@ struct FetchRequest {
     FetchContext context; // key and endpoints; the clients below are filled in by the worker
     std::shared_ptr<orrery::ForexFactory> orrery_client;
     std::shared_ptr<quillon::Quillon> quillon_client;
+    // The history archive the fetched rows go into; none: they are not archived.
+    std::optional<std::filesystem::path> history_file = std::nullopt;
 };
 
-// Runs one fetch at a time on a detached worker thread and hands its outcome to the owner's
-// thread: the worker puts it into the queue, a 50 ms poll takes it and says rows() or failed().
-// While a range is fetched month by month, each poll that finds nothing says progress().
+// Runs one fetch at a time on a detached worker thread, which also writes the rows of a
+// successful fetch into the history archive, and hands its outcome to the owner's thread: the
+// worker puts it into the queue, a 50 ms poll takes it and says rows() or failed(). While a
+// range is fetched month by month, each poll that finds nothing says progress().
 class FetchController : public QObject {
     Q_OBJECT
 

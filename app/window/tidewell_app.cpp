@@ -1,9 +1,11 @@
 #include "app/window/tidewell_app.hpp"
 
 #include "app/core/fetch_choices.hpp"
+#include "app/core/history_archive.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/core/settings_store.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/data_files.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/preferences.hpp"
@@ -125,6 +127,9 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
         status_label->setText("Saved API key loaded from the app folder.");
     }
     _show_cached_fetch(startup_messages);
+    if (auto warning = history::check_archive(window::history_file(setup_))) {
+        startup_messages.push_back(std::move(*warning));
+    }
     _refresh.trace_write([this] {
         _refresh_chosen_at = base::clock::utc_now();
         _plan_refresh();
@@ -156,8 +161,8 @@ const std::shared_ptr<window::FetchResultQueue>& TidewellApp::_fetch_results() c
 
 void TidewellApp::make_clients(const std::string& api_key) {
     _orrery_client = std::make_shared<orrery::ForexFactory>(api_key, 0, true, setup_.endpoints);
-    _quillon_client =
-        std::make_shared<quillon::Quillon>(api_key, std::string(quillon::DEFAULT_TIMEZONE), setup_.endpoints);
+    _quillon_client = std::make_shared<quillon::Quillon>(
+        api_key, std::string(quillon::DEFAULT_TIMEZONE), setup_.endpoints);
 }
 
 void TidewellApp::install_shortcuts() {

@@ -3,6 +3,7 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/zone_rules.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
@@ -24,14 +25,6 @@ namespace {
 
 std::filesystem::path beside_settings(const WindowSetup& setup, const char* name) {
     return setup.settings_path->parent_path() / name;
-}
-
-std::filesystem::path cache_file(const WindowSetup& setup) {
-    if (setup.cache_path) {
-        return *setup.cache_path;
-    }
-    return setup.settings_path ? beside_settings(setup, "last_fetch.json")
-                               : window::default_fetch_cache_path();
 }
 
 } // namespace
@@ -126,7 +119,7 @@ void TidewellApp::_save_view() {
 void TidewellApp::_show_cached_fetch(std::vector<std::string>& startup_messages) {
     std::optional<CachedFetch> cache;
     try {
-        cache = window::read_fetch_cache(cache_file(setup_));
+        cache = window::read_fetch_cache(window::kept_fetch_file(setup_));
     } catch (const FetchCacheError& error) {
         startup_messages.push_back(std::string("Saved events were not shown: ") + error.what() +
                                    ".");
@@ -163,7 +156,7 @@ void TidewellApp::_show_cached_fetch(std::vector<std::string>& startup_messages)
 void TidewellApp::_keep_fetch(const std::vector<EventRow>& rows) {
     CachedFetch cache{_fetch_view, _last_fetch_start.value_or(base::clock::utc_now()), rows};
     try {
-        window::write_fetch_cache(cache_file(setup_), cache);
+        window::write_fetch_cache(window::kept_fetch_file(setup_), cache);
     } catch (const FetchCacheError& error) {
         qWarning("%s", error.what());
     }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/window/tidewell_app.hpp"
+
+#include <filesystem>
+
+namespace tidewell::window {
+
+// Where the window keeps the rows of its last fetch: the setup's cache file, else
+// "last_fetch.json" beside a given settings file, else in the application-data folder.
+std::filesystem::path kept_fetch_file(const WindowSetup& setup);
+
+// The history archive, "history.sqlite" beside the kept fetch.
+std::filesystem::path history_file(const WindowSetup& setup);
+
+} // namespace tidewell::window

@@ -3,6 +3,7 @@
 #include "app/core/date_parsing.hpp"
 #include "app/core/fetch_choices.hpp"
 #include "base/clock.hpp"
+#include "base/text/text.hpp"
 #include "common/command_line.hpp"
 
 #include <algorithm>
@@ -14,10 +15,16 @@ namespace tidewell::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 15> value_options = {
+constexpr std::array<std::string_view, 16> value_options = {
     "--source", "--timeframe", "--start",       "--end",          "--format",
     "--output", "--settings",  "--scraper-url", "--calendar-url", "--widget-url",
-    "--impact", "--currency",  "--time-zone",   "--max-requests", "--widget-time-zone"};
+    "--impact", "--currency",  "--time-zone",   "--max-requests", "--widget-time-zone",
+    "--history"};
+
+// What only a fetch takes: with --history these are a mistake.
+constexpr std::array<std::string_view, 8> fetch_only_options = {
+    "--timeframe",        "--start",     "--end", "--impact", "--all-currencies", "--max-requests",
+    "--widget-time-zone", "--no-archive"};
 
 template <typename Range>
 bool contains(const Range& range, std::string_view value) {
@@ -50,10 +57,21 @@ std::optional<std::size_t> positive_count(const std::string& text) {
 
 CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
     CliOptions options;
+    std::optional<std::string> fetch_option; // the first option only a fetch takes
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         auto [name, value] = tools::split_option(arguments[index]);
         if (name == "--help" || name == "-h") {
             return HelpRequested{};
+        }
+        if (!fetch_option && contains(fetch_only_options, name)) {
+            fetch_option = name;
+        }
+        if (name == "--no-archive") {
+            if (value) {
+                return UsageError{"--no-archive takes no value"};
+            }
+            options.archive = false;
+            continue;
         }
         if (name == "--verbose") {
             if (value) {
@@ -89,6 +107,12 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
                                   "\" (use \"FX Street\" or \"Forex Factory\")"};
             }
             options.source = *value;
+            options.source_given = true;
+        } else if (name == "--history") {
+            if (base::text::trim_view(*value).empty()) {
+                return UsageError{"--history needs the name of an event, such as \"CPI m/m\""};
+            }
+            options.history = *value;
         } else if (name == "--timeframe") {
             if (!is_timeframe_key(*value)) {
                 return UsageError{"unknown time frame \"" + *value +
@@ -166,6 +190,10 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
             options.widget_url = tools::without_trailing_slash(*value);
         }
     }
+    if (options.history && fetch_option) {
+        return UsageError{"--history reads the archive and fetches nothing; " + *fetch_option +
+                          " goes with a fetch"};
+    }
     if ((options.start_date || options.end_date) && options.timeframe != SPECIFIC_KEY) {
         return UsageError{"--start and --end go with --timeframe specific"};
     }
@@ -219,7 +247,17 @@ Options (also written --name=value):
   --max-requests N    allow up to N scraping-service requests (default 24); Forex Factory
                       sends one per month of a specific window, and a longer window is
                       refused unless this allows it
+  --no-archive        do not write the fetched events into the history archive
+  --history NAME      fetch nothing: print the archived releases of the event NAME (any
+                      letter case), oldest first, with the CSV or JSON columns above and
+                      then "Time zone", "UTC" (the release instant, when its zone is known),
+                      "Revised from" (the previous value first seen, when revised since) and
+                      "Outcome". --currency and --source choose among events of that name;
+                      --format, --time-zone and --output apply.
   --help              show this text
+
+Every successful fetch also goes into the history archive, history.sqlite in the app's data
+folder ($XDG_DATA_HOME/Tidewell, by default ~/.local/share/Tidewell), which the window shares.
 
 Exit status: 0 when the events were written (possibly none), 1 when the fetch was refused or
 failed ("Fetch failed: " and the reason on standard error) or the output could not be written,

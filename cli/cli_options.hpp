@@ -37,6 +37,10 @@ struct CliOptions {
         max_requests; // scraping-service requests allowed; a default when none
     // FX Street: the Windows zone name the widget is asked to write its times in.
     std::string widget_time_zone{DEFAULT_WIDGET_TIME_ZONE};
+    bool source_given = false; // --source was named (--history then looks in that source only)
+    // --history: print the archived releases of the indicator of this name instead of fetching.
+    std::optional<std::string> history;
+    bool archive = true; // false with --no-archive: a fetch leaves the history archive alone
 };
 
 struct HelpRequested {};

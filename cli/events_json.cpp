@@ -1,25 +1,31 @@
 #include "cli/events_json.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace tidewell::cli {
+
+nlohmann::ordered_json event_object(const EventRow& row) {
+    nlohmann::ordered_json object;
+    for (const auto column : DISPLAY_COLUMNS) {
+        object[std::string(column)] = *row.field(column);
+    }
+    object["Impact"] = row.impact;
+    object["Outcome"] = row.outcome;
+    object["Published"] = {{"Consensus", row.published_consensus},
+                           {"Previous", row.published_previous},
+                           {"Actual", row.published_actual}};
+    object["Time zone"] = row.time_zone;
+    return object;
+}
+
+std::string json_text(const nlohmann::ordered_json& array) {
+    return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
 
 std::string events_json(const std::vector<EventRow>& rows) {
     auto array = nlohmann::ordered_json::array();
     for (const auto& row : rows) {
-        nlohmann::ordered_json object;
-        for (const auto column : DISPLAY_COLUMNS) {
-            object[std::string(column)] = *row.field(column);
-        }
-        object["Impact"] = row.impact;
-        object["Outcome"] = row.outcome;
-        object["Published"] = {{"Consensus", row.published_consensus},
-                               {"Previous", row.published_previous},
-                               {"Actual", row.published_actual}};
-        object["Time zone"] = row.time_zone;
-        array.push_back(std::move(object));
+        array.push_back(event_object(row));
     }
-    return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return json_text(array);
 }
 
 } // namespace tidewell::cli

@@ -2,6 +2,7 @@
 
 #include "app/core/event_row.hpp"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,12 @@ namespace tidewell::cli {
 // IANA zone Date and Time are written in, empty when unknown), and a final newline. The hidden
 // date is not written.
 std::string events_json(const std::vector<EventRow>& rows);
+
+// One row's object of that array.
+nlohmann::ordered_json event_object(const EventRow& row);
+
+// A JSON array as the CLI writes it: two blanks of indent, bytes that are not UTF-8 replaced,
+// a final newline.
+std::string json_text(const nlohmann::ordered_json& array);
 
 } // namespace tidewell::cli

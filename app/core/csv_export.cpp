@@ -40,6 +40,18 @@ void write_line(std::ostream& out, ValueOf value_of) {
 
 } // namespace
 
+void write_csv_line(std::ostream& out, const std::vector<std::string_view>& fields) {
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first) {
+            out << ',';
+        }
+        first = false;
+        write_field(out, field);
+    }
+    out << "\r\n";
+}
+
 void write_events_csv(std::ostream& out, const std::vector<EventRow>& rows) {
     out << "\xEF\xBB\xBF";
     write_line(out, [](std::string_view column) { return column; });

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tidewell {
@@ -15,5 +16,8 @@ void write_events_csv(std::ostream& out, const std::vector<EventRow>& rows);
 
 // The same bytes as one string.
 std::string events_csv(const std::vector<EventRow>& rows);
+
+// One line of such a file: the fields, each neutralized and quoted as above, then CRLF.
+void write_csv_line(std::ostream& out, const std::vector<std::string_view>& fields);
 
 } // namespace tidewell

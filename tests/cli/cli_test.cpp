@@ -41,6 +41,8 @@ protected:
         server.bind(0);
         server.start();
         write_settings("settings.json", key);
+        // The fetches' history archive goes into a folder of the test, not the user's.
+        ::setenv("XDG_DATA_HOME", data_home.path().c_str(), 1);
     }
 
     static tidewell::substitute::SubstituteConfig config() {
@@ -75,6 +77,7 @@ protected:
     tidewell::substitute::SubstituteServer server;
     tidewell::test::TempFolder scratch;
     const std::filesystem::path folder = scratch.path();
+    tidewell::test::TempFolder data_home;
 };
 
 struct CsvTable {
@@ -764,7 +767,7 @@ TEST_F(CliAgainstSubstitute, OutputFileIsReplacedWholeOrLeftAsItWas) {
     const auto limited = tidewell::test::run_program(
         {"/usr/bin/prlimit", "--fsize=1024", TIDEWELL_CLI_PROGRAM, "--settings",
          (folder / "settings.json").string(), "--scraper-url", server.base_url(), "--timeframe",
-         "month", "--output", output.string()});
+         "month", "--output", output.string(), "--no-archive"});
     EXPECT_EQ(limited.exit_code, 1);
     EXPECT_TRUE(limited.err.starts_with("Cannot write " + output.string() + ": File too large"))
         << limited.err;

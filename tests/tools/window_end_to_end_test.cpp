@@ -1,7 +1,7 @@
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
-#include "child_process.hpp"
 #include "base/clock.hpp"
+#include "child_process.hpp"
 #include "sample_pages/sample_events.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/fixtures.hpp"
@@ -58,6 +58,8 @@ protected:
         server.start();
         settings = folder.path() / "settings.json";
         std::ofstream(settings) << "{\"api_key\": \"" << key << "\"}\n";
+        // The CLI's history archive goes into the test's folder, not the user's.
+        ::setenv("XDG_DATA_HOME", (folder.path() / "data").c_str(), 1);
     }
 
     static tidewell::substitute::SubstituteConfig config() {

@@ -120,7 +120,7 @@ public:
     Archive& operator=(Archive&&) noexcept = default;
     ~Archive();
 
-    // Writes the rows of one fetch from `source` (a source label) in one transaction, with
+    // Writes the rows of one fetch from `source` (a label or key) in one transaction, with
     // base::clock's now as their fetch time. Rows without a date or event name are skipped.
     // Throws ArchiveError; nothing is written then.
     WriteSummary write_fetch(std::string_view source, const std::vector<EventRow>& rows);
@@ -129,8 +129,9 @@ public:
     std::vector<Indicator> find_indicators(const IndicatorQuery& query);
     // The indicator a row of a fetch from `source` belongs to, if the archive has it.
     std::optional<Indicator> indicator_of(std::string_view source, const EventRow& row);
-    // The releases of an indicator by date and time; at most `limit` of them (the first in the
-    // order asked for).
+    // The releases of an indicator in the order of their instants (of their dates and clock
+    // times, read as UTC, where the zone is unknown); at most `limit` of them, the first in the
+    // order asked for.
     std::vector<ArchivedRelease> releases(std::int64_t indicator, ReleaseOrder order,
                                           std::optional<std::size_t> limit = std::nullopt);
     // Releases kept in all.
@@ -163,8 +164,9 @@ struct ArchiveReport {
 ArchiveReport archive_fetch(const std::filesystem::path& file, std::string_view source,
                             const std::vector<EventRow>& rows) noexcept;
 
-// The start-up check of the window: opens an existing archive (setting a damaged one aside)
-// and says what to tell the user, if anything. Never throws; makes no file.
+// The start-up check of the window: opens an existing archive (setting a damaged one aside
+// for a fresh one) and says what to tell the user, if anything. Never throws; makes no archive
+// where there is none.
 std::optional<std::string> check_archive(const std::filesystem::path& file) noexcept;
 
 } // namespace tidewell::history

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git ccache
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libssl-dev ca-certificates
     libgumbo-dev nlohmann-json3-dev libicu-dev libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

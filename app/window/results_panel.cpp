@@ -109,6 +109,7 @@ void TidewellApp::_build_results() {
         }
     });
     tree->viewport()->installEventFilter(this);
+    _connect_history();
     show_sort_indicator();
     add_padded(column, tree, {12, 0, 12, 12}, {}, 1);
 

@@ -11,6 +11,7 @@
 #include "base/endpoints.hpp"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -26,6 +27,7 @@ class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QShortcut;
@@ -47,6 +49,7 @@ namespace window {
 class EventTableModel;
 class FetchController;
 class FilterPanel;
+class HistoryPane;
 class Preferences;
 } // namespace window
 
@@ -104,6 +107,13 @@ public:
     void _render_rows();
     void _sort_by(std::string_view column);
     void _export_csv();
+    // A row's history (history_action.cpp): Enter, a double click or "History" in the row's
+    // context menu open the pane with the archived releases of the row's indicator.
+    void _connect_history();
+    // The context menu of the row at `at` (viewport coordinates), shown without waiting.
+    void _open_row_menu(const QPoint& at);
+    // `table_row` counts the rows as the table shows them.
+    void _show_history(int table_row);
     void _build_time_zone_choice();
     void _set_show_times_in(const ShowTimesIn& choice);
     // FX Street's currencies and time zone on the Settings page (widget_choices.cpp): a key of
@@ -186,6 +196,8 @@ public:
     QLabel* next_refresh_label = nullptr;
     QLabel* next_release_label = nullptr;
     QTimer* clock_timer = nullptr;
+    QPointer<QMenu> row_menu;                   // the open context menu of a row, if any
+    QPointer<window::HistoryPane> history_pane; // the open history pane, if any
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

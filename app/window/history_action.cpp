@@ -1,0 +1,122 @@
+// "History" for a row of the table: Enter, a double click or the row's context menu open the
+// pane with the releases of the row's indicator from the history archive.
+#include "app/core/history_archive.hpp"
+#include "app/window/data_files.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/history_pane.hpp"
+#include "app/window/prompts.hpp"
+#include "app/window/tidewell_app.hpp"
+#include "base/clock.hpp"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTableView>
+#include <functional>
+
+namespace tidewell {
+namespace {
+
+QString indicator_title(const std::string& name, const std::string& currency,
+                        const std::string& source) {
+    QStringList about;
+    for (const std::string* part : {&currency, &source}) {
+        if (!part->empty()) {
+            about << QString::fromStdString(*part);
+        }
+    }
+    QString title = QString::fromStdString(name);
+    if (!about.isEmpty()) {
+        title += " (" + about.join(", ") + ")";
+    }
+    return title;
+}
+
+// Enter or Return on a table with a current row, without modifiers, opens that row's history.
+class OpenOnEnter : public QObject {
+public:
+    OpenOnEnter(QTableView* table, std::function<void(int)> open)
+        : QObject(table)
+        , table_(table)
+        , open_(std::move(open)) {
+        table->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != table_ || event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QModelIndex current = table_->currentIndex();
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+            !current.isValid()) {
+            return false;
+        }
+        open_(current.row());
+        return true;
+    }
+
+private:
+    QTableView* table_;
+    std::function<void(int)> open_;
+};
+
+} // namespace
+
+// Not QAbstractItemView::activated: where the desktop activates items on a single click, a
+// click would open the pane.
+void TidewellApp::_connect_history() {
+    new OpenOnEnter(tree, [this](int row) { _show_history(row); });
+    connect(tree, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { _show_history(index.row()); });
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { _open_row_menu(at); });
+}
+
+void TidewellApp::_open_row_menu(const QPoint& at) {
+    const QModelIndex index = tree->indexAt(at);
+    if (!index.isValid()) {
+        return;
+    }
+    delete row_menu;
+    row_menu = new QMenu(tree);
+    row_menu->setAttribute(Qt::WA_DeleteOnClose);
+    const int row = index.row();
+    row_menu->addAction("History", this, [this, row] { _show_history(row); });
+    row_menu->popup(tree->viewport()->mapToGlobal(at));
+}
+
+void TidewellApp::_show_history(int table_row) {
+    const std::vector<window::RowIndex>& order = table_model_->shown_order();
+    if (table_row < 0 || static_cast<std::size_t>(table_row) >= order.size()) {
+        return;
+    }
+    const EventRow& row = _rows.published().at(order[static_cast<std::size_t>(table_row)]);
+    QString title = indicator_title(row.event, row.currency, _fetch_view.source);
+    std::vector<history::ArchivedRelease> releases;
+    try {
+        history::OpenedArchive opened =
+            history::Archive::open_existing(window::history_file(setup_));
+        if (opened.archive) {
+            if (const auto indicator = opened.archive->indicator_of(_fetch_view.source, row)) {
+                title = indicator_title(indicator->name, indicator->currency, indicator->source);
+                releases =
+                    opened.archive->releases(indicator->id, history::ReleaseOrder::newest_first);
+            }
+        }
+    } catch (const history::ArchiveError& error) {
+        window::prompts::error(this, "History unavailable", QString::fromUtf8(error.what()));
+        return;
+    }
+    if (history_pane) {
+        history_pane->close();
+    }
+    history_pane =
+        new window::HistoryPane(this, title, std::move(releases), base::clock::utc_now());
+    history_pane->show();
+    history_pane->raise();
+}
+
+} // namespace tidewell

@@ -1,0 +1,212 @@
+#include "app/window/history_pane.hpp"
+
+#include "app/core/history_lines.hpp"
+#include "app/core/user_file.hpp"
+#include "app/window/prompts.hpp"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <system_error>
+
+namespace tidewell::window {
+namespace {
+
+QString text_of(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString number_text(double value) {
+    return QString::number(value, 'g', 6);
+}
+
+QString signed_text(double value) {
+    return (value > 0 ? QStringLiteral("+") : QString()) + number_text(value);
+}
+
+QString when_text(const history::ArchivedRelease& release) {
+    QString when = text_of(release.row.date);
+    if (!release.row.time.empty() && !release.row.untimed) {
+        when += ' ' + text_of(release.row.time);
+    }
+    return when;
+}
+
+// Where a release sits on the chart's time axis: its instant, else noon UTC of its date.
+std::optional<QDateTime> chart_time(const history::ArchivedRelease& release) {
+    using namespace std::chrono;
+    std::optional<sys_seconds> instant = release.utc;
+    if (!instant && release.row._date) {
+        instant = sys_days{*release.row._date} + hours{12};
+    }
+    if (!instant) {
+        return std::nullopt;
+    }
+    return QDateTime::fromSecsSinceEpoch(instant->time_since_epoch().count(), Qt::UTC);
+}
+
+QString failure_description(const UserFileFailure& failure, const QString& path) {
+    if (failure.error_number == 0) {
+        return QString::fromStdString(failure.reason);
+    }
+    return QString::fromStdString(std::generic_category().message(failure.error_number)) + ": '" +
+           path + "'";
+}
+
+} // namespace
+
+QString figures_text(const history::ReleaseFigures& figures) {
+    QStringList lines;
+    if (figures.compared() == 0) {
+        lines << "No release has both an actual and a consensus number.";
+    } else {
+        lines << QString("Beat the consensus %1, missed %2, matched %3 of %4 releases.")
+                     .arg(figures.beats)
+                     .arg(figures.misses)
+                     .arg(figures.matches)
+                     .arg(figures.compared());
+        lines << QString("Actual minus consensus: mean %1, standard deviation %2.")
+                     .arg(signed_text(*figures.mean_surprise))
+                     .arg(number_text(*figures.surprise_deviation));
+    }
+    if (figures.last_release) {
+        lines << QString("Last release: %1, actual %2.")
+                     .arg(when_text(*figures.last_release))
+                     .arg(text_of(history::shown_value(figures.last_release->actual)));
+    }
+    lines << (figures.next_release
+                  ? QString("Next scheduled: %1.").arg(when_text(*figures.next_release))
+                  : QString("Next scheduled: not known."));
+    return lines.join('\n');
+}
+
+HistoryPane::HistoryPane(QWidget* parent, const QString& title,
+                         std::vector<history::ArchivedRelease> releases,
+                         std::chrono::sys_seconds now)
+    : QDialog(parent)
+    , releases_(std::move(releases))
+    , figures_(history::release_figures(releases_, now)) {
+    setWindowTitle("History: " + title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    heading = new QLabel(title, this);
+    heading->setTextFormat(Qt::PlainText);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+
+    if (releases_.empty()) {
+        empty_label = new QLabel("No releases of this event are in the history yet.", this);
+        layout->addWidget(empty_label);
+        resize(420, 120);
+        return;
+    }
+
+    figures_label = new QLabel(figures_text(figures_), this);
+    figures_label->setTextFormat(Qt::PlainText);
+    layout->addWidget(figures_label);
+    build_chart();
+    layout->addWidget(chart_view, 1);
+    build_list();
+    layout->addWidget(list, 1);
+
+    auto* bottom = new QHBoxLayout;
+    status_label = new QLabel(this);
+    status_label->setTextFormat(Qt::PlainText);
+    bottom->addWidget(status_label, 1);
+    export_button = new QPushButton("Export CSV", this);
+    connect(export_button, &QPushButton::clicked, this, &HistoryPane::export_csv);
+    bottom->addWidget(export_button);
+    layout->addLayout(bottom);
+    resize(760, 640);
+}
+
+void HistoryPane::build_list() {
+    list = new QTableWidget(static_cast<int>(releases_.size()),
+                            static_cast<int>(history::RELEASE_COLUMNS.size()), this);
+    QStringList headings;
+    for (const std::string_view column : history::RELEASE_COLUMNS) {
+        headings << QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size()));
+    }
+    list->setHorizontalHeaderLabels(headings);
+    list->verticalHeader()->hide();
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (std::size_t row = 0; row < releases_.size(); ++row) {
+        const history::ReleaseLine line = history::release_line(releases_[row]);
+        for (std::size_t column = 0; column < line.size(); ++column) {
+            list->setItem(static_cast<int>(row), static_cast<int>(column),
+                          new QTableWidgetItem(text_of(line[column])));
+        }
+    }
+}
+
+void HistoryPane::build_chart() {
+    auto* actual = new QLineSeries;
+    actual->setName("Actual");
+    auto* consensus = new QLineSeries;
+    consensus->setName("Consensus");
+    // Oldest first, left to right.
+    for (auto release = releases_.rbegin(); release != releases_.rend(); ++release) {
+        const std::optional<QDateTime> time = chart_time(*release);
+        if (!time) {
+            continue;
+        }
+        const auto x = static_cast<qreal>(time->toMSecsSinceEpoch());
+        if (release->actual.number) {
+            actual->append(x, *release->actual.number);
+        }
+        if (release->consensus.number) {
+            consensus->append(x, *release->consensus.number);
+        }
+    }
+    auto* chart = new QChart;
+    chart->addSeries(actual);
+    chart->addSeries(consensus);
+    auto* time_axis = new QDateTimeAxis;
+    time_axis->setFormat("yyyy-MM-dd");
+    chart->addAxis(time_axis, Qt::AlignBottom);
+    auto* value_axis = new QValueAxis;
+    chart->addAxis(value_axis, Qt::AlignLeft);
+    for (QLineSeries* series : {actual, consensus}) {
+        series->setPointsVisible(true);
+        series->attachAxis(time_axis);
+        series->attachAxis(value_axis);
+    }
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart_view = new QChartView(chart, this);
+    chart_view->setRenderHint(QPainter::Antialiasing);
+    chart_view->setMinimumHeight(220);
+}
+
+void HistoryPane::export_csv() {
+    const std::optional<QString> path = prompts::save_file(
+        this, {"Export release history", "csv", {"CSV files (*.csv)", "All files (*.*)"}});
+    if (!path || path->isEmpty()) {
+        return;
+    }
+    if (const auto failure =
+            write_user_file(std::filesystem::path(QFile::encodeName(*path).toStdString()),
+                            history::releases_csv(releases_))) {
+        prompts::error(this, "Export failed", failure_description(*failure, *path));
+        return;
+    }
+    status_label->setText(QString("Exported %1 releases to %2")
+                              .arg(static_cast<qulonglong>(releases_.size()))
+                              .arg(*path));
+}
+
+} // namespace tidewell::window

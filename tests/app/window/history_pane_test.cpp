@@ -1,0 +1,266 @@
+// The history pane of a table row: opened by Enter, a double click or the row's context menu,
+// it lists the indicator's archived releases newest first with a chart, figures and an export.
+#include "app/core/date_parsing.hpp"
+#include "app/core/history_archive.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/history_pane.hpp"
+#include "app/window/prompts.hpp"
+#include "app/window/table_columns.hpp"
+#include "base/clock.hpp"
+#include "support/fixtures.hpp"
+#include "window_fixture.hpp"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace tidewell::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+const year_month_day TODAY{year{2026}, month{3}, day{10}};
+
+// A release of a monthly indicator as a fetch gives it; values in thousands.
+EventRow payrolls(const std::string& date, const std::string& actual, const std::string& consensus,
+                  const std::string& previous) {
+    EventRow row;
+    row.date = date;
+    row._date = parse_date_with_format(date, "%Y-%m-%d");
+    row.time = "08:30:00";
+    row.event = "Nonfarm Payrolls";
+    row.country = "United States";
+    row.currency = "USD";
+    row.actual = actual;
+    row.consensus = consensus;
+    row.previous = previous;
+    row.published_actual = actual.empty() ? "" : actual + "K";
+    row.published_consensus = consensus + "K";
+    row.published_previous = previous + "K";
+    row.time_zone = "America/New_York";
+    if (!actual.empty()) {
+        row.outcome = actual > consensus ? "better" : "worse";
+    }
+    return row;
+}
+
+EventRow ecb_rate() {
+    EventRow row;
+    row.date = "2026-03-12";
+    row._date = parse_date_with_format(row.date, "%Y-%m-%d");
+    row.time = "14:15:00";
+    row.event = "ECB Rate";
+    row.country = "Euro Zone";
+    row.currency = "EUR";
+    row.consensus = "2";
+    return row;
+}
+
+class WindowHistoryPane : public ::testing::Test {
+protected:
+    WindowHistoryPane() {
+        window::prompts::clear_record();
+        window._fetch_view.source = "FX Street";
+        window._take_rows({payrolls("2026-03-06", "230", "200", "150"), ecb_rate()});
+    }
+
+    fs::path archive_file() const {
+        return under_test.view_folder.path() / history::HISTORY_FILE_NAME;
+    }
+
+    // Four releases, one of them to come; February's previous revised by a later fetch.
+    void fill_archive() {
+        history::OpenedArchive opened = history::Archive::open(archive_file());
+        ASSERT_TRUE(opened.archive);
+        opened.archive->write_fetch("FX Street", {payrolls("2026-01-09", "250", "200", "180"),
+                                                  payrolls("2026-02-06", "150", "200", "240"),
+                                                  payrolls("2026-03-06", "230", "200", "150"),
+                                                  payrolls("2026-04-03", "", "210", "230")});
+        opened.archive->write_fetch("FX Street", {payrolls("2026-02-06", "150", "200", "250")});
+    }
+
+    int table_row(const std::string& event) const {
+        const auto* model = static_cast<const window::EventTableModel*>(window.tree->model());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->text(row, window::table_column("Event")).toStdString() == event) {
+                return row;
+            }
+        }
+        ADD_FAILURE() << event << " is not in the table";
+        return 0;
+    }
+
+    QPoint cell_centre(int row) const {
+        return window.tree->visualRect(window.tree->model()->index(row, 0)).center();
+    }
+
+    // Opens the pane of the row the way the user does: Enter on the selected row.
+    window::HistoryPane* open_with_enter(const std::string& event) {
+        window.tree->setFocus();
+        window.tree->setCurrentIndex(window.tree->model()->index(table_row(event), 0));
+        QTest::keyClick(window.tree, Qt::Key_Return);
+        return window.history_pane;
+    }
+
+    void close_pane() {
+        if (window.history_pane) {
+            window.history_pane->close();
+        }
+        ASSERT_TRUE(wait_until([this] { return window.history_pane.isNull(); }));
+    }
+
+    base::clock::ScopedFixedTime pinned{TODAY};
+    WindowUnderTest under_test{"key-1"};
+    TidewellApp& window = *under_test.window;
+};
+
+TEST_F(WindowHistoryPane, OpensFromEnterADoubleClickAndTheContextMenu) {
+    fill_archive();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int row = table_row("Nonfarm Payrolls");
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Enter", [&] { open_with_enter("Nonfarm Payrolls"); }},
+        {"double click",
+         [&] {
+             // As the system delivers one: a click, then the double click.
+             QTest::mouseClick(window.tree->viewport(), Qt::LeftButton, {}, cell_centre(row));
+             EXPECT_FALSE(window.history_pane);
+             QTest::mouseDClick(window.tree->viewport(), Qt::LeftButton, {}, cell_centre(row));
+         }},
+        {"context menu",
+         [&] {
+             QContextMenuEvent event(QContextMenuEvent::Mouse, cell_centre(row),
+                                     window.tree->viewport()->mapToGlobal(cell_centre(row)));
+             QApplication::sendEvent(window.tree->viewport(), &event);
+             ASSERT_TRUE(window.row_menu);
+             const QList<QAction*> actions = window.row_menu->actions();
+             ASSERT_EQ(actions.size(), 1);
+             EXPECT_EQ(actions[0]->text().toStdString(), "History");
+             actions[0]->trigger();
+         }},
+    };
+    for (const auto& [name, open] : ways) {
+        SCOPED_TRACE(name);
+        close_pane();
+        open();
+        ASSERT_TRUE(window.history_pane);
+        EXPECT_TRUE(window.history_pane->isVisible());
+        EXPECT_EQ(window.history_pane->windowTitle().toStdString(),
+                  "History: Nonfarm Payrolls (USD, FX Street)");
+        ASSERT_TRUE(window.history_pane->list);
+        EXPECT_EQ(window.history_pane->list->rowCount(), 4);
+    }
+}
+
+TEST_F(WindowHistoryPane, ListsTheReleasesNewestFirstWithChartAndFigures) {
+    fill_archive();
+    window::HistoryPane* pane = open_with_enter("Nonfarm Payrolls");
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->empty_label, nullptr);
+
+    std::vector<std::vector<std::string>> shown;
+    for (int row = 0; row < pane->list->rowCount(); ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < pane->list->columnCount(); ++column) {
+            cells.push_back(pane->list->item(row, column)->text().toStdString());
+        }
+        shown.push_back(cells);
+    }
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{
+                         {"2026-04-03", "08:30:00", "", "210K", "230K", ""},
+                         {"2026-03-06", "08:30:00", "230K", "200K", "150K", "better"},
+                         {"2026-02-06", "08:30:00", "150K", "200K", "240K \u2192 250K", "worse"},
+                         {"2026-01-09", "08:30:00", "250K", "200K", "180K", "better"},
+                     }));
+
+    // Surprises +50K, -50K, +30K: mean +10K, deviations 40K, -60K and 20K.
+    EXPECT_EQ(pane->figures_label->text().toStdString(),
+              "Beat the consensus 2, missed 1, matched 0 of 3 releases.\n"
+              "Actual minus consensus: mean +10000, standard deviation 43204.9.\n"
+              "Last release: 2026-03-06 08:30:00, actual 230K.\n"
+              "Next scheduled: 2026-04-03 08:30:00.");
+
+    ASSERT_TRUE(pane->chart_view);
+    const QList<QAbstractSeries*> series = pane->chart_view->chart()->series();
+    ASSERT_EQ(series.size(), 2);
+    std::vector<std::pair<std::string, std::vector<double>>> lines;
+    std::vector<qint64> times;
+    for (QAbstractSeries* one : series) {
+        auto* line = qobject_cast<QLineSeries*>(one);
+        ASSERT_TRUE(line);
+        std::vector<double> values;
+        for (const QPointF& point : line->points()) {
+            values.push_back(point.y());
+            if (line->name() == "Consensus") {
+                times.push_back(static_cast<qint64>(point.x()));
+            }
+        }
+        lines.emplace_back(line->name().toStdString(), values);
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::pair<std::string, std::vector<double>>>{
+                  {"Actual", {250e3, 150e3, 230e3}}, {"Consensus", {200e3, 200e3, 200e3, 210e3}}}));
+    // Oldest first, at each release's instant: 08:30 in New York.
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_EQ(
+        QDateTime::fromMSecsSinceEpoch(times.front(), Qt::UTC).toString(Qt::ISODate).toStdString(),
+        "2026-01-09T13:30:00Z");
+    EXPECT_EQ(
+        QDateTime::fromMSecsSinceEpoch(times.back(), Qt::UTC).toString(Qt::ISODate).toStdString(),
+        "2026-04-03T12:30:00Z");
+}
+
+TEST_F(WindowHistoryPane, AnEventWithNoArchivedReleaseSaysSo) {
+    for (const bool archive : {false, true}) {
+        SCOPED_TRACE(archive ? "not in the archive" : "no archive yet");
+        if (archive) {
+            fill_archive();
+        }
+        close_pane();
+        window::HistoryPane* pane = open_with_enter("ECB Rate");
+        ASSERT_TRUE(pane);
+        ASSERT_TRUE(pane->empty_label);
+        EXPECT_EQ(pane->empty_label->text().toStdString(),
+                  "No releases of this event are in the history yet.");
+        EXPECT_EQ(pane->chart_view, nullptr);
+        EXPECT_EQ(pane->list, nullptr);
+        EXPECT_EQ(pane->export_button, nullptr);
+    }
+    EXPECT_TRUE(window::prompts::shown_messages().empty());
+}
+
+TEST_F(WindowHistoryPane, ExportWritesTheListAsCsv) {
+    fill_archive();
+    window::HistoryPane* pane = open_with_enter("Nonfarm Payrolls");
+    ASSERT_TRUE(pane);
+    const fs::path path = under_test.folder.path() / "payrolls.csv";
+    window::prompts::set_next_save_answer(QString::fromStdString(path.string()));
+    pane->export_button->click();
+
+    EXPECT_TRUE(window::prompts::shown_messages().empty());
+    const auto requests = window::prompts::save_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title.toStdString(), "Export release history");
+    EXPECT_EQ(read_file(path), "\xEF\xBB\xBF"
+                               "Date,Time,Actual,Consensus,Previous,Outcome\r\n"
+                               "2026-04-03,08:30:00,,210K,230K,\r\n"
+                               "2026-03-06,08:30:00,230K,200K,150K,better\r\n"
+                               "2026-02-06,08:30:00,150K,200K,240K \u2192 250K,worse\r\n"
+                               "2026-01-09,08:30:00,250K,200K,180K,better\r\n");
+    EXPECT_EQ(pane->status_label->text().toStdString(), "Exported 4 releases to " + path.string());
+}
+
+} // namespace
+} // namespace tidewell::test

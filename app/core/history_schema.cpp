@@ -2,6 +2,8 @@
 
 #include "app/core/history_archive.hpp"
 
+#include <sqlite3.h>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -70,9 +72,18 @@ struct Header {
     std::int64_t schema_objects;
 };
 
+// One statement, so that the three come from one state of the file: read one by one while
+// another program makes the tables, they could mix "no id yet" with "tables present" and make
+// a new archive look like another program's database.
 Header read_header(sqlite_db::Connection& db) {
-    return {db.integer_of("PRAGMA application_id"), db.integer_of("PRAGMA user_version"),
-            db.integer_of("SELECT count(*) FROM sqlite_schema")};
+    sqlite_db::Statement header =
+        db.prepare("SELECT (SELECT application_id FROM pragma_application_id), "
+                   "(SELECT user_version FROM pragma_user_version), "
+                   "(SELECT count(*) FROM sqlite_schema)");
+    if (!header.step()) {
+        throw sqlite_db::Error(SQLITE_ERROR, "the archive's header could not be read");
+    }
+    return {header.integer(0), header.integer(1), header.integer(2)};
 }
 
 std::optional<TablesState> settled(const Header& header) {

@@ -43,8 +43,8 @@ cases+=("--source|FX Street|--timeframe|week|--all-currencies|--format|json")
 
 differ=0
 n=0
-for spec in "${cases[@]}"; do
-    IFS='|' read -r -a args <<< "$spec"
+for case_line in "${cases[@]}"; do
+    IFS='|' read -r -a args <<< "$case_line"
     n=$((n + 1))
     set +e
     "$before" "${common[@]}" "${args[@]}" > "$work/before.out" 2> "$work/before.err"

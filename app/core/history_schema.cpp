@@ -2,10 +2,9 @@
 
 #include "app/core/history_archive.hpp"
 
-#include <sqlite3.h>
-
 #include <array>
 #include <optional>
+#include <sqlite3.h>
 #include <string>
 #include <string_view>
 

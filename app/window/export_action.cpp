@@ -11,18 +11,7 @@
 #include <system_error>
 
 namespace tidewell {
-namespace {
-
-// The export's own wording: the system's description, then the path the user chose.
-QString failure_description(const UserFileFailure& failure, const QString& path) {
-    if (failure.error_number == 0) {
-        return QString::fromStdString(failure.reason);
-    }
-    return QString::fromStdString(std::generic_category().message(failure.error_number)) + ": '" +
-           path + "'";
-}
-
-} // namespace
+namespace {} // namespace
 
 void TidewellApp::_export_csv() {
     const std::vector<EventRow> visible = _rows.visible(_search.get(), filter_panel->filter());
@@ -39,7 +28,8 @@ void TidewellApp::_export_csv() {
     const std::string content = events_csv(visible);
     if (const auto failure = write_user_file(
             std::filesystem::path(QFile::encodeName(*path).toStdString()), content)) {
-        window::prompts::error(this, "Export failed", failure_description(*failure, *path));
+        window::prompts::error(this, "Export failed",
+                               window::user_file_failure_text(*failure, *path));
         return;
     }
     status_label->setText(QString("Exported %1 events to %2")

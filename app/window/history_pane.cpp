@@ -56,14 +56,6 @@ std::optional<QDateTime> chart_time(const history::ArchivedRelease& release) {
     return QDateTime::fromSecsSinceEpoch(instant->time_since_epoch().count(), Qt::UTC);
 }
 
-QString failure_description(const UserFileFailure& failure, const QString& path) {
-    if (failure.error_number == 0) {
-        return QString::fromStdString(failure.reason);
-    }
-    return QString::fromStdString(std::generic_category().message(failure.error_number)) + ": '" +
-           path + "'";
-}
-
 } // namespace
 
 QString figures_text(const history::ReleaseFigures& figures) {
@@ -201,7 +193,7 @@ void HistoryPane::export_csv() {
     if (const auto failure =
             write_user_file(std::filesystem::path(QFile::encodeName(*path).toStdString()),
                             history::releases_csv(releases_))) {
-        prompts::error(this, "Export failed", failure_description(*failure, *path));
+        prompts::error(this, "Export failed", window::user_file_failure_text(*failure, *path));
         return;
     }
     status_label->setText(QString("Exported %1 releases to %2")

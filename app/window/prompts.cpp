@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <deque>
 #include <functional>
+#include <system_error>
 #include <utility>
 
 namespace tidewell::window::prompts {
@@ -120,3 +121,15 @@ void clear_record() {
 }
 
 } // namespace tidewell::window::prompts
+
+namespace tidewell::window {
+
+QString user_file_failure_text(const UserFileFailure& failure, const QString& path) {
+    if (failure.error_number == 0) {
+        return QString::fromStdString(failure.reason);
+    }
+    return QString::fromStdString(std::generic_category().message(failure.error_number)) + ": '" +
+           path + "'";
+}
+
+} // namespace tidewell::window

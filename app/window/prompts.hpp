@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/user_file.hpp"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,4 +50,7 @@ std::vector<SaveFileRequest> save_requests();
 void clear_record();
 
 } // namespace prompts
+// The text of a failed save of a file the user chose: the system's description, then the path.
+QString user_file_failure_text(const UserFileFailure& failure, const QString& path);
+
 } // namespace tidewell::window

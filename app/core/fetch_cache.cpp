@@ -34,6 +34,12 @@ constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 14> R
     {"time_zone", &EventRow::time_zone},
 }};
 
+// Text fields written only when not empty; files from before they were kept lack them.
+constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 1> OPTIONAL_ROW_TEXTS = {
+    {
+        {"indicator_id", &EventRow::indicator_id},
+    }};
+
 // The file nests three levels (document, rows, row); anything much deeper is not one this
 // program wrote, and is refused before it costs memory or stack.
 constexpr int MAX_CACHE_DEPTH = 32;
@@ -88,6 +94,11 @@ EventRow read_row(const json& object) {
     for (const auto& [name, field] : ROW_TEXTS) {
         row.*field = text_member(object, name);
     }
+    for (const auto& [name, field] : OPTIONAL_ROW_TEXTS) {
+        if (object.contains(name)) {
+            row.*field = text_member(object, name);
+        }
+    }
     row._date = date_member(object, "day");
     // Written only for rows without a time; files from before it was kept lack it.
     if (const auto untimed = object.find("untimed"); untimed != object.end()) {
@@ -107,6 +118,11 @@ std::string encode_fetch_cache(const CachedFetch& cache) {
         json object = json::object();
         for (const auto& [name, field] : ROW_TEXTS) {
             object[std::string(name)] = row.*field;
+        }
+        for (const auto& [name, field] : OPTIONAL_ROW_TEXTS) {
+            if (!(row.*field).empty()) {
+                object[std::string(name)] = row.*field;
+            }
         }
         object["day"] = date_value(row._date);
         if (row.untimed) {

@@ -108,10 +108,28 @@ ON CONFLICT (indicator, moment) DO UPDATE SET
 RETURNING id
 )sql";
 
+// The releases of an indicator on a date, found through the order index: whatever its zone, a
+// release on date D sorts within a day of D's midnight in UTC.
+constexpr const char* SAME_DAY = R"sql(
+SELECT id, moment FROM releases
+WHERE indicator = ?1 AND sort_at BETWEEN ?3 - 86400 AND ?3 + 172800 AND date = ?2
+LIMIT 2
+)sql";
+
+constexpr const char* REKEY = R"sql(
+UPDATE OR IGNORE releases SET moment = ?2, utc = ?3, sort_at = ?4 WHERE id = ?1
+)sql";
+
+bool timed_key(std::string_view key) {
+    return key.starts_with("utc ");
+}
+
 } // namespace
 
 ReleaseWriter::ReleaseWriter(sqlite_db::Connection& db, std::int64_t now)
     : upsert_(db, UPSERT)
+    , same_day_(db, SAME_DAY)
+    , rekey_(db, REKEY)
     , now_(now)
     , last_id_before_(db.integer_of("SELECT coalesce(max(id), 0) FROM releases")) {}
 
@@ -120,8 +138,10 @@ bool ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
     const ArchivedValue actual = value_of(row, "Actual");
     const ArchivedValue consensus = value_of(row, "Consensus");
     const ArchivedValue previous = value_of(row, "Previous");
+    const std::string key = release_key(row, timing);
+    take_over_other_kind(indicator, row, timing, key);
     upsert_.bind(1, indicator)
-        .bind(2, release_key(row, timing))
+        .bind(2, key)
         .bind(3, row.date)
         .bind(4, row.time)
         .bind(5, row.time_zone)
@@ -143,9 +163,36 @@ bool ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
     upsert_.step();
     const std::int64_t id = upsert_.integer(0);
     upsert_.reset();
+    written_.insert(id);
     // A release new to the archive has an id past those it had; the same release twice in
     // one fetch is new once.
     return id > last_id_before_ && added_.insert(id).second;
+}
+
+void ReleaseWriter::take_over_other_kind(std::int64_t indicator, const EventRow& row,
+                                         const RowTiming& timing, const std::string& key) {
+    if (!row._date) {
+        return;
+    }
+    same_day_.bind(1, indicator)
+        .bind(2, row.date)
+        .bind(3, seconds(std::chrono::sys_seconds{std::chrono::sys_days{*row._date}}));
+    std::optional<std::pair<std::int64_t, std::string>> only;
+    int found = 0;
+    while (same_day_.step()) {
+        ++found;
+        only.emplace(same_day_.integer(0), same_day_.text(1));
+    }
+    same_day_.reset();
+    if (found != 1 || timed_key(only->second) == timed_key(key) || written_.contains(only->first)) {
+        return;
+    }
+    rekey_.bind(1, only->first)
+        .bind(2, key)
+        .bind(3, timing.release ? std::optional(seconds(*timing.release)) : std::nullopt)
+        .bind(4, sort_moment(row, timing));
+    rekey_.step();
+    rekey_.reset();
 }
 
 std::vector<ArchivedRelease> read_releases(sqlite_db::Connection& db, std::int64_t indicator,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/core/history_archive.hpp"
+#include "app/core/release_moment.hpp"
 #include "app/core/sqlite_db.hpp"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +17,9 @@ namespace tidewell::history {
 // Adds each release of a fetch or updates the one the archive has, in one statement each,
 // inside the caller's transaction. A release is its indicator at one moment: its instant when
 // its zone is known ("utc <seconds>"), else its date and time as published ("at <date> <time>").
+// A release that gains a clock time ("Tentative" before, 08:30 now) or loses it stays the same
+// release: when its indicator has one release on that date, of the other kind and not written
+// by this fetch, that release takes the new moment.
 class ReleaseWriter {
 public:
     // `now`: the fetch time, in seconds since the epoch.
@@ -26,10 +31,16 @@ public:
     bool write(std::int64_t indicator, const EventRow& row);
 
 private:
+    void take_over_other_kind(std::int64_t indicator, const EventRow& row, const RowTiming& timing,
+                              const std::string& key);
+
     sqlite_db::Statement upsert_;
+    sqlite_db::Statement same_day_;
+    sqlite_db::Statement rekey_;
     std::int64_t now_;
     std::int64_t last_id_before_; // new releases come after it
     std::unordered_set<std::int64_t> added_;
+    std::unordered_set<std::int64_t> written_; // by this fetch
 };
 
 // An indicator's releases by their moment (instant, or date and clock time read as UTC when the

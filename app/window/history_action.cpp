@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTableView>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace tidewell {
 namespace {
@@ -62,6 +64,27 @@ private:
     std::function<void(int)> open_;
 };
 
+struct IndicatorHistory {
+    history::Indicator indicator;
+    std::vector<history::ArchivedRelease> releases; // newest first
+};
+
+// The indicator of `row` and its releases; nothing when the archive or the indicator is not
+// there yet. Throws history::ArchiveError.
+std::optional<IndicatorHistory> indicator_history(const std::filesystem::path& file,
+                                                  const std::string& source, const EventRow& row) {
+    history::OpenedArchive opened = history::Archive::open_existing(file);
+    if (!opened.archive) {
+        return std::nullopt;
+    }
+    const auto indicator = opened.archive->indicator_of(source, row);
+    if (!indicator) {
+        return std::nullopt;
+    }
+    return IndicatorHistory{
+        *indicator, opened.archive->releases(indicator->id, history::ReleaseOrder::newest_first)};
+}
+
 } // namespace
 
 // Not QAbstractItemView::activated: where the desktop activates items on a single click, a
@@ -93,18 +116,16 @@ void TidewellApp::_show_history(int table_row) {
     if (table_row < 0 || static_cast<std::size_t>(table_row) >= order.size()) {
         return;
     }
-    const EventRow& row = _rows.published().at(order[static_cast<std::size_t>(table_row)]);
-    QString title = indicator_title(row.event, row.currency, _fetch_view.source);
+    const EventRow row = _rows.published().at(order[static_cast<std::size_t>(table_row)]);
+    const std::string source = _fetch_view.source;
+    const std::filesystem::path file = window::history_file(setup_);
+    QString title = indicator_title(row.event, row.currency, source);
     std::vector<history::ArchivedRelease> releases;
     try {
-        history::OpenedArchive opened =
-            history::Archive::open_existing(window::history_file(setup_));
-        if (opened.archive) {
-            if (const auto indicator = opened.archive->indicator_of(_fetch_view.source, row)) {
-                title = indicator_title(indicator->name, indicator->currency, indicator->source);
-                releases =
-                    opened.archive->releases(indicator->id, history::ReleaseOrder::newest_first);
-            }
+        if (const std::optional<IndicatorHistory> found = indicator_history(file, source, row)) {
+            title = indicator_title(found->indicator.name, found->indicator.currency,
+                                    found->indicator.source);
+            releases = found->releases;
         }
     } catch (const history::ArchiveError& error) {
         window::prompts::error(this, "History unavailable", QString::fromUtf8(error.what()));
@@ -113,8 +134,21 @@ void TidewellApp::_show_history(int table_row) {
     if (history_pane) {
         history_pane->close();
     }
-    history_pane =
-        new window::HistoryPane(this, title, std::move(releases), base::clock::utc_now());
+    // After a fill, the archive may know the indicator where it knew nothing before; a failing
+    // archive then shows what the pane had.
+    window::HistoryPaneFill fill{
+        {_api_key, setup_.endpoints, file}, [file, source, row, shown = releases]() mutable {
+            try {
+                if (std::optional<IndicatorHistory> found = indicator_history(file, source, row)) {
+                    shown = std::move(found->releases);
+                }
+            } catch (const history::ArchiveError& error) {
+                qWarning("%s", error.what());
+            }
+            return shown;
+        }};
+    history_pane = new window::HistoryPane(this, title, std::move(releases), base::clock::utc_now(),
+                                           std::move(fill));
     history_pane->show();
     history_pane->raise();
 }

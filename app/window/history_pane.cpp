@@ -85,10 +85,12 @@ QString figures_text(const history::ReleaseFigures& figures) {
 
 HistoryPane::HistoryPane(QWidget* parent, const QString& title,
                          std::vector<history::ArchivedRelease> releases,
-                         std::chrono::sys_seconds now)
+                         std::chrono::sys_seconds now, std::optional<HistoryPaneFill> fill)
     : QDialog(parent)
     , releases_(std::move(releases))
-    , figures_(history::release_figures(releases_, now)) {
+    , figures_(history::release_figures(releases_, now))
+    , now_(now)
+    , fill_(std::move(fill)) {
     setWindowTitle("History: " + title);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -98,36 +100,74 @@ HistoryPane::HistoryPane(QWidget* parent, const QString& title,
     bold.setBold(true);
     heading->setFont(bold);
     layout->addWidget(heading);
-
-    if (releases_.empty()) {
-        empty_label = new QLabel("No releases of this event are in the history yet.", this);
-        layout->addWidget(empty_label);
-        resize(420, 120);
-        return;
+    build_body();
+    if (fill_) {
+        fill_bar = new HistoryFillBar(this, fill_->setup);
+        connect(fill_bar, &HistoryFillBar::filled, this, &HistoryPane::reload);
+        layout->addWidget(fill_bar);
     }
-
-    figures_label = new QLabel(figures_text(figures_), this);
-    figures_label->setTextFormat(Qt::PlainText);
-    layout->addWidget(figures_label);
-    build_chart();
-    layout->addWidget(chart_view, 1);
-    build_list();
-    layout->addWidget(list, 1);
-
-    auto* bottom = new QHBoxLayout;
-    status_label = new QLabel(this);
-    status_label->setTextFormat(Qt::PlainText);
-    bottom->addWidget(status_label, 1);
-    export_button = new QPushButton("Export CSV", this);
-    connect(export_button, &QPushButton::clicked, this, &HistoryPane::export_csv);
-    bottom->addWidget(export_button);
-    layout->addLayout(bottom);
-    resize(760, 640);
+    if (releases_.empty()) {
+        resize(fill_ ? 640 : 420, fill_ ? 160 : 120);
+    } else {
+        resize(760, 640);
+    }
 }
 
-void HistoryPane::build_list() {
+void HistoryPane::build_body() {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    empty_label = nullptr;
+    figures_label = nullptr;
+    chart_view = nullptr;
+    list = nullptr;
+    export_button = nullptr;
+    status_label = nullptr;
+
+    if (releases_.empty()) {
+        empty_label = new QLabel("No releases of this event are in the history yet.", body);
+        column->addWidget(empty_label);
+    } else {
+        figures_label = new QLabel(figures_text(figures_), body);
+        figures_label->setTextFormat(Qt::PlainText);
+        column->addWidget(figures_label);
+        build_chart(body);
+        column->addWidget(chart_view, 1);
+        build_list(body);
+        column->addWidget(list, 1);
+
+        auto* bottom = new QHBoxLayout;
+        status_label = new QLabel(body);
+        status_label->setTextFormat(Qt::PlainText);
+        bottom->addWidget(status_label, 1);
+        export_button = new QPushButton("Export CSV", body);
+        connect(export_button, &QPushButton::clicked, this, &HistoryPane::export_csv);
+        bottom->addWidget(export_button);
+        column->addLayout(bottom);
+    }
+    if (body_) {
+        layout->replaceWidget(body_, body);
+        delete body_;
+    } else {
+        layout->addWidget(body, 1);
+    }
+    body_ = body;
+}
+
+void HistoryPane::reload() {
+    const bool was_empty = releases_.empty();
+    releases_ = fill_->reload();
+    figures_ = history::release_figures(releases_, now_);
+    build_body();
+    if (was_empty && !releases_.empty()) {
+        resize(std::max(width(), 760), std::max(height(), 640));
+    }
+}
+
+void HistoryPane::build_list(QWidget* body) {
     list = new QTableWidget(static_cast<int>(releases_.size()),
-                            static_cast<int>(history::RELEASE_COLUMNS.size()), this);
+                            static_cast<int>(history::RELEASE_COLUMNS.size()), body);
     QStringList headings;
     for (const std::string_view column : history::RELEASE_COLUMNS) {
         headings << QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size()));
@@ -146,7 +186,7 @@ void HistoryPane::build_list() {
     }
 }
 
-void HistoryPane::build_chart() {
+void HistoryPane::build_chart(QWidget* body) {
     auto* actual = new QLineSeries;
     actual->setName("Actual");
     auto* consensus = new QLineSeries;
@@ -179,7 +219,7 @@ void HistoryPane::build_chart() {
         series->attachAxis(value_axis);
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart_view = new QChartView(chart, this);
+    chart_view = new QChartView(chart, body);
     chart_view->setRenderHint(QPainter::Antialiasing);
     chart_view->setMinimumHeight(220);
 }

@@ -31,6 +31,7 @@ CachedFetch sample() {
     full.published_consensus = "151K";
     full.published_previous = "160K";
     full.time_zone = "America/New_York";
+    full.indicator_id = "6171";
     EventRow sparse;
     sparse.event = "Bank Holiday \"Día\" <b>";
     sparse.time = "All Day";
@@ -50,13 +51,17 @@ CachedFetch sample() {
 TEST(FetchCache, WrittenTextReadsBackWhole) {
     const CachedFetch cache = sample();
     EXPECT_EQ(decode_fetch_cache(encode_fetch_cache(cache)), cache);
-    // Files written before rows were marked untimed lack the mark; their rows read as timed.
+    // Files written before rows were marked untimed, or kept their calendar ids, lack those
+    // members; their rows read as timed and without an id.
     auto old_file = nlohmann::json::parse(encode_fetch_cache(cache));
     for (auto& row : old_file["rows"]) {
         EXPECT_EQ(row.erase("untimed"), row["event"] == "FOMC Member Speaks" ? 1u : 0u);
+        EXPECT_EQ(row.erase("indicator_id"),
+                  row["event"] == "Non-Farm Employment Change" ? 1u : 0u);
     }
     CachedFetch expected = cache;
     expected.rows[2].untimed = false;
+    expected.rows[0].indicator_id.clear();
     EXPECT_EQ(decode_fetch_cache(old_file.dump()), expected);
 
     CachedFetch relative = cache;

@@ -368,6 +368,49 @@ TEST(HistoryArchive, AReleaseIsItsInstantWhenTheZoneIsKnown) {
     EXPECT_EQ(kept[2].row.date, "2026-09-09");
 }
 
+TEST(HistoryArchive, AReleaseThatGainsOrLosesItsClockTimeStaysOneRelease) {
+    TempFolder folder;
+    Archive archive = open_archive(folder.path() / "history.sqlite");
+    const auto on = [](const std::string& date, const std::string& time, const std::string& actual,
+                       const std::string& previous) {
+        return Release{date, time, "GDP q/q", "GBP", actual, "0.3%", previous, "", "Europe/London"};
+    };
+    struct Step {
+        const char* name;
+        std::vector<Release> fetched;
+        std::vector<std::string> times_kept; // of the indicator's releases, oldest first
+    };
+    const std::vector<Step> steps = {
+        {"tentative", {on("2026-09-10", "Tentative", "", "0.1%")}, {"Tentative"}},
+        {"timed later", {on("2026-09-10", "7:00am", "", "0.2%")}, {"7:00am"}},
+        {"with its actual", {on("2026-09-10", "7:00am", "0.4%", "0.2%")}, {"7:00am"}},
+        {"tentative again", {on("2026-09-10", "Tentative", "", "")}, {"Tentative"}},
+        // Two releases of the day in one fetch stay two.
+        {"both in one fetch",
+         {on("2026-09-10", "Tentative", "", ""), on("2026-09-10", "9:30am", "", "")},
+         {"Tentative", "9:30am"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        archive.write_fetch("Forex Factory", rows_of(step.fetched));
+        const auto kept =
+            archive.releases(only_indicator(archive, "GDP q/q").id, ReleaseOrder::oldest_first);
+        std::vector<std::string> times;
+        for (const auto& release : kept) {
+            times.push_back(release.row.time);
+        }
+        EXPECT_EQ(times, step.times_kept);
+    }
+    // The release kept its actual, its first previous and an instant while it had a time.
+    const auto kept =
+        archive.releases(only_indicator(archive, "GDP q/q").id, ReleaseOrder::oldest_first);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].actual.published, "0.4%");
+    EXPECT_EQ(kept[0].first_previous.published, "0.1%");
+    EXPECT_EQ(kept[0].utc, std::nullopt);
+    EXPECT_EQ(kept[1].utc, sys_days{year{2026} / 9 / 10} + hours{8} + minutes{30});
+}
+
 // A database of another program, made with SQLite itself.
 void write_foreign_database(const std::filesystem::path& file) {
     sqlite3* db = nullptr;

@@ -3,10 +3,13 @@
 #include "app/core/date_parsing.hpp"
 #include "app/core/history_archive.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/history_fill_bar.hpp"
 #include "app/window/history_pane.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
+#include "sample_pages/calendar_site_page.hpp"
+#include "sample_pages/page_addresses.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"
 
@@ -17,7 +20,9 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -64,6 +69,17 @@ EventRow ecb_rate() {
     row.country = "Euro Zone";
     row.currency = "EUR";
     row.consensus = "2";
+    return row;
+}
+
+// A row of the calendar site's sample calendar, as the table shows it.
+EventRow site_payrolls() {
+    EventRow row;
+    row.date = "2026-03-06";
+    row._date = parse_date_with_format(row.date, "%Y-%m-%d");
+    row.time = "08:30:00";
+    row.event = "Non-Farm Employment Change";
+    row.currency = "USD";
     return row;
 }
 
@@ -260,6 +276,132 @@ TEST_F(WindowHistoryPane, ExportWritesTheListAsCsv) {
                                "2026-02-06,08:30:00,150K,200K,240K \u2192 250K,worse\r\n"
                                "2026-01-09,08:30:00,250K,200K,180K,better\r\n");
     EXPECT_EQ(pane->status_label->text().toStdString(), "Exported 4 releases to " + path.string());
+}
+
+// The calendar site answers every page with the sample calendar of the days it asks for.
+void serve_sample_calendar(ScrapingService& service) {
+    service.answer_with([](const ScrapeRequest& request, httplib::Response& response) {
+        const std::string base = SITE_BASE;
+        std::optional<sample::DaySpan> days;
+        if (request.page_url.starts_with(base)) {
+            days = sample::calendar_site_days(request.page_url.substr(base.size()), TODAY);
+        }
+        if (!days) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(sample::calendar_site_page(*days, TODAY), "text/html");
+    });
+}
+
+std::vector<std::string> listed_dates(const window::HistoryPane& pane) {
+    std::vector<std::string> dates;
+    for (int row = 0; pane.list && row < pane.list->rowCount(); ++row) {
+        dates.push_back(pane.list->item(row, 0)->text().toStdString());
+    }
+    return dates;
+}
+
+class WindowHistoryFill : public WindowHistoryPane {
+protected:
+    WindowHistoryFill() {
+        window._fetch_view.source = "Forex Factory";
+        window._take_rows({site_payrolls(), ecb_rate()});
+        serve_sample_calendar(under_test.service);
+    }
+
+    window::HistoryFillBar& fill_bar(window::HistoryPane* pane) {
+        EXPECT_TRUE(pane && pane->fill_bar);
+        return *pane->fill_bar;
+    }
+};
+
+TEST_F(WindowHistoryFill, AsksThenFetchesOneMonthPerRequestIntoTheArchiveOnly) {
+    window::HistoryPane* pane = open_with_enter("Non-Farm Employment Change");
+    ASSERT_TRUE(pane && pane->fill_bar);
+    ASSERT_TRUE(pane->empty_label);
+    window::HistoryFillBar& fill = fill_bar(pane);
+    EXPECT_EQ(fill.months->value(), 12);
+    fill.months->setValue(3);
+
+    window::prompts::set_next_question_answer(false);
+    fill.fill_button->click();
+    EXPECT_FALSE(fill.running());
+    EXPECT_EQ(under_test.service.request_count(), 0u);
+
+    window::prompts::clear_record();
+    window::prompts::set_next_question_answer(true);
+    fill.fill_button->click();
+    const auto shown = window::prompts::shown_messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text.toStdString(),
+              "This range needs 3 requests to the scraping service. Continue?");
+    EXPECT_TRUE(fill.running());
+    EXPECT_FALSE(fill.fill_button->isEnabled());
+    EXPECT_TRUE(fill.cancel_button->isVisibleTo(pane));
+    ASSERT_TRUE(wait_until([&] { return !fill.running(); }));
+
+    // December to February, one page each; the table keeps its own rows.
+    std::vector<std::string> pages = under_test.service.requested_pages();
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages,
+              (std::vector<std::string>{std::string(SITE_BASE) + "/calendar?month=dec.2025",
+                                        std::string(SITE_BASE) + "/calendar?month=feb.2026",
+                                        std::string(SITE_BASE) + "/calendar?month=jan.2026"}));
+    EXPECT_EQ(window.tree->model()->rowCount(), 2);
+    EXPECT_EQ(window._fetch_view.source, "Forex Factory");
+    EXPECT_EQ(fill.status_label->text().toStdString().rfind("History filled: ", 0), 0u)
+        << fill.status_label->text().toStdString();
+
+    // The pane shows what came in: the first Friday of each month, newest first.
+    EXPECT_EQ(pane->empty_label, nullptr);
+    EXPECT_EQ(listed_dates(*pane),
+              (std::vector<std::string>{"2026-02-06", "2026-01-02", "2025-12-05"}));
+    ASSERT_TRUE(pane->chart_view);
+    EXPECT_TRUE(pane->export_button);
+}
+
+TEST_F(WindowHistoryFill, CancelLeavesTheArchiveAsItWas) {
+    window::HistoryPane* pane = open_with_enter("Non-Farm Employment Change");
+    ASSERT_TRUE(pane && pane->fill_bar);
+    window::HistoryFillBar& fill = fill_bar(pane);
+    fill.months->setValue(2);
+    under_test.service.hold();
+    window::prompts::set_next_question_answer(true);
+    fill.fill_button->click();
+    ASSERT_TRUE(wait_until([&] { return under_test.service.request_count() == 2; }));
+
+    fill.cancel_button->click();
+    EXPECT_FALSE(fill.running());
+    EXPECT_TRUE(fill.fill_button->isEnabled());
+    EXPECT_FALSE(fill.progress->isVisibleTo(pane));
+    EXPECT_EQ(fill.status_label->text().toStdString(),
+              "Fill cancelled; nothing of it was added to the history.");
+    under_test.service.release();
+    QTest::qWait(300);
+
+    history::OpenedArchive opened = history::Archive::open_existing(archive_file());
+    if (opened.archive) {
+        EXPECT_EQ(opened.archive->release_count(), 0);
+    }
+    EXPECT_TRUE(pane->empty_label);
+    EXPECT_EQ(under_test.service.request_count(), 2u);
+}
+
+TEST_F(WindowHistoryFill, WithoutAKeyNothingIsSent) {
+    WindowUnderTest keyless;
+    keyless.window->_fetch_view.source = "Forex Factory";
+    keyless.window->_take_rows({site_payrolls()});
+    keyless.window->tree->setCurrentIndex(keyless.window->tree->model()->index(0, 0));
+    QTest::keyClick(keyless.window->tree, Qt::Key_Return);
+    ASSERT_TRUE(keyless.window->history_pane && keyless.window->history_pane->fill_bar);
+    window::HistoryFillBar& fill = *keyless.window->history_pane->fill_bar;
+    window::prompts::set_next_question_answer(true);
+    fill.fill_button->click();
+    EXPECT_FALSE(fill.running());
+    EXPECT_EQ(fill.status_label->text().toStdString(),
+              "An API key is required. Enter it in the Settings tab.");
+    EXPECT_EQ(keyless.service.request_count(), 0u);
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#include "app/core/history_fill.hpp"
+
+#include <algorithm>
+
+namespace tidewell::history {
+
+FillRange fill_range(CalendarDate today, int months) {
+    using namespace std::chrono;
+    const year_month this_month = today.year() / today.month();
+    const year_month first = this_month - std::chrono::months{std::max(months, 1)};
+    const year_month last = this_month - std::chrono::months{1};
+    return {first / day{1}, year_month_day{last / std::chrono::last}};
+}
+
+} // namespace tidewell::history

@@ -1,0 +1,137 @@
+#include "app/window/history_fill_bar.hpp"
+
+#include "app/core/fetch_choices.hpp"
+#include "app/core/history_fill.hpp"
+#include "app/core/request_cost.hpp"
+#include "app/window/fetch_controller.hpp"
+#include "app/window/prompts.hpp"
+#include "base/clock.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <utility>
+
+namespace tidewell::window {
+namespace {
+
+// The calendar site is the one source that serves any past month.
+constexpr const char* FILL_SOURCE = "Forex Factory";
+
+} // namespace
+
+HistoryFillBar::HistoryFillBar(QWidget* parent, HistoryFillSetup setup)
+    : QWidget(parent)
+    , setup_(std::move(setup))
+    , fetcher_(new FetchController(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel("Past months from Forex Factory:", this);
+    layout->addWidget(label);
+    months = new QSpinBox(this);
+    months->setRange(1, history::MOST_FILL_MONTHS);
+    months->setValue(history::DEFAULT_FILL_MONTHS);
+    months->setAccessibleName("Months to fill");
+    label->setBuddy(months);
+    layout->addWidget(months);
+    fill_button = new QPushButton("Fill history", this);
+    fill_button->setToolTip("Fetch the past months of the calendar site into the history");
+    layout->addWidget(fill_button);
+    progress = new QProgressBar(this);
+    progress->setFixedHeight(8);
+    progress->setTextVisible(false);
+    layout->addWidget(progress, 1);
+    cancel_button = new QPushButton("Cancel", this);
+    layout->addWidget(cancel_button);
+    status_label = new QLabel(this);
+    status_label->setTextFormat(Qt::PlainText);
+    status_label->setWordWrap(true);
+    layout->addWidget(status_label, 2);
+    show_running(false);
+
+    connect(fill_button, &QPushButton::clicked, this, &HistoryFillBar::start);
+    connect(cancel_button, &QPushButton::clicked, this, &HistoryFillBar::cancel);
+    connect(fetcher_, &FetchController::progress, this,
+            [this](std::size_t done, std::size_t total) {
+                progress->setRange(0, static_cast<int>(total));
+                progress->setValue(static_cast<int>(done));
+                status_label->setText(
+                    QString("Filling history: %1 of %2 months...").arg(done).arg(total));
+            });
+    connect(fetcher_, &FetchController::rows, this,
+            [this](const std::shared_ptr<std::vector<EventRow>>& rows) {
+                finish(std::nullopt, rows ? rows->size() : 0);
+            });
+    connect(fetcher_, &FetchController::failed, this,
+            [this](std::string message, std::optional<int>) { finish(std::move(message), 0); });
+}
+
+HistoryFillBar::~HistoryFillBar() {
+    fetcher_->cancel();
+}
+
+bool HistoryFillBar::running() const {
+    return fetcher_->running();
+}
+
+void HistoryFillBar::start() {
+    if (running()) {
+        return;
+    }
+    if (setup_.api_key.empty()) {
+        status_label->setText("An API key is required. Enter it in the Settings tab.");
+        return;
+    }
+    months_asked_ = months->value();
+    const history::FillRange range = history::fill_range(base::clock::local_today(), months_asked_);
+    // Unlike a fetch of the table, a fill always asks: it is one click for a whole year of
+    // paid requests.
+    const std::size_t requests =
+        service_requests(FILL_SOURCE, SPECIFIC_KEY, range.start, range.end);
+    if (!prompts::question(this, "Fill history",
+                           QString::fromStdString(range_cost_question(requests)))) {
+        return;
+    }
+    show_running(true);
+    progress->setRange(0, 0);
+    status_label->setText(QString("Filling history: %1 to %2...")
+                              .arg(QString::fromStdString(iso_text(range.start)),
+                                   QString::fromStdString(iso_text(range.end))));
+    FetchRequest request{FILL_SOURCE, std::string(SPECIFIC_KEY), range.start, range.end,
+                         FetchContext{setup_.api_key, nullptr, nullptr, setup_.endpoints}};
+    request.history_file = setup_.history_file;
+    fetcher_->start(std::move(request));
+}
+
+void HistoryFillBar::cancel() {
+    if (!running()) {
+        return;
+    }
+    fetcher_->cancel();
+    show_running(false);
+    status_label->setText("Fill cancelled; nothing of it was added to the history.");
+}
+
+void HistoryFillBar::finish(std::optional<std::string> error, std::size_t rows) {
+    show_running(false);
+    if (error) {
+        status_label->setText(QString::fromStdString("Fill failed: " + *error));
+        return;
+    }
+    status_label->setText(QString("History filled: %1 events from %2 months of %3.")
+                              .arg(static_cast<qulonglong>(rows))
+                              .arg(months_asked_)
+                              .arg(FILL_SOURCE));
+    emit filled();
+}
+
+void HistoryFillBar::show_running(bool running) {
+    months->setEnabled(!running);
+    fill_button->setEnabled(!running);
+    progress->setVisible(running);
+    cancel_button->setVisible(running);
+}
+
+} // namespace tidewell::window

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/endpoints.hpp"
+
+#include <QWidget>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace tidewell::window {
+
+class FetchController;
+
+// What a fill needs from the window: the key and addresses of the scraping service, and the
+// archive the fetched months go into.
+struct HistoryFillSetup {
+    std::string api_key;
+    base::Endpoints endpoints;
+    std::filesystem::path history_file;
+};
+
+// "Fill history": fetches the calendar site's past months into the history archive through the
+// month-by-month range fetch, after the user agrees to its cost, with a progress bar and
+// Cancel. The rows go into the archive only; whatever the window shows stays as it is.
+class HistoryFillBar : public QWidget {
+    Q_OBJECT
+
+public:
+    HistoryFillBar(QWidget* parent, HistoryFillSetup setup);
+    // A fill still running is abandoned: nothing of it reaches the archive.
+    ~HistoryFillBar() override;
+
+    void start();
+    void cancel();
+    bool running() const;
+
+    QSpinBox* months = nullptr;
+    QPushButton* fill_button = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* cancel_button = nullptr;
+    QLabel* status_label = nullptr;
+
+signals:
+    // A fill went into the archive.
+    void filled();
+
+private:
+    void show_running(bool running);
+    void finish(std::optional<std::string> error, std::size_t rows);
+
+    HistoryFillSetup setup_;
+    FetchController* fetcher_ = nullptr;
+    int months_asked_ = 0;
+};
+
+} // namespace tidewell::window

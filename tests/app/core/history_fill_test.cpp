@@ -1,0 +1,43 @@
+// The months "Fill history" fetches: whole months before the current one.
+#include "app/core/history_fill.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tidewell::history {
+namespace {
+
+using namespace std::chrono;
+
+struct FillCase {
+    const char* name;
+    year_month_day today;
+    int months;
+    FillRange expected;
+};
+
+class HistoryFillRange : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(HistoryFillRange, CoversWholeMonthsBeforeTheCurrentOne) {
+    const FillCase& c = GetParam();
+    EXPECT_EQ(fill_range(c.today, c.months), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryFillRange,
+    ::testing::Values(
+        FillCase{"AYear", 2026y / March / 10d, 12, {2025y / March / 1d, 2026y / February / 28d}},
+        FillCase{"OneMonthOverTheTurnOfTheYear",
+                 2026y / January / 31d,
+                 1,
+                 {2025y / December / 1d, 2025y / December / 31d}},
+        FillCase{
+            "LeapFebruary", 2024y / March / 1d, 1, {2024y / February / 1d, 2024y / February / 29d}},
+        FillCase{"ThirteenMonthsBackIntoTheYearBefore",
+                 2026y / January / 2d,
+                 13,
+                 {2024y / December / 1d, 2025y / December / 31d}},
+        FillCase{"NoneMeansOne", 2026y / July / 4d, 0, {2026y / June / 1d, 2026y / June / 30d}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+} // namespace
+} // namespace tidewell::history

@@ -10,7 +10,7 @@ packages=(
     libgumbo-dev nlohmann-json3-dev libicu-dev libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     clang libclang-rt-14-dev llvm
-    fonts-dejavu-core
+    fonts-dejavu-core dbus
 )
 
 missing=()

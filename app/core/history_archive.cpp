@@ -1,11 +1,11 @@
 #include "app/core/history_archive.hpp"
 
 #include "app/core/app_data_folder.hpp"
-#include "app/core/fetch_choices.hpp"
 #include "app/core/file_size_signal.hpp"
 #include "app/core/history_indicators.hpp"
 #include "app/core/history_releases.hpp"
 #include "app/core/history_schema.hpp"
+#include "app/core/indicator_identity.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
 
@@ -21,17 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using sqlite_db::Connection;
 using sqlite_db::Statement;
-
-std::string source_label(std::string_view source) {
-    if (const auto known = source_named(source)) {
-        for (const SourceChoice& choice : SOURCE_CHOICES) {
-            if (choice.source == *known) {
-                return std::string(choice.label);
-            }
-        }
-    }
-    return base::text::trim(source);
-}
 
 std::int64_t seconds(std::chrono::sys_seconds moment) {
     return moment.time_since_epoch().count();

@@ -1,20 +1,11 @@
 #include "app/core/history_indicators.hpp"
 
+#include "app/core/indicator_identity.hpp"
 #include "base/text/text.hpp"
 
 #include <algorithm>
 
 namespace tidewell::history {
-namespace {
-
-std::string identity_of(const EventRow& row) {
-    if (!row.indicator_id.empty()) {
-        return "id " + row.indicator_id;
-    }
-    return "name " + row.currency + '\x1f' + row.event;
-}
-
-} // namespace
 
 std::string name_key(std::string_view name) {
     return base::text::case_fold(base::text::trim_view(name));
@@ -34,7 +25,7 @@ SourceIndicators::SourceIndicators(sqlite_db::Connection& db, std::string source
 }
 
 std::optional<std::int64_t> SourceIndicators::find(const EventRow& row) const {
-    auto found = by_identity(identity_of(row));
+    auto found = by_identity(identity_in_source(row));
     if (!found) {
         // As find_or_add takes them: a row without the id by the name's indicator that has one,
         // a row with it by the name's indicator that was kept without.
@@ -47,7 +38,7 @@ std::optional<std::int64_t> SourceIndicators::find(const EventRow& row) const {
 }
 
 std::int64_t SourceIndicators::find_or_add(const EventRow& row) {
-    const std::string identity = identity_of(row);
+    const std::string identity = identity_in_source(row);
     if (const auto found = by_identity(identity)) {
         Entry& entry = entries_[*found];
         // The calendar may rename an indicator it identifies; an indicator may gain a country.

@@ -1,0 +1,111 @@
+// Desktop notifications over D-Bus, delivered to a recording stand-in on a private bus.
+#include "app/window/desktop_notifier.hpp"
+#include "support/notification_service.hpp"
+#include "support/session_bus.hpp"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tidewell::window {
+namespace {
+
+QCoreApplication& qt_application() {
+    static int argc = 1;
+    static char name[] = "desktop_notifier_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* application = new QCoreApplication(argc, argv);
+    return *application;
+}
+
+// A named connection to a bus, closed when it goes.
+class BusConnection {
+public:
+    BusConnection(const std::string& address, const QString& name)
+        : name_(name)
+        , connection_(QDBusConnection::connectToBus(QString::fromStdString(address), name)) {}
+    ~BusConnection() { QDBusConnection::disconnectFromBus(name_); }
+    BusConnection(const BusConnection&) = delete;
+    BusConnection& operator=(const BusConnection&) = delete;
+
+    const QDBusConnection& get() const { return connection_; }
+
+private:
+    QString name_;
+    QDBusConnection connection_;
+};
+
+class DesktopNotifierTest : public ::testing::Test {
+protected:
+    void SetUp() override { qt_application(); }
+
+    test::SessionBus bus;
+    BusConnection client{bus.address(), "notifier"};
+};
+
+TEST_F(DesktopNotifierTest, DeliversNotifyToTheService) {
+    ASSERT_TRUE(client.get().isConnected());
+    BusConnection service_side(bus.address(), "notification-service");
+    test::NotificationService service(service_side.get());
+    DesktopNotifier notifier(client.get());
+    ASSERT_TRUE(notifier.available());
+
+    QSignalSpy shown(&notifier, &DesktopNotifier::shown);
+    QSignalSpy failed(&notifier, &DesktopNotifier::failed);
+    notifier.notify("USD Non-Farm Employment Change in 5 min",
+                    "Consensus 160K, previous 150K. High impact.");
+    notifier.notify("USD Non-Farm Employment Change", "256K, consensus 160K: better");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 10'000));
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(shown.at(0).at(0).toUInt(), 1U);
+    EXPECT_EQ(shown.at(1).at(0).toUInt(), 2U);
+
+    ASSERT_EQ(service.received().size(), 2U);
+    const test::ReceivedNotification& first = service.received()[0];
+    EXPECT_EQ(first.app_name, "Tidewell");
+    EXPECT_EQ(first.replaces_id, 0U);
+    EXPECT_EQ(first.app_icon, "");
+    EXPECT_EQ(first.summary, "USD Non-Farm Employment Change in 5 min");
+    EXPECT_EQ(first.body, "Consensus 160K, previous 150K. High impact.");
+    EXPECT_TRUE(first.actions.isEmpty());
+    EXPECT_TRUE(first.hints.isEmpty());
+    EXPECT_EQ(first.expire_timeout, -1);
+    EXPECT_EQ(service.received()[1].summary, "USD Non-Farm Employment Change");
+    EXPECT_EQ(service.received()[1].body, "256K, consensus 160K: better");
+}
+
+TEST_F(DesktopNotifierTest, WithoutTheServiceItIsUnavailableAndNotifyFails) {
+    BusConnection nowhere("unix:path=/nonexistent/tidewell-bus", "nowhere");
+    struct Case {
+        const char* name;
+        const QDBusConnection& connection;
+    };
+    const std::vector<Case> cases = {
+        {"a bus without the service", client.get()},
+        {"no bus", nowhere.get()},
+    };
+    for (const Case& c : cases) {
+        DesktopNotifier notifier(c.connection);
+        EXPECT_FALSE(notifier.available()) << c.name;
+        QSignalSpy shown(&notifier, &DesktopNotifier::shown);
+        QSignalSpy failed(&notifier, &DesktopNotifier::failed);
+        notifier.notify("summary", "body");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 10'000)) << c.name;
+        EXPECT_TRUE(shown.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(DesktopNotifierTest, ServiceThatLeavesMakesItUnavailable) {
+    DesktopNotifier notifier(client.get());
+    {
+        BusConnection service_side(bus.address(), "notification-service");
+        test::NotificationService service(service_side.get());
+        EXPECT_TRUE(notifier.available());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier.available(); }, 10'000));
+}
+
+} // namespace
+} // namespace tidewell::window

@@ -12,8 +12,9 @@ namespace {
 
 // Phrases the two calendars write differently for one indicator, each with the word that stands
 // for it (in the spelling name_words makes: folded, punctuation dropped).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 23> EQUIVALENTS = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 24> EQUIVALENTS = {{
     {"speech", "speaks"},
+    {"ex fresh food", "core"},
     {"unemployment claims", "initialclaims"},
     {"initial jobless claims", "initialclaims"},
     {"nonfarm employment change", "nonfarmpayrolls"},
@@ -75,15 +76,34 @@ std::string bare_word(std::string_view word) {
     return bare;
 }
 
+// Typographic dashes separate words; typographic quotes are the plain ones.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> TYPOGRAPHIC = {{
+    {"\u2013", " "},
+    {"\u2014", " "},
+    {"\u2018", "'"},
+    {"\u2019", "'"},
+    {"\u201c", "\""},
+    {"\u201d", "\""},
+}};
+
+std::string plain_punctuation(std::string text) {
+    for (const auto& [typographic, plain] : TYPOGRAPHIC) {
+        for (auto at = text.find(typographic); at != std::string::npos;
+             at = text.find(typographic, at + plain.size())) {
+            text.replace(at, typographic.size(), plain);
+        }
+    }
+    return text;
+}
+
 std::vector<std::string> spelled_words(std::string_view name) {
     std::vector<std::string> words;
-    for (std::string& raw : base::text::split_words(base::text::case_fold(name))) {
+    for (std::string& raw :
+         base::text::split_words(plain_punctuation(base::text::case_fold(name)))) {
         std::erase_if(raw, [](char c) { return c == '(' || c == ')' || c == '[' || c == ']'; });
         // "ECB's President" is the "ECB President" of the other calendar.
-        for (const std::string_view possessive : {"'s", "\u2019s"}) {
-            if (raw.size() > possessive.size() && raw.ends_with(possessive)) {
-                raw.resize(raw.size() - possessive.size());
-            }
+        if (raw.size() > 2 && raw.ends_with("'s")) {
+            raw.resize(raw.size() - 2);
         }
         const std::string_view period = period_alias(raw);
         std::string word = period.empty() ? bare_word(raw) : std::string(period);

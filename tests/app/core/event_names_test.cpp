@@ -30,6 +30,8 @@ TEST(NameWords, BringBothSpellingsToOneSetOfWords) {
         {"Federal Funds Rate", "Fed Interest Rate Decision"},
         {"Crude Oil Inventories", "EIA Crude Oil Stocks Change"},
         {"ECB President Lagarde Speaks", "ECB's President Lagarde Speech"},
+        {"ECB President Lagarde Speaks", "ECB\u2019s President Lagarde speech"},
+        {"Tokyo Core CPI y/y", "Tokyo Consumer Price Index ex Fresh Food (YoY)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.site) + " / " + std::string(c.widget));
@@ -57,6 +59,7 @@ TEST(NameSimilarity, ScoresWordsInCommonAndLetLeftOutWordsWeighLittle) {
     const Case cases[] = {
         // Words one side leaves out cost little.
         {"German ZEW Economic Sentiment", "ZEW Economic Sentiment", 0.95, 0.99},
+        {"German ZEW Economic Sentiment", "ZEW Survey \u2013 Economic Sentiment", 0.84, 0.85},
         {"Flash Manufacturing PMI", "Manufacturing PMI", 0.95, 0.99},
         {"French Final CPI m/m", "Consumer Price Index (MoM)", 0.9, 0.99},
         // Words of content count in full.

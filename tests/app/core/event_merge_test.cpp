@@ -21,22 +21,22 @@ struct Row {
     bool untimed = false;
 };
 
-EventRow make(const Row& spec) {
+EventRow make(const Row& given) {
     EventRow row;
-    row.event = spec.event;
-    row.time = spec.time;
-    row.time_zone = spec.zone;
-    row.currency = spec.currency;
-    row._date = spec.day;
-    row.date = iso_text(spec.day);
-    row.untimed = spec.untimed;
+    row.event = given.event;
+    row.time = given.time;
+    row.time_zone = given.zone;
+    row.currency = given.currency;
+    row._date = given.day;
+    row.date = iso_text(given.day);
+    row.untimed = given.untimed;
     return row;
 }
 
-std::vector<EventRow> make_all(std::initializer_list<Row> specs) {
+std::vector<EventRow> make_all(std::initializer_list<Row> rows_given) {
     std::vector<EventRow> rows;
-    for (const Row& spec : specs) {
-        rows.push_back(make(spec));
+    for (const Row& given : rows_given) {
+        rows.push_back(make(given));
     }
     return rows;
 }

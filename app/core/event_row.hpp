@@ -42,6 +42,13 @@ struct EventRow {
     // Time holds 00:00:00 as written, but it is no clock time, so the row is never moved to
     // another zone and never has a release moment.
     bool untimed = false;
+    // Which calendars list the event, in rows merged from both: "Forex Factory", "FX Street" or
+    // "Forex Factory, FX Street". Empty in the rows of a single source.
+    std::string sources;
+    // In a row merged from both calendars, the widget's own text of the actual (consensus)
+    // when it differs from the calendar site's; empty when they agree or either gives none.
+    std::string widget_actual;
+    std::string widget_consensus;
 
     // The value of a display column by its title; nullptr for any other title.
     const std::string* field(std::string_view column) const;

@@ -161,7 +161,10 @@ TEST_F(CliAgainstSubstitute, FetchesBothSourcesForEveryTimeFrame) {
         std::vector<std::pair<std::string, std::string>> expected; // (date, event)
         for (const auto& event : tidewell::sample::sample_events(c.days, today)) {
             if (!c.widget || widget_currencies.contains(event.release->currency)) {
-                expected.emplace_back(iso(event.day), std::string(event.release->title));
+                expected.emplace_back(
+                    iso(event.day),
+                    std::string(c.widget ? tidewell::sample::widget_name(*event.release)
+                                         : event.release->title));
             }
         }
         const auto table = read_csv(result.out);
@@ -466,7 +469,8 @@ TEST_F(CliAgainstSubstitute, WidgetJsonKeepsPublishedTextsAndLeavesUntimedRowsIn
     std::set<std::string> timed_events;
     for (const auto& event : tidewell::sample::sample_events(window, today)) {
         const bool untimed = event.release->time_kind != tidewell::sample::TimeKind::at_time;
-        (untimed ? untimed_events : timed_events).insert(std::string(event.release->title));
+        (untimed ? untimed_events : timed_events)
+            .insert(std::string(tidewell::sample::widget_name(*event.release)));
     }
     const std::vector<std::string> request{
         "--source",        "FX Street", "--timeframe",    "specific", "--start",

@@ -119,8 +119,8 @@ expected_widget_records(const std::vector<sample::SampleEvent>& events) {
         }
         records.push_back({widget_timestamp(event), std::string(release.currency),
                            std::string(release.country), std::string(release.country_code),
-                           std::string(release.title), event.actual, event.forecast, event.previous,
-                           release.time_kind != TimeKind::at_time,
+                           std::string(sample::widget_name(release)), event.actual, event.forecast,
+                           event.previous, release.time_kind != TimeKind::at_time,
                            std::string(volatility_impact(release.impact))});
     }
     return records;

@@ -53,7 +53,13 @@ struct Release {
     std::chrono::minutes time_of_day;
     Impact impact;
     const Figures* figures; // nullptr: no figures
+    // The widget's own name of the release ("Initial Jobless Claims" for the site's
+    // "Unemployment Claims"); empty when the widget writes `title` too.
+    std::string_view widget_title = {};
 };
+
+// The name the widget writes for the release.
+std::string_view widget_name(const Release& release);
 
 std::span<const Release> sample_releases();
 

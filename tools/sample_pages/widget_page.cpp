@@ -42,7 +42,7 @@ std::string event_row(const SampleEvent& event, minutes time_of_day, bool odd,
            escape_html(release.country) + "\">" + escape_html(release.country_code) + "</b></td>";
     row += "<td class=\"fxst-td-currency\">" + escape_html(release.currency) + "</td>";
     row += "<td class=\"fxst-td-event\"><a class=\"fxst-eventurl\" href=\"#\">" +
-           escape_html(release.title) + "</a></td>";
+           escape_html(widget_name(release)) + "</a></td>";
     row += "<td class=\"fxst-td-cons\">" + escape_html(event.forecast) + "</td>";
     row += "<td class=\"fxst-td-prev\">" + escape_html(event.previous) + "</td>";
     if (with_volatility) {

@@ -32,6 +32,8 @@ CachedFetch sample() {
     full.published_previous = "160K";
     full.time_zone = "America/New_York";
     full.indicator_id = "6171";
+    full.sources = "Forex Factory, FX Street";
+    full.widget_actual = "150K";
     EventRow sparse;
     sparse.event = "Bank Holiday \"Día\" <b>";
     sparse.time = "All Day";
@@ -51,8 +53,8 @@ CachedFetch sample() {
 TEST(FetchCache, WrittenTextReadsBackWhole) {
     const CachedFetch cache = sample();
     EXPECT_EQ(decode_fetch_cache(encode_fetch_cache(cache)), cache);
-    // Files written before rows were marked untimed, or kept their calendar ids, lack those
-    // members; their rows read as timed and without an id.
+    // Files written before rows were marked untimed, or kept their calendar ids and sources, lack
+    // those members; their rows read as timed, without an id and from one source.
     auto old_file = nlohmann::json::parse(encode_fetch_cache(cache));
     for (auto& row : old_file["rows"]) {
         EXPECT_EQ(row.erase("untimed"), row["event"] == "FOMC Member Speaks" ? 1u : 0u);
@@ -62,6 +64,8 @@ TEST(FetchCache, WrittenTextReadsBackWhole) {
     CachedFetch expected = cache;
     expected.rows[2].untimed = false;
     expected.rows[0].indicator_id.clear();
+    expected.rows[0].sources.clear();
+    expected.rows[0].widget_actual.clear();
     EXPECT_EQ(decode_fetch_cache(old_file.dump()), expected);
 
     CachedFetch relative = cache;

@@ -1,6 +1,7 @@
 #include "app/core/alert_rules.hpp"
 
 #include "app/core/indicator_identity.hpp"
+#include "app/core/watch_key.hpp"
 #include "base/text/text.hpp"
 
 #include <algorithm>
@@ -52,11 +53,7 @@ bool alerts_for(const AlertSettings& settings, std::string_view source, const Ev
          }))) {
         return true;
     }
-    if (settings.watched.empty()) {
-        return false;
-    }
-    return std::ranges::find(settings.watched, indicator_identity(source, row)) !=
-           settings.watched.end();
+    return is_watched(settings.watched, source, row);
 }
 
 std::vector<Alert> due_before_release(std::string_view source, const std::vector<EventRow>& rows,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/alert_ledger.hpp"
+#include "app/core/alert_settings.hpp"
 #include "app/core/event_row.hpp"
 #include "app/core/next_release.hpp"
 #include "app/core/release_moment.hpp"
@@ -16,23 +17,6 @@
 
 // Which releases alert, when, and with what text.
 namespace tidewell {
-
-// The minutes before a release that its alert may come; any other choice reads as the default.
-inline constexpr std::array<int, 4> ALERT_LEADS = {1, 5, 15, 30};
-inline constexpr int DEFAULT_ALERT_LEAD = 5;
-// How late an alert before a release may still come; after that it is dropped.
-inline constexpr std::chrono::minutes ALERT_LATENESS{2};
-
-struct AlertSettings {
-    // Alert for every High impact release (in `currencies`, when any are listed).
-    bool high_impact = false;
-    std::vector<std::string> currencies;
-    int lead_minutes = DEFAULT_ALERT_LEAD;
-    // The indicators alerted for whatever their impact (indicator_identity).
-    std::vector<std::string> watched;
-
-    friend bool operator==(const AlertSettings&, const AlertSettings&) = default;
-};
 
 // The lead in effect: the chosen one when it is one of ALERT_LEADS, else the default.
 std::chrono::minutes alert_lead(const AlertSettings& settings);

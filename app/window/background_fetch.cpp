@@ -112,6 +112,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
                                                      " events from " + _source.get() + "."));
         set_text_colour(status_label, window::GRAY85);
         _keep_fetch(rows);
+        _check_alerts_after(rows);
         _take_rows(std::move(rows));
     }
     offer_key_check(http_status);
@@ -119,9 +120,11 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows) {
     _rows.take(std::move(rows), _show_times_in);
+    _rows_source = _fetch_view.source;
     filter_panel->show_currencies(currencies_present(_rows.published()));
     present_rows();
     _plan_refresh();
+    _update_tray();
 }
 
 } // namespace tidewell

@@ -50,6 +50,10 @@ inline const QColor NEXT_RELEASE_BACKGROUND{"#5a4712"};
 // The Time text of a row whose source gave no time.
 inline const QColor NO_TIME_COLOUR{"#8c8c8c"};
 
+// The bell of a watched row, and the band an alert shows in when the desktop cannot show it.
+inline const QColor BELL_COLOUR{"#f2c14e"};
+inline const QColor ALERT_BANNER_COLOUR{"#4a3b12"};
+
 // Impact markers, by level.
 inline const QColor HIGH_IMPACT_COLOUR{"#e5484d"};
 inline const QColor MEDIUM_IMPACT_COLOUR{"#f0883e"};

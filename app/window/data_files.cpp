@@ -1,5 +1,6 @@
 #include "app/window/data_files.hpp"
 
+#include "app/core/alert_ledger.hpp"
 #include "app/core/history_archive.hpp"
 #include "app/window/fetch_cache_file.hpp"
 
@@ -15,6 +16,10 @@ std::filesystem::path kept_fetch_file(const WindowSetup& setup) {
 
 std::filesystem::path history_file(const WindowSetup& setup) {
     return kept_fetch_file(setup).parent_path() / history::HISTORY_FILE_NAME;
+}
+
+std::filesystem::path alert_ledger_file(const WindowSetup& setup) {
+    return kept_fetch_file(setup).parent_path() / ALERT_LEDGER_FILE_NAME;
 }
 
 } // namespace tidewell::window

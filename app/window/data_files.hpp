@@ -13,4 +13,7 @@ std::filesystem::path kept_fetch_file(const WindowSetup& setup);
 // The history archive, "history.sqlite" beside the kept fetch.
 std::filesystem::path history_file(const WindowSetup& setup);
 
+// The alerts shown already, "shown_alerts.json" beside the kept fetch.
+std::filesystem::path alert_ledger_file(const WindowSetup& setup);
+
 } // namespace tidewell::window

@@ -1,5 +1,6 @@
 #include "app/window/event_table_model.hpp"
 
+#include "app/window/bell_icon.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/impact_marker.hpp"
 
@@ -77,6 +78,19 @@ int EventTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(TABLE_COLUMN_COUNT);
 }
 
+void EventTableModel::set_watched(std::function<bool(const EventRow&)> watched) {
+    watched_ = std::move(watched);
+    watches_changed();
+}
+
+void EventTableModel::watches_changed() {
+    if (!order_.empty()) {
+        const int event_column = column_index(TableColumn::event);
+        emit dataChanged(index(0, event_column), index(rowCount() - 1, event_column),
+                         {Qt::DecorationRole});
+    }
+}
+
 QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
@@ -108,6 +122,11 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
+    case Qt::DecorationRole:
+        if (column == TableColumn::event && watched_ && watched_(row)) {
+            return bell_icon();
+        }
+        return {};
     case Qt::ToolTipRole: {
         if (marks_missing_time(row, column)) {
             return NO_TIME_TOOLTIP;

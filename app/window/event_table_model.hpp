@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,11 @@ public:
     // Marks the row released next (an index into the rows), or none.
     void mark_row(std::optional<RowIndex> row);
 
+    // The rows `watched` says yes to carry the bell in their Event cell; call watches_changed()
+    // when its answers change.
+    void set_watched(std::function<bool(const EventRow&)> watched);
+    void watches_changed();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -55,6 +61,7 @@ private:
     std::vector<RowIndex> order_;
     std::array<QString, TABLE_COLUMN_COUNT> heading_tooltips_;
     std::optional<RowIndex> marked_;
+    std::function<bool(const EventRow&)> watched_;
 };
 
 // Column alignment of the table: centred except "Event" and "Country", which are left.

@@ -108,6 +108,10 @@ void TidewellApp::_open_row_menu(const QPoint& at) {
     row_menu->setAttribute(Qt::WA_DeleteOnClose);
     const int row = index.row();
     row_menu->addAction("History", this, [this, row] { _show_history(row); });
+    QAction* watch = row_menu->addAction("Alert me", this, [this, row] { _toggle_watch(row); });
+    watch->setCheckable(true);
+    watch->setChecked(_row_watched(row));
+    watch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     row_menu->popup(tree->viewport()->mapToGlobal(at));
 }
 

@@ -1,4 +1,5 @@
 // The results panel: search, status line, the event table and the export footer.
+#include "app/window/alert_banner.hpp"
 #include "app/window/cut_text_tooltip.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
@@ -74,6 +75,8 @@ void TidewellApp::_build_results() {
     status_layout->addWidget(next_release_label, 0, Qt::AlignRight);
     status_layout->addWidget(build_key_check(status_row));
     add_padded(column, status_row, {16, 0, 16, 6});
+    alert_banner = new window::AlertBanner(results);
+    add_padded(column, alert_banner, {16, 0, 16, 6});
 
     tree = new QTableView(results);
     table_model_ = new window::EventTableModel(tree);

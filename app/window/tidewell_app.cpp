@@ -127,6 +127,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
         status_label->setText("Saved API key loaded from the app folder.");
     }
     _show_cached_fetch(startup_messages);
+    _build_alerts(startup_messages);
     if (auto warning = history::check_archive(window::history_file(setup_))) {
         startup_messages.push_back(std::move(*warning));
     }
@@ -187,7 +188,10 @@ void TidewellApp::install_shortcuts() {
         }
     });
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    connect(quit, &QShortcut::activated, this, [this] {
+        quitting_ = true;
+        close();
+    });
     new window::ShortcutPrecedence(this, calendar_tab);
     window::clear_on_escape(search_entry);
 }

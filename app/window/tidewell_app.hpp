@@ -5,6 +5,7 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/core/widget_time_zones.hpp"
+#include "app/window/alert_preferences.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
@@ -24,6 +25,8 @@
 #include <vector>
 
 class QBoxLayout;
+class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +34,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QShortcut;
+class QSystemTrayIcon;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
@@ -46,6 +50,8 @@ class Quillon;
 namespace tidewell {
 
 namespace window {
+class AlertBanner;
+class AlertCenter;
 class EventTableModel;
 class FetchController;
 class FilterPanel;
@@ -60,11 +66,13 @@ struct WindowSetup {
     WindowSetup(base::Endpoints endpoints_ = base::Endpoints::configured(),
                 std::optional<std::filesystem::path> settings_path_ = std::nullopt,
                 std::optional<std::filesystem::path> preferences_path_ = std::nullopt,
-                std::optional<std::filesystem::path> cache_path_ = std::nullopt)
+                std::optional<std::filesystem::path> cache_path_ = std::nullopt,
+                std::optional<std::string> notification_bus_ = std::nullopt)
         : endpoints(std::move(endpoints_))
         , settings_path(std::move(settings_path_))
         , preferences_path(std::move(preferences_path_))
-        , cache_path(std::move(cache_path_)) {}
+        , cache_path(std::move(cache_path_))
+        , notification_bus(std::move(notification_bus_)) {}
 
     base::Endpoints endpoints;
     std::optional<std::filesystem::path> settings_path; // nothing: the default location
@@ -72,6 +80,9 @@ struct WindowSetup {
     // beside a given settings file, else the platform's preferences file and data folder.
     std::optional<std::filesystem::path> preferences_path;
     std::optional<std::filesystem::path> cache_path;
+    // The D-Bus address of the bus the desktop's notification service is on; nothing: the
+    // session bus.
+    std::optional<std::string> notification_bus;
 };
 
 // The main window: a source and time-frame sidebar, the searchable and sortable table of
@@ -132,6 +143,20 @@ public:
     void _plan_refresh();
     void _on_clock_tick();
     void _show_next_release();
+    // Alerts (alerts_action.cpp, alert_settings_panel.cpp): watched rows, the rules on the Settings
+    // page, notifications before releases and when their actual arrives, the tray icon.
+    void _build_alerts(std::vector<std::string>& startup_messages);
+    void _build_alert_settings();
+    // Watches the indicator of the row at `table_row` (as the table shows the rows), or stops.
+    void _toggle_watch(int table_row);
+    bool _row_watched(int table_row) const;
+    void _set_alert_rules(AlertSettings rules);
+    void _check_alerts();
+    // The alerts of releases whose actual a fetch brought: `rows` are about to replace the
+    // loaded rows.
+    void _check_alerts_after(const std::vector<EventRow>& rows);
+    void _show_alert_in_window(const QString& title, const QString& body);
+    void _update_tray();
 
     // State.
     // The rows of the last fetch, and the same rows as shown: the one owner of the rows on
@@ -157,6 +182,9 @@ public:
     window::ObservableText _refresh;
     // What the running or last fetch asked for, and when fetches started.
     FetchedView _fetch_view;
+    // The source of the loaded rows (a running fetch may ask another).
+    std::string _rows_source;
+    window::AlertPreferences _alerts;
     bool _automatic_fetch = false;
     std::optional<std::chrono::sys_seconds> _last_fetch_start;
     std::chrono::sys_seconds _refresh_chosen_at{};
@@ -198,9 +226,19 @@ public:
     QTimer* clock_timer = nullptr;
     QPointer<QMenu> row_menu;                   // the open context menu of a row, if any
     QPointer<window::HistoryPane> history_pane; // the open history pane, if any
+    window::AlertCenter* alert_center = nullptr;
+    window::AlertBanner* alert_banner = nullptr;
+    QSystemTrayIcon* tray_icon = nullptr; // where the desktop has a tray
+    QCheckBox* alert_high_box = nullptr;
+    QLineEdit* alert_currencies_entry = nullptr;
+    QComboBox* alert_lead_menu = nullptr;
+    QCheckBox* keep_in_tray_box = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing leaves Tidewell in the tray when the user chose so; Ctrl+Q and the tray's Quit end
+    // it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void fit_columns();
@@ -232,6 +270,7 @@ private:
     bool restoring_view_ = false;
     bool fetch_question_open_ = false; // the range-cost question of a fetch is on screen
     bool fitting_columns_ = false;
+    bool quitting_ = false;
 };
 
 // The colour a label's text is drawn in.

@@ -1,6 +1,7 @@
 // Which releases alert, when, and what the notifications say.
 #include "app/core/alert_rules.hpp"
 #include "app/core/indicator_identity.hpp"
+#include "app/core/watch_key.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ AlertSettings watching(const std::vector<EventRow>& rows, int lead = 5) {
     AlertSettings settings;
     settings.lead_minutes = lead;
     for (const EventRow& row : rows) {
-        settings.watched.push_back(indicator_identity(SOURCE, row));
+        settings.watched.push_back(watch_key(SOURCE, row));
     }
     return settings;
 }
@@ -71,7 +72,14 @@ TEST(AlertRules, WatchedIndicatorsAndTheHighRuleDecideWhichRowsAlert) {
     AlertSettings watch_nfp = watching({nfp});
     AlertSettings watch_by_name = watching({nfp_unnamed});
     AlertSettings watch_elsewhere;
-    watch_elsewhere.watched = {indicator_identity("FX Street", nfp)};
+    watch_elsewhere.watched = {watch_key("FX Street", nfp)};
+    // As a user writes them into the preferences file.
+    AlertSettings by_hand;
+    by_hand.watched = {" forex factory | usd | Non-Farm Employment Change "};
+    AlertSettings by_hand_id;
+    by_hand_id.watched = {"Forex Factory|id|" + nfp.indicator_id};
+    AlertSettings malformed;
+    malformed.watched = {"Non-Farm Employment Change", "Forex Factory|USD"};
 
     struct Case {
         const char* name;
@@ -87,6 +95,9 @@ TEST(AlertRules, WatchedIndicatorsAndTheHighRuleDecideWhichRowsAlert) {
         {"watched by currency and name", watch_by_name, nfp_unnamed, true},
         {"not watched", watch_nfp, medium, false},
         {"watched in another source", watch_elsewhere, nfp, false},
+        {"written by hand by currency and name", by_hand, nfp, true},
+        {"written by hand by id", by_hand_id, nfp, true},
+        {"written by hand without source or currency", malformed, nfp, false},
         {"High rule, High row", high, jpy_high, true},
         {"High rule, Medium row", high, medium, false},
         {"High rule in listed currencies, listed", high_in_listed, nfp, true},
@@ -281,6 +292,17 @@ TEST(AlertRules, NextWatchedReleaseIsTheNextOneThatAlerts) {
     ASSERT_TRUE(next);
     EXPECT_EQ(next->index, 4U);
     EXPECT_EQ(next->moment, utc(11, 0));
+}
+
+TEST(AlertRules, TogglingAWatchAddsItsKeyOrRemovesEveryKeyOfItsIndicator) {
+    const EventRow nfp = make_row({});
+    const std::vector<std::string> other = {"FX Street|EUR|CPI"};
+    const std::vector<std::string> added = toggle_watch(other, SOURCE, nfp);
+    EXPECT_EQ(added, (std::vector<std::string>{"FX Street|EUR|CPI", watch_key(SOURCE, nfp)}));
+    EXPECT_EQ(toggle_watch(added, SOURCE, nfp), other);
+    const std::vector<std::string> both_forms = {"Forex Factory|" + nfp.currency + "|" + nfp.event,
+                                                 watch_key(SOURCE, nfp)};
+    EXPECT_TRUE(toggle_watch(both_forms, SOURCE, nfp).empty());
 }
 
 } // namespace

@@ -162,7 +162,7 @@ TEST_F(WindowHistoryPane, OpensFromEnterADoubleClickAndTheContextMenu) {
              QApplication::sendEvent(window.tree->viewport(), &event);
              ASSERT_TRUE(window.row_menu);
              const QList<QAction*> actions = window.row_menu->actions();
-             ASSERT_EQ(actions.size(), 1);
+             ASSERT_EQ(actions.size(), 2);
              EXPECT_EQ(actions[0]->text().toStdString(), "History");
              actions[0]->trigger();
          }},

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/core/event_row.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The indicators a user watches for alerts, as the preferences file keeps them. A key is
+// readable and can be written by hand: "<source>|id|<calendar id>" where the calendar names the
+// indicator by its own id, else "<source>|<currency>|<event name>" ("Forex Factory|USD|Non-Farm
+// Employment Change").
+namespace tidewell {
+
+// The source a row of a fetch of `source` is watched in: the first of the row's own sources
+// when it names them (rows of both calendars merged), else `source` (its menu label).
+std::string row_source_label(std::string_view source, const EventRow& row);
+
+// The key a watch of `row`'s indicator is kept under: by the calendar's id when the row has
+// one, else by currency and name.
+std::string watch_key(std::string_view source, const EventRow& row);
+
+// Whether `row` of `source` is watched: a key of its indicator, by id or by currency and name, is
+// among `watched`. Source and currency compare without regard to letter case, every part
+// trimmed.
+bool is_watched(const std::vector<std::string>& watched, std::string_view source,
+                const EventRow& row);
+
+// `watched` with the key of `row`'s indicator added, or with every key of that indicator removed
+// when it was watched.
+std::vector<std::string> toggle_watch(std::vector<std::string> watched, std::string_view source,
+                                      const EventRow& row);
+
+} // namespace tidewell

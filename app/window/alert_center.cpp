@@ -1,0 +1,79 @@
+#include "app/window/alert_center.hpp"
+
+#include "app/core/alert_ledger.hpp"
+#include "app/core/alert_rules.hpp"
+#include "app/core/atomic_file.hpp"
+#include "app/window/desktop_notifier.hpp"
+
+#include <utility>
+
+namespace tidewell::window {
+
+AlertCenter::AlertCenter(QObject* parent, std::filesystem::path ledger_file,
+                         NotifierFactory make_notifier)
+    : QObject(parent)
+    , ledger_file_(std::move(ledger_file))
+    , ledger_(std::make_unique<AlertLedger>(read_alert_ledger(ledger_file_)))
+    , make_notifier_(std::move(make_notifier)) {}
+
+AlertCenter::~AlertCenter() = default;
+
+bool AlertCenter::active() const {
+    return rules_.high_impact || !rules_.watched.empty();
+}
+
+bool AlertCenter::notifications_available() {
+    if (!available_) {
+        notifier_ = make_notifier_ ? make_notifier_() : nullptr;
+        if (notifier_) {
+            connect(notifier_.get(), &DesktopNotifier::failed, this, [](const QString& reason) {
+                qWarning("Desktop notification failed: %s", qUtf8Printable(reason));
+            });
+        }
+        available_ = notifier_ && notifier_->available();
+    }
+    return *available_;
+}
+
+void AlertCenter::check_before(std::string_view source, const std::vector<EventRow>& rows,
+                               const std::vector<RowTiming>& timings,
+                               std::chrono::sys_seconds now) {
+    if (!active()) {
+        return;
+    }
+    show(due_before_release(source, rows, timings, rules_, now, *ledger_), now);
+}
+
+void AlertCenter::check_after(std::string_view source, const std::vector<EventRow>& rows,
+                              const std::vector<RowTiming>& timings,
+                              const std::vector<EventRow>& previous, std::chrono::sys_seconds now) {
+    if (!active()) {
+        return;
+    }
+    show(due_after_release(source, rows, timings, previous, rules_, now, *ledger_), now);
+}
+
+void AlertCenter::show(const std::vector<Alert>& alerts, std::chrono::sys_seconds now) {
+    if (alerts.empty()) {
+        return;
+    }
+    const bool desktop = notifications_available();
+    for (const Alert& alert : alerts) {
+        const QString title = QString::fromStdString(alert.title);
+        const QString body = QString::fromStdString(alert.body);
+        if (desktop) {
+            notifier_->notify(title, body);
+        } else {
+            emit inside_window(title, body);
+        }
+        ledger_->add(alert.shown);
+    }
+    ledger_->forget_before(now);
+    try {
+        write_alert_ledger(ledger_file_, *ledger_);
+    } catch (const FileIoError& error) {
+        emit ledger_failed(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace tidewell::window

@@ -1,0 +1,120 @@
+// The "Alerts" panel of the Settings page: the High impact rule and its currencies, how long
+// before a release its alert comes, and whether closing the window keeps Tidewell in the tray.
+#include "app/core/alert_rules.hpp"
+#include "app/window/layout_helpers.hpp"
+#include "app/window/preferences.hpp"
+#include "app/window/tidewell_app.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace tidewell {
+namespace {
+
+QString lead_label(int minutes) {
+    return minutes == 1 ? QString("1 minute before") : QString("%1 minutes before").arg(minutes);
+}
+
+// "usd, eur gbp" gives USD, EUR and GBP.
+std::vector<std::string> currency_codes(const QString& text) {
+    std::vector<std::string> codes;
+    for (const QString& item : text.split(QRegularExpression("[,;\\s]+"), Qt::SkipEmptyParts)) {
+        std::string code = item.toUpper().toStdString();
+        if (std::ranges::find(codes, code) == codes.end()) {
+            codes.push_back(std::move(code));
+        }
+    }
+    return codes;
+}
+
+QString codes_text(const std::vector<std::string>& codes) {
+    QStringList texts;
+    for (const std::string& code : codes) {
+        texts << QString::fromStdString(code);
+    }
+    return texts.join(", ");
+}
+
+} // namespace
+
+void TidewellApp::_build_alert_settings() {
+    auto* panel = window::rounded_panel(settings_panels->parentWidget(), "alerts_panel");
+    panel->setFixedWidth(520);
+    settings_panels->addWidget(panel);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(24, 16, 24, 16);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(10);
+    grid->setColumnStretch(1, 1);
+
+    auto* title = new QLabel("Alerts", panel);
+    title->setFont(window::pixel_font(16, true));
+    grid->addWidget(title, 0, 0);
+    auto* hint = new QLabel("Watch a row with Ctrl+B or \"Alert me\" in its context menu.", panel);
+    hint->setWordWrap(true);
+    grid->addWidget(hint, 0, 1);
+
+    alert_high_box = new QCheckBox("Alert for every High impact release", panel);
+    alert_high_box->setChecked(_alerts.rules.high_impact);
+    grid->addWidget(alert_high_box, 1, 0, 1, 2);
+
+    auto* currencies_label = new QLabel("... in these currencies", panel);
+    grid->addWidget(currencies_label, 2, 0);
+    alert_currencies_entry = new QLineEdit(codes_text(_alerts.rules.currencies), panel);
+    alert_currencies_entry->setPlaceholderText("All currencies, or codes such as USD, EUR");
+    alert_currencies_entry->setAccessibleName("Alert currencies");
+    currencies_label->setBuddy(alert_currencies_entry);
+    grid->addWidget(alert_currencies_entry, 2, 1);
+
+    auto* lead_label_widget = new QLabel("Alert before a release", panel);
+    grid->addWidget(lead_label_widget, 3, 0);
+    alert_lead_menu = new QComboBox(panel);
+    for (const int minutes : ALERT_LEADS) {
+        alert_lead_menu->addItem(lead_label(minutes), minutes);
+    }
+    alert_lead_menu->setCurrentIndex(
+        alert_lead_menu->findData(static_cast<int>(alert_lead(_alerts.rules).count())));
+    lead_label_widget->setBuddy(alert_lead_menu);
+    grid->addWidget(alert_lead_menu, 3, 1);
+
+    keep_in_tray_box = new QCheckBox("Keep Tidewell in the tray when the window is closed", panel);
+    keep_in_tray_box->setChecked(_alerts.keep_in_tray);
+    if (tray_icon == nullptr) {
+        keep_in_tray_box->setEnabled(false);
+        keep_in_tray_box->setToolTip("This desktop shows no tray.");
+    }
+    grid->addWidget(keep_in_tray_box, 4, 0, 1, 2);
+
+    connect(alert_high_box, &QCheckBox::toggled, this, [this](bool on) {
+        AlertSettings rules = _alerts.rules;
+        rules.high_impact = on;
+        _set_alert_rules(std::move(rules));
+    });
+    connect(alert_currencies_entry, &QLineEdit::editingFinished, this, [this] {
+        AlertSettings rules = _alerts.rules;
+        rules.currencies = currency_codes(alert_currencies_entry->text());
+        alert_currencies_entry->setText(codes_text(rules.currencies));
+        if (rules != _alerts.rules) {
+            _set_alert_rules(std::move(rules));
+        }
+    });
+    connect(alert_lead_menu, &QComboBox::activated, this, [this](int index) {
+        AlertSettings rules = _alerts.rules;
+        rules.lead_minutes = alert_lead_menu->itemData(index).toInt();
+        _set_alert_rules(std::move(rules));
+    });
+    connect(keep_in_tray_box, &QCheckBox::toggled, this, [this](bool on) {
+        _alerts.keep_in_tray = on;
+        _set_alert_rules(_alerts.rules);
+    });
+}
+
+} // namespace tidewell

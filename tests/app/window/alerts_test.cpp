@@ -1,0 +1,265 @@
+// Alerts in the window: watched rows and the High rule alert a chosen time before a release and
+// when a fetch brings its actual, once, through a recording notification service on a private
+// bus; late alerts within two minutes; a restart alerts nothing twice; without the service a
+// banner in the window takes their place.
+#include "app/window/alert_banner.hpp"
+#include "app/window/alert_preferences.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/preferences.hpp"
+#include "app/window/prompts.hpp"
+#include "restartable_window.hpp"
+#include "support/notification_service.hpp"
+#include "support/session_bus.hpp"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace tidewell::test {
+namespace {
+
+// The stand-in's widget rows are written in New York time.
+constexpr const char* NEW_YORK = "America/New_York";
+
+EventRow widget_row(std::string time, std::string event, std::string impact,
+                    std::string actual = {}) {
+    EventRow row = zoned(std::move(time), std::move(event), std::move(actual), NEW_YORK);
+    row.impact = std::move(impact);
+    row.consensus = "151000";
+    row.published_consensus = "151K";
+    row.previous = "160000";
+    row.published_previous = "160K";
+    return row;
+}
+
+// 14:30 and 15:00 in New York on 10 March 2026 are 18:30 and 19:00 in UTC.
+std::vector<EventRow> waiting_rows() {
+    return {widget_row("14:30", "Nonfarm Payrolls", "High"),
+            widget_row("14:30", "Retail Sales", "Medium"), widget_row("15:00", "ECB Rate", "High")};
+}
+
+class WindowAlerts : public ::testing::Test {
+protected:
+    WindowAlerts() { window::prompts::clear_record(); }
+
+    std::filesystem::path preferences_file() const {
+        return app.settings_path.parent_path() / "preferences.ini";
+    }
+
+    // As a user writes them by hand.
+    void write_alert_preferences(const std::string& lines) {
+        write_text(preferences_file(), "[alerts]\n" + lines);
+    }
+
+    void start_recording() {
+        recorder = std::make_unique<NotificationService>(QDBusConnection::connectToBus(
+            QString::fromStdString(bus.address()), QString("recorder-%1").arg(++recorders)));
+    }
+
+    TidewellApp& open_at(sys_seconds now) {
+        pinned.emplace(local_seconds{now.time_since_epoch()});
+        window::write_fetch_cache(app.cache_path,
+                                  CachedFetch{{"FX Street", "Today", {}, {}}, now, rows});
+        return reopen_at(now);
+    }
+
+    TidewellApp& reopen_at(sys_seconds now) {
+        pinned.emplace(local_seconds{now.time_since_epoch()});
+        app.window.reset();
+        app.window = std::make_unique<TidewellApp>("", WindowSetup{app.service.endpoints(),
+                                                                   app.settings_path, std::nullopt,
+                                                                   std::nullopt, bus.address()});
+        return *app.window;
+    }
+
+    void tick_at(sys_seconds now) {
+        pinned.emplace(local_seconds{now.time_since_epoch()});
+        app.window->_on_clock_tick();
+    }
+
+    // The notifications the service got: at least `expected` of them, and any other sent so far
+    // (the bus delivers in a few milliseconds).
+    std::vector<std::string> notified(std::size_t expected) {
+        wait_until([&] { return recorder->received().size() >= expected; },
+                   std::chrono::seconds(5));
+        QTest::qWait(300);
+        std::vector<std::string> texts;
+        for (const ReceivedNotification& one : recorder->received()) {
+            texts.push_back(one.summary.toStdString() + " | " + one.body.toStdString());
+        }
+        return texts;
+    }
+
+    SessionBus bus;
+    static inline int recorders = 0;
+    std::unique_ptr<NotificationService> recorder;
+    std::optional<base::clock::ScopedFixedTime> pinned;
+    Restartable app;
+    std::vector<EventRow> rows = waiting_rows();
+};
+
+TEST_F(WindowAlerts, AWatchedReleaseAlertsOnceAtItsLeadAndAnUnwatchedOneNever) {
+    start_recording();
+    write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\nlead_minutes=15\n");
+    open_at(utc(18, 0));
+    tick_at(utc(18, 14, 59));
+    EXPECT_TRUE(notified(0).empty());
+    tick_at(utc(18, 15));
+    tick_at(utc(18, 15, 30));
+    tick_at(utc(18, 45)); // the ECB's lead: not watched
+    EXPECT_EQ(notified(1), (std::vector<std::string>{
+                               "USD Nonfarm Payrolls in 15 min | Consensus 151K, previous 160K. "
+                               "High impact."}));
+    EXPECT_EQ(recorder->received().at(0).app_name.toStdString(), "Tidewell");
+}
+
+TEST_F(WindowAlerts, TheHighRuleAlertsForHighReleasesOnly) {
+    start_recording();
+    write_alert_preferences("high_impact=true\n");
+    open_at(utc(18, 0));
+    tick_at(utc(18, 25));
+    tick_at(utc(18, 55));
+    EXPECT_EQ(notified(2), (std::vector<std::string>{
+                               "USD Nonfarm Payrolls in 5 min | Consensus 151K, previous 160K. "
+                               "High impact.",
+                               "USD ECB Rate in 5 min | Consensus 151K, previous 160K. High "
+                               "impact."}));
+}
+
+TEST_F(WindowAlerts, ALateAlertComesWithinTwoMinutesAndNeverLater) {
+    struct Case {
+        const char* name;
+        sys_seconds now;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"two minutes late",
+         utc(18, 27),
+         {"USD Nonfarm Payrolls in 3 min | Consensus 151K, previous 160K. High impact."}},
+        {"a second more", utc(18, 27, 1), {}},
+    };
+    start_recording();
+    write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(app.settings_path.parent_path() / "shown_alerts.json");
+        const std::size_t before = recorder->received().size();
+        // The machine wakes up late, with the app open since before the lead.
+        open_at(utc(18, 0));
+        tick_at(c.now);
+        std::vector<std::string> all = notified(before + c.shown.size());
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                  c.shown);
+    }
+}
+
+TEST_F(WindowAlerts, ARestartAlertsNothingTwice) {
+    start_recording();
+    write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\n");
+    open_at(utc(18, 0));
+    tick_at(utc(18, 25));
+    ASSERT_EQ(notified(1).size(), 1u);
+    reopen_at(utc(18, 26));
+    tick_at(utc(18, 26));
+    EXPECT_EQ(notified(1).size(), 1u);
+}
+
+TEST_F(WindowAlerts, TheActualAFetchBringsAlertsOnce) {
+    start_recording();
+    write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\n");
+    TidewellApp& window = open_at(utc(18, 31));
+    app.service.set_widget_page(widget_rows()); // Nonfarm Payrolls with its actual, 151K
+    app.fetch_and_wait();
+    app.fetch_and_wait();
+    EXPECT_EQ(notified(1),
+              (std::vector<std::string>{"USD Nonfarm Payrolls | 151K, consensus 160K"}));
+    EXPECT_FALSE(window.alert_banner->isVisible());
+}
+
+TEST_F(WindowAlerts, WithoutANotificationServiceTheWindowShowsItsAlerts) {
+    write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\n");
+    TidewellApp& window = open_at(utc(18, 0));
+    window.show();
+    EXPECT_NE(status_text(window).find("No desktop notification service was found; alerts will "
+                                       "show inside the window only."),
+              std::string::npos)
+        << status_text(window);
+    EXPECT_FALSE(window.alert_banner->isVisible());
+    tick_at(utc(18, 25));
+    ASSERT_TRUE(window.alert_banner->isVisible());
+    EXPECT_EQ(window.alert_banner->text->text().toStdString(),
+              "USD Nonfarm Payrolls in 5 min \u2014 Consensus 151K, previous 160K. High impact.");
+    window.alert_banner->dismiss_button->click();
+    EXPECT_FALSE(window.alert_banner->isVisible());
+}
+
+TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
+    TidewellApp& window = open_at(utc(18, 0));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const int payrolls = 0;
+    ASSERT_EQ(app.events().at(payrolls), "Nonfarm Payrolls");
+    const QModelIndex event_cell =
+        window.tree->model()->index(payrolls, window::table_column("Event"));
+    EXPECT_FALSE(event_cell.data(Qt::DecorationRole).isValid());
+
+    // The first watch offers the automatic refresh that brings actual values; yes switches it.
+    window::prompts::set_next_question_answer(true);
+    window.tree->setFocus(Qt::OtherFocusReason);
+    window.tree->setCurrentIndex(event_cell);
+    QTest::keyClick(window.tree, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(event_cell.data(Qt::DecorationRole).isValid());
+    EXPECT_EQ(window._refresh.get(), "At releases");
+    ASSERT_EQ(window::prompts::shown_messages().size(), 1u);
+    EXPECT_EQ(window::read_alert_preferences(window::Preferences(preferences_file()))
+                  .alerts.rules.watched,
+              (std::vector<std::string>{"FX Street|USD|Nonfarm Payrolls"}));
+
+    const QPoint at = window.tree->visualRect(event_cell).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(window.tree->viewport(), &event);
+    ASSERT_TRUE(window.row_menu);
+    const QList<QAction*> actions = window.row_menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[1]->text().toStdString(), "Alert me");
+    EXPECT_TRUE(actions[1]->isChecked());
+    actions[1]->trigger();
+    EXPECT_FALSE(event_cell.data(Qt::DecorationRole).isValid());
+    EXPECT_TRUE(window::read_alert_preferences(window::Preferences(preferences_file()))
+                    .alerts.rules.watched.empty());
+    // Offered once only.
+    QTest::keyClick(window.tree, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(window::prompts::shown_messages().size(), 1u);
+}
+
+TEST(AlertPreferences, ReadBackAsWrittenAndOddValuesGiveTheirDefaults) {
+    TempFolder folder;
+    const window::Preferences preferences(folder.path() / "preferences.ini");
+    window::AlertPreferences chosen;
+    chosen.rules.high_impact = true;
+    chosen.rules.currencies = {"USD", "EUR"};
+    chosen.rules.lead_minutes = 30;
+    chosen.rules.watched = {"Forex Factory|id|6171", "FX Street|USD|Fed Chair, Governor Speak"};
+    chosen.keep_in_tray = true;
+    ASSERT_EQ(window::write_alert_preferences(preferences, chosen), std::nullopt);
+    EXPECT_EQ(window::read_alert_preferences(preferences).alerts, chosen);
+
+    write_text(folder.path() / "preferences.ini",
+               "[alerts]\nhigh_impact=yes\nlead_minutes=7\nwatched=FX Street|USD|A, FX "
+               "Street|EUR|B\n");
+    const window::AlertPreferencesRead read = window::read_alert_preferences(preferences);
+    EXPECT_FALSE(read.alerts.rules.high_impact);
+    EXPECT_EQ(read.alerts.rules.lead_minutes, 5);
+    EXPECT_EQ(read.alerts.rules.watched,
+              (std::vector<std::string>{"FX Street|USD|A", "FX Street|EUR|B"}));
+    ASSERT_TRUE(read.warning);
+    EXPECT_NE(read.warning->find("alerts/high_impact, alerts/lead_minutes"), std::string::npos)
+        << *read.warning;
+}
+
+} // namespace
+} // namespace tidewell::test

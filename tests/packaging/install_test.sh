@@ -3,12 +3,13 @@
 # their places, the desktop entry and metainfo through their validators, the programs finding
 # their libraries from the prefix, and the key file in the user's configuration folder.
 #
-#   install_test.sh BUILD_DIR APP_ID WITH_WINDOW(ON|OFF)
+#   install_test.sh BUILD_DIR APP_ID WITH_WINDOW(ON|OFF) SETTINGS_PROBE
 set -euo pipefail
 
 build=$1
 app_id=$2
 with_window=$3
+probe=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -107,6 +108,28 @@ printf '{"api_key": 7}\n' > "$config/Tidewell/settings.json"
 out=$(reason "$cli" HOME="$home" XDG_CONFIG_HOME="$config")
 [[ $out == *"Invalid API key value in $config/Tidewell/settings.json"* ]] ||
     fail "installed: the key file in the configuration folder was not read: $out"
+
+# The app's own save goes to the configuration folder too, made owner-only, the file mode 600.
+cp "$probe" "$prefix/bin/"
+probe_run() { # KEY, then environment assignments
+    local key=$1
+    shift
+    env -u XDG_CONFIG_HOME "$@" "$prefix/bin/$(basename "$probe")" "$key" 2>&1 || true
+}
+expect_saved() { # FOLDER KEY OUTPUT
+    local file=$1/settings.json
+    [ "$3" = "$(printf '%s\n%s\n%s' "$file" "$1" "$2")" ] ||
+        fail "installed save: expected $file, the place $1 and the key $2, got: $3"
+    [ "$(stat -c %a "$file" 2> /dev/null)" = 600 ] || fail "$file is not mode 600"
+}
+saved_home=$work/saved-home
+mkdir -p "$saved_home"
+expect_saved "$saved_home/.config/Tidewell" key-1 "$(probe_run key-1 HOME="$saved_home")"
+[ "$(stat -c %a "$saved_home/.config")" = 700 ] || fail "$saved_home/.config is not mode 700"
+expect_saved "$work/saved-config/Tidewell" key-2 \
+    "$(probe_run key-2 HOME="$saved_home" XDG_CONFIG_HOME="$work/saved-config")"
+[ ! -e "$prefix/bin/settings.json" ] && [ ! -e "$prefix/lib/tidewell/settings.json" ] ||
+    fail "a key file was written into the prefix"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2

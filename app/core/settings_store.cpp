@@ -71,7 +71,7 @@ nlohmann::json parse_settings(const std::string& content, const fs::path& file) 
 
 void anchor() {}
 
-bool is_absolute_setting(const char* value) {
+bool names_absolute_folder(const char* value) {
     return value != nullptr && fs::path(value).is_absolute();
 }
 
@@ -80,7 +80,7 @@ fs::path home_folder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         return home;
     }
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
@@ -152,7 +152,7 @@ bool runs_installed(const fs::path& executable) {
 fs::path user_settings_folder() {
     const char* config_home = std::getenv("XDG_CONFIG_HOME");
     const fs::path base =
-        is_absolute_setting(config_home) ? fs::path(config_home) : home_folder() / ".config";
+        names_absolute_folder(config_home) ? fs::path(config_home) : home_folder() / ".config";
     return base / "Tidewell";
 }
 

@@ -29,6 +29,8 @@ void start_toolkit() {
     application() = std::make_unique<QApplication>(argc, argv);
     // Names the data folder that keeps the last fetch.
     QApplication::setApplicationName("Tidewell");
+    // Lets the desktop match the window with the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName("io.github.tidewell.Tidewell");
 }
 
 void stop_toolkit() {

@@ -238,8 +238,9 @@ Options (also written --name=value):
                       stands for its Windows zone (Asia/Kolkata: "India Standard Time")
   --output FILE       write to FILE instead of standard output
   --settings FILE     read the API key from FILE, a settings file {"api_key": "..."};
-                      by default the app's own settings.json. The key is never given on the
-                      command line.
+                      by default the app's own settings.json: beside the program in a build
+                      folder, in $XDG_CONFIG_HOME/Tidewell (by default ~/.config/Tidewell)
+                      when installed. The key is never given on the command line.
   --scraper-url URL   base address of the scraping service (default: the one built in)
   --calendar-url URL  base address of the Forex Factory calendar (default: the one built in)
   --widget-url URL    base address of the FX Street widget (default: the one built in)

@@ -1,5 +1,6 @@
-// The tidewell program: loads libapp from its own folder, starts the toolkit inside the load
-// step, and hands what that wrote to a missing error stream to the application's main.
+// The tidewell program: loads libapp from its own folder (or, installed, from lib/tidewell),
+// starts the toolkit inside the load step, and hands what that wrote to a missing error
+// stream to the application's main.
 #include "app/core/core_dumps.hpp"
 #include "base/unique_fd.hpp"
 #include "launcher/font_warning.hpp"
@@ -30,6 +31,18 @@ std::filesystem::path own_folder() {
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path(".") : executable.parent_path();
+}
+
+// libapp beside the program (a build folder), else in ../lib/tidewell (an installed prefix).
+std::filesystem::path app_library() {
+    const auto folder = own_folder();
+    const auto beside = folder / "libapp.so";
+    std::error_code error;
+    if (std::filesystem::exists(beside, error)) {
+        return beside;
+    }
+    const auto installed = folder.parent_path() / "lib" / "tidewell" / "libapp.so";
+    return std::filesystem::exists(installed, error) ? installed : beside;
 }
 
 bool has_error_stream() {
@@ -97,7 +110,7 @@ LoadedApp _load_app() {
     if (!has_error_stream()) {
         capture.emplace();
     }
-    const std::string library_path = (own_folder() / "libapp.so").string();
+    const std::string library_path = app_library().string();
     void* library = ::dlopen(library_path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     std::string failure;
     if (library == nullptr) {

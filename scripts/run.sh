@@ -27,8 +27,6 @@ case "${1:-}" in
         ;;
 esac
 
-bash scripts/setup.sh
-
 build_dir=${TIDEWELL_BUILD_DIR:-build}
 sample_key=tidewell-sample-key
 substitute_port=${TIDEWELL_SUBSTITUTE_PORT:-47615}
@@ -48,8 +46,31 @@ if $check; then
     targets+=(tidewell-first-run-check)
 fi
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTIDEWELL_SCRAPER_URL="$scraper_url"
+# The package check and the configure step run again only when something they depend on
+# changed: this script, the package list, a CMake file, or the service address (also checked
+# in the cache, which another configure of the same folder may have changed).
+stamp_file="$build_dir/run-stamp"
+setup_stamp() {
+    {
+        echo "scraper_url=$scraper_url"
+        find . -path ./.git -prune -o -path "./$build_dir" -prune -o \
+            \( -name CMakeLists.txt -o -path ./cmake/\*.cmake \) -print | LC_ALL=C sort |
+            while read -r file; do
+                sha256sum "$file"
+            done
+        sha256sum scripts/setup.sh scripts/run.sh
+    } | sha256sum | cut -d' ' -f1
+}
+stamp=$(setup_stamp)
+if [ -f "$build_dir/build.ninja" ] && [ "$(cat "$stamp_file" 2> /dev/null)" = "$stamp" ] &&
+    grep -qxF "TIDEWELL_SCRAPER_URL:STRING=$scraper_url" "$build_dir/CMakeCache.txt"; then
+    echo "run: packages and configuration unchanged since the last run; building"
+else
+    bash scripts/setup.sh
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTIDEWELL_SCRAPER_URL="$scraper_url"
+    echo "$stamp" > "$stamp_file"
+fi
 cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
 
 app=("$build_dir/bin/tidewell")

@@ -6,9 +6,13 @@
 #include "base/error_text.hpp"
 #include "base/text/text.hpp"
 
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <nlohmann/json.hpp>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 #ifndef TIDEWELL_PACKAGED
 #define TIDEWELL_PACKAGED 0
@@ -67,11 +71,50 @@ nlohmann::json parse_settings(const std::string& content, const fs::path& file) 
 
 void anchor() {}
 
+bool names_absolute_folder(const char* value) {
+    return value != nullptr && fs::path(value).is_absolute();
+}
+
+// The home folder: $HOME, or the account's entry when the variable is unset or empty.
+fs::path home_folder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+        return found->pw_dir;
+    }
+    return "/";
+}
+
+// The running executable, symbolic links resolved; nothing when it cannot be found.
+std::optional<fs::path> running_executable(std::error_code& error) {
+    fs::path executable = fs::canonical("/proc/self/exe", error);
+    if (error) {
+        return std::nullopt;
+    }
+    return executable;
+}
+
+// The folder for the key file of an installed copy; nothing for a packaged build or a
+// program run from its build folder.
+std::optional<fs::path> installed_settings_folder(const std::optional<fs::path>& executable) {
+    if (TIDEWELL_PACKAGED != 0 || !executable || !runs_installed(*executable)) {
+        return std::nullopt;
+    }
+    return user_settings_folder();
+}
+
 } // namespace
 
-fs::path settings_path_for(bool packaged, const fs::path& executable, const fs::path& app_dir) {
+fs::path settings_path_for(bool packaged, const fs::path& executable, const fs::path& app_dir,
+                           const std::optional<fs::path>& installed_folder) {
     if (!packaged) {
-        return app_dir / settings_file_name;
+        return (installed_folder ? *installed_folder : app_dir) / settings_file_name;
     }
     const fs::path folder = executable.parent_path();
     const fs::path parent = folder.parent_path();
@@ -99,17 +142,37 @@ const fs::path& APP_DIR() {
     return folder;
 }
 
+bool runs_installed(const fs::path& executable) {
+    std::error_code error;
+    const fs::path marker =
+        executable.parent_path().parent_path() / "lib" / "tidewell" / INSTALLED_MARKER;
+    return fs::is_regular_file(marker, error);
+}
+
+fs::path user_settings_folder() {
+    const char* config_home = std::getenv("XDG_CONFIG_HOME");
+    const fs::path base =
+        names_absolute_folder(config_home) ? fs::path(config_home) : home_folder() / ".config";
+    return base / "Tidewell";
+}
+
+std::string settings_place_text() {
+    std::error_code error;
+    if (auto folder = installed_settings_folder(running_executable(error))) {
+        return folder->string();
+    }
+    return "the app folder";
+}
+
 fs::path _settings_path() {
     const bool packaged = TIDEWELL_PACKAGED != 0;
-    fs::path executable;
-    if (packaged) {
-        std::error_code error;
-        executable = fs::canonical("/proc/self/exe", error);
-        if (error) {
-            throw SettingsIoError("Cannot locate the running executable: " + error.message());
-        }
+    std::error_code error;
+    const std::optional<fs::path> executable = running_executable(error);
+    if (packaged && !executable) {
+        throw SettingsIoError("Cannot locate the running executable: " + error.message());
     }
-    return settings_path_for(packaged, executable, APP_DIR());
+    return settings_path_for(packaged, executable.value_or(fs::path()), APP_DIR(),
+                             installed_settings_folder(executable));
 }
 
 std::string _load_api_key(const std::optional<fs::path>& path) {

@@ -19,13 +19,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where "settings.json" lives for this build.
+// The file the install step leaves in <prefix>/lib/tidewell, beside the libraries, so that a
+// program in <prefix>/bin knows it runs from an installed copy.
+inline constexpr const char* INSTALLED_MARKER = "installed";
+
+// Where "settings.json" lives for this build and this run.
 std::filesystem::path _settings_path();
 
 // The location rule as a pure function: for a packaged build, beside the executable (or
-// beside a macOS bundle); otherwise in `app_dir`.
-std::filesystem::path settings_path_for(bool packaged, const std::filesystem::path& executable,
-                                        const std::filesystem::path& app_dir);
+// beside a macOS bundle); for a program run from an installed copy, in `installed_folder`;
+// otherwise in `app_dir`.
+std::filesystem::path
+settings_path_for(bool packaged, const std::filesystem::path& executable,
+                  const std::filesystem::path& app_dir,
+                  const std::optional<std::filesystem::path>& installed_folder = std::nullopt);
+
+// Whether `executable` sits in the bin folder of an installed prefix (INSTALLED_MARKER in
+// ../lib/tidewell). A build folder has no marker, however it is laid out or whoever owns it.
+bool runs_installed(const std::filesystem::path& executable);
+
+// The user's own folder for the key file: "Tidewell" in $XDG_CONFIG_HOME when that names an
+// absolute folder, else in $HOME/.config.
+std::filesystem::path user_settings_folder();
+
+// How the start-up message names the place of the default key file: "the app folder", or
+// the user's folder when the program runs from an installed copy.
+std::string settings_place_text();
 
 // The saved key, trimmed; empty when there is no file.
 std::string _load_api_key(const std::optional<std::filesystem::path>& path = std::nullopt);

@@ -122,9 +122,13 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     if (!_api_key.empty()) {
         api_key_entry->insert(QString::fromStdString(_api_key));
         _activate_api_key(_api_key);
-        api_key_status->setText("Saved API key loaded from the app folder.");
+        // Only the default key file moves to the user's folder in an installed copy.
+        const QString loaded = QString::fromStdString(
+            "Saved API key loaded from " +
+            (setup_.settings_path ? std::string("the app folder") : settings_place_text()) + ".");
+        api_key_status->setText(loaded);
         set_text_colour(api_key_status, window::SUCCESS_COLOUR);
-        status_label->setText("Saved API key loaded from the app folder.");
+        status_label->setText(loaded);
     }
     _show_cached_fetch(startup_messages);
     _build_alerts(startup_messages);

@@ -2,11 +2,13 @@
 #include "support/killed_writer.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -130,21 +132,102 @@ TEST(SettingsPathFor, LocationRule) {
     struct Case {
         bool packaged;
         fs::path executable;
+        std::optional<fs::path> installed_folder;
         fs::path expected;
     };
     const fs::path app_dir = "/opt/tidewell/lib";
+    const fs::path user = "/home/me/.config/Tidewell";
     const std::vector<Case> cases = {
-        {false, "/usr/bin/tidewell", "/opt/tidewell/lib/settings.json"},
-        {false, "/Apps/Tidewell.app/Contents/MacOS/Tidewell", "/opt/tidewell/lib/settings.json"},
-        {true, "/opt/tidewell/bin/tidewell", "/opt/tidewell/bin/settings.json"},
-        {true, "/Applications/Tidewell.app/Contents/MacOS/Tidewell", "/Applications/settings.json"},
-        {true, "/Users/me/Tidewell.app/Contents/MacOS/Tidewell", "/Users/me/settings.json"},
-        {true, "/srv/MacOS/tidewell", "/srv/MacOS/settings.json"},
-        {true, "/srv/Contents/bin/tidewell", "/srv/Contents/bin/settings.json"},
+        {false, "/usr/bin/tidewell", std::nullopt, "/opt/tidewell/lib/settings.json"},
+        {false, "/Apps/Tidewell.app/Contents/MacOS/Tidewell", std::nullopt,
+         "/opt/tidewell/lib/settings.json"},
+        {false, "/usr/bin/tidewell", user, "/home/me/.config/Tidewell/settings.json"},
+        {true, "/opt/tidewell/bin/tidewell", std::nullopt, "/opt/tidewell/bin/settings.json"},
+        {true, "/opt/tidewell/bin/tidewell", user, "/opt/tidewell/bin/settings.json"},
+        {true, "/Applications/Tidewell.app/Contents/MacOS/Tidewell", std::nullopt,
+         "/Applications/settings.json"},
+        {true, "/Users/me/Tidewell.app/Contents/MacOS/Tidewell", std::nullopt,
+         "/Users/me/settings.json"},
+        {true, "/srv/MacOS/tidewell", std::nullopt, "/srv/MacOS/settings.json"},
+        {true, "/srv/Contents/bin/tidewell", std::nullopt, "/srv/Contents/bin/settings.json"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(settings_path_for(c.packaged, c.executable, app_dir), c.expected)
-            << c.executable << (c.packaged ? " packaged" : " development");
+        EXPECT_EQ(settings_path_for(c.packaged, c.executable, app_dir, c.installed_folder),
+                  c.expected)
+            << c.executable << (c.packaged ? " packaged" : " development")
+            << (c.installed_folder ? " installed" : "");
+    }
+}
+
+TEST(RunsInstalled, MarkerBesideTheLibrariesOfThePrefix) {
+    enum class Marker { none, file, folder };
+    struct Case {
+        const char* name;
+        Marker marker;
+        fs::path executable; // relative to the prefix
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"installed", Marker::file, "bin/tidewell-cli", true},
+        {"build folder", Marker::none, "bin/tidewell-cli", false},
+        {"marker is a folder", Marker::folder, "bin/tidewell-cli", false},
+        {"program beside the libraries", Marker::file, "lib/tidewell/tidewell", false},
+    };
+    for (const auto& c : cases) {
+        TempFolder prefix;
+        const fs::path libraries = prefix.path() / "lib" / "tidewell";
+        fs::create_directories(libraries);
+        fs::create_directories(prefix.path() / "bin");
+        if (c.marker == Marker::file) {
+            std::ofstream(libraries / INSTALLED_MARKER) << "";
+        } else if (c.marker == Marker::folder) {
+            fs::create_directory(libraries / INSTALLED_MARKER);
+        }
+        EXPECT_EQ(runs_installed(prefix.path() / c.executable), c.expected) << c.name;
+    }
+}
+
+// Sets an environment variable (or removes it, given nothing) for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value)
+        : name_(name) {
+        if (const char* before = std::getenv(name)) {
+            before_ = before;
+        }
+        set(value);
+    }
+    ~ScopedVariable() { set(before_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+TEST(UserSettingsFolder, ConfigHomeOrHome) {
+    struct Case {
+        std::optional<std::string> config_home;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {"/srv/conf", "/srv/conf/Tidewell"},
+        {std::nullopt, "/home/me/.config/Tidewell"},
+        {"", "/home/me/.config/Tidewell"},
+        {"relative/conf", "/home/me/.config/Tidewell"},
+    };
+    const ScopedVariable home("HOME", "/home/me");
+    for (const auto& c : cases) {
+        const ScopedVariable config_home("XDG_CONFIG_HOME", c.config_home);
+        EXPECT_EQ(user_settings_folder(), c.expected) << c.config_home.value_or("(unset)");
     }
 }
 
@@ -153,7 +236,9 @@ TEST(SettingsPath, DevelopmentBuildUsesTheLibraryFolder) {
     const fs::path program = fs::canonical("/proc/self/exe");
     EXPECT_EQ(APP_DIR(), program.parent_path());
     EXPECT_TRUE(fs::exists(APP_DIR() / "libapp.so"));
+    EXPECT_FALSE(runs_installed(program));
     EXPECT_EQ(_settings_path(), APP_DIR() / "settings.json");
+    EXPECT_EQ(settings_place_text(), "the app folder");
 }
 
 TEST(LoadApiKey, ContentsAndErrors) {

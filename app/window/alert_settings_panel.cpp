@@ -47,7 +47,7 @@ QString codes_text(const std::vector<std::string>& codes) {
 
 void TidewellApp::_build_alert_settings() {
     auto* panel = window::rounded_panel(settings_panels->parentWidget(), "alerts_panel");
-    panel->setFixedWidth(520);
+    panel->setFixedWidth(window::SETTINGS_PANEL_WIDTH);
     settings_panels->addWidget(panel);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(24, 16, 24, 16);

@@ -10,6 +10,9 @@ class QWidget;
 
 namespace tidewell::window {
 
+// The width of every panel of the Settings page.
+inline constexpr int SETTINGS_PANEL_WIDTH = 520;
+
 // Adds `child` to a vertical or horizontal box with empty space around it, the way a grid
 // cell with padding places it; `alignment` 0 fills the width.
 void add_padded(QBoxLayout* layout, QWidget* child, QMargins space, Qt::Alignment alignment = {},

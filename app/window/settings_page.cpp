@@ -3,20 +3,65 @@
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
-#include "orrery/forex_factory.hpp"
 #include "base/text/text.hpp"
+#include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tidewell {
+namespace {
+
+// Where the key is saved, as the page says it: an installed copy keeps it in the user's
+// configuration folder.
+std::string key_place(const WindowSetup& setup) {
+    if (!setup.settings_path) {
+        if (const std::string place = settings_place_text(); place != "the app folder") {
+            return "in " + place;
+        }
+    }
+    return "beside the app";
+}
+
+// Keeps the scrolled column of panels as tall as its text needs at its width, wrapped lines
+// included: the view scrolls instead of squeezing a panel.
+class FollowViewport : public QObject {
+public:
+    FollowViewport(QWidget* view, QWidget* content)
+        : QObject(view)
+        , view_(view)
+        , content_(content) {
+        view->installEventFilter(this);
+        content->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((watched == view_ && event->type() == QEvent::Resize) ||
+            (watched == content_ && event->type() == QEvent::LayoutRequest)) {
+            const int width = window::SETTINGS_PANEL_WIDTH;
+            content_->resize(width, std::max(content_->minimumSizeHint().height(),
+                                             content_->heightForWidth(width)));
+        }
+        return false;
+    }
+
+private:
+    QWidget* view_;
+    QWidget* content_;
+};
+
+} // namespace
 
 void TidewellApp::_build_settings() {
     using window::add_padded;
@@ -24,14 +69,24 @@ void TidewellApp::_build_settings() {
     grid->setContentsMargins(32, 32, 32, 32);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
-    // The page's panels stand in one column at the top; the API panel comes first.
-    auto* panels = new QWidget(settings_tab);
+    // The page's panels stand in one column at the top; the API panel comes first. The column
+    // scrolls where the window is too low for all of them, so no panel is ever squeezed.
+    auto* scroll = new QScrollArea(settings_tab);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* panels = new QWidget(scroll);
+    panels->setAutoFillBackground(false);
     settings_panels = new QVBoxLayout(panels);
     settings_panels->setContentsMargins(0, 0, 0, 0);
     settings_panels->setSpacing(16);
-    grid->addWidget(panels, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    scroll->setWidget(panels);
+    new FollowViewport(scroll->viewport(), panels);
+    grid->addWidget(scroll, 0, 0);
     auto* panel = window::rounded_panel(panels, "settings_panel");
-    panel->setFixedWidth(520);
+    panel->setFixedWidth(window::SETTINGS_PANEL_WIDTH);
     settings_panels->addWidget(panel);
 
     auto* column = new QVBoxLayout(panel);
@@ -45,7 +100,7 @@ void TidewellApp::_build_settings() {
     auto* description = new QLabel(
         "Enter your Velloro API key to enable calendar requests and API tracking.", panel);
     description->setWordWrap(true);
-    description->setMaximumWidth(450);
+    description->setFixedWidth(450);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     add_padded(column, description, {24, 0, 24, 18});
 
@@ -76,12 +131,14 @@ void TidewellApp::_build_settings() {
     actions_row->addWidget(show_api_key_button, 0, Qt::AlignRight);
     add_padded(column, actions, {24, 0, 24, 0});
 
-    api_key_status = new QLabel(
-        "The key is saved beside the app and loaded automatically when the app starts.", panel);
+    api_key_status = new QLabel(QString::fromStdString("The key is saved " + key_place(setup_) +
+                                                       " and loaded automatically when the app "
+                                                       "starts."),
+                                panel);
     // Error texts carry file paths, which may hold anything.
     api_key_status->setTextFormat(Qt::PlainText);
     api_key_status->setWordWrap(true);
-    api_key_status->setMaximumWidth(450);
+    api_key_status->setFixedWidth(450);
     api_key_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     set_text_colour(api_key_status, window::GRAY70);
     add_padded(column, api_key_status, {24, 16, 24, 24});
@@ -114,9 +171,12 @@ void TidewellApp::_apply_api_key() {
         return;
     }
     _activate_api_key(api_key);
-    api_key_status->setText("API key applied to both event sources and saved beside the app.");
+    const std::string place = key_place(setup_);
+    api_key_status->setText(
+        QString::fromStdString("API key applied to both event sources and saved " + place + "."));
     set_text_colour(api_key_status, window::SUCCESS_COLOUR);
-    status_label->setText("API key applied and saved beside the app. Fetch events when ready.");
+    status_label->setText(QString::fromStdString("API key applied and saved " + place +
+                                                 ". Fetch events when ready."));
     tabs->setCurrentWidget(calendar_tab);
 }
 

@@ -19,7 +19,7 @@ namespace tidewell {
 
 void TidewellApp::_build_time_zone_choice() {
     auto* panel = window::rounded_panel(settings_panels->parentWidget(), "time_zone_panel");
-    panel->setFixedWidth(520);
+    panel->setFixedWidth(window::SETTINGS_PANEL_WIDTH);
     settings_panels->addWidget(panel);
 
     // One row, so that the page still fits a window of the smallest height.

@@ -40,7 +40,7 @@ const WidgetCurrencyChoice* currency_choice(std::string_view key) {
 
 void TidewellApp::_build_widget_choices() {
     auto* panel = window::rounded_panel(settings_panels->parentWidget(), "widget_panel");
-    panel->setFixedWidth(520);
+    panel->setFixedWidth(window::SETTINGS_PANEL_WIDTH);
     settings_panels->addWidget(panel);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(24, 16, 24, 16);

@@ -58,8 +58,10 @@ TEST(FetchCache, WrittenTextReadsBackWhole) {
     auto old_file = nlohmann::json::parse(encode_fetch_cache(cache));
     for (auto& row : old_file["rows"]) {
         EXPECT_EQ(row.erase("untimed"), row["event"] == "FOMC Member Speaks" ? 1u : 0u);
-        EXPECT_EQ(row.erase("indicator_id"),
-                  row["event"] == "Non-Farm Employment Change" ? 1u : 0u);
+        for (const char* member : {"indicator_id", "sources", "widget_actual"}) {
+            EXPECT_EQ(row.erase(member), row["event"] == "Non-Farm Employment Change" ? 1u : 0u)
+                << member;
+        }
     }
     CachedFetch expected = cache;
     expected.rows[2].untimed = false;

@@ -104,7 +104,7 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
         if (name == "--source") {
             if (!source_named(*value)) {
                 return UsageError{"unknown source \"" + *value +
-                                  "\" (use \"FX Street\" or \"Forex Factory\")"};
+                                  "\" (use \"FX Street\", \"Forex Factory\" or \"Both\")"};
             }
             options.source = *value;
             options.source_given = true;
@@ -212,7 +212,9 @@ Fetches economic-calendar events as the Tidewell window does, and writes them as
 Standard output holds only the data; messages go to standard error.
 
 Options (also written --name=value):
-  --source NAME       "FX Street" (the default) or "Forex Factory"
+  --source NAME       "FX Street" (the default), "Forex Factory" or "Both": both calendars
+                      for the same days, one row per event; a calendar that failed is
+                      named on standard error and the other's events are written
   --timeframe KEY     today (the default), week, month or specific
   --start DATE        first day of a specific window (needs --timeframe specific)
   --end DATE          last day of a specific window; the start day when left out.
@@ -222,7 +224,8 @@ Options (also written --name=value):
                       mark, header Date,Time,Event,Country,Currency,Consensus,Previous,Actual,
                       CRLF line ends); json: an array of objects with those eight keys, then
                       "Impact", "Outcome", "Published" (the value texts as published) and
-                      "Time zone" (the IANA zone of Date and Time, empty when unknown)
+                      "Time zone" (the IANA zone of Date and Time, empty when unknown), and
+                      with --source both "Sources" (the calendars that list the event)
   --impact LEVELS     keep only events of these impact levels, separated by commas: high,
                       medium, low, non-economic, none (events without a level); any case
   --currency CODES    keep only events in these currencies, separated by commas (USD,EUR)

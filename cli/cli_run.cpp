@@ -2,8 +2,10 @@
 
 #include "app/core/csv_export.hpp"
 #include "app/core/event_facets.hpp"
+#include "app/core/event_merge.hpp"
 #include "app/core/fetch_error.hpp"
 #include "app/core/fetch_events.hpp"
+#include "app/core/fetch_summary.hpp"
 #include "app/core/history_archive.hpp"
 #include "app/core/request_cost.hpp"
 #include "app/core/settings_store.hpp"
@@ -187,20 +189,37 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return exit_failed;
     }
 
+    const bool both = source_named(options.source) == Source::both;
     std::vector<EventRow> rows;
+    BothSources sides;
     try {
         const base::Endpoints endpoints = endpoints_for(options);
         quillon::Quillon widget_client(api_key, std::string(quillon::DEFAULT_TIMEZONE), endpoints);
         widget_client.all_currencies(options.all_currencies);
         widget_client.timezone(options.widget_time_zone);
-        const FetchContext context{api_key, nullptr, &widget_client, endpoints};
+        FetchContext context{api_key, nullptr, &widget_client, endpoints};
+        context.both = &sides;
         std::vector<EventRow> fetched = fetch_events(options.source, options.timeframe,
                                                      options.start_date, options.end_date, context);
         if (options.archive) {
-            const history::ArchiveReport report =
-                history::archive_fetch(history::default_history_file(), options.source, fetched);
-            if (report.warning) {
-                err << *report.warning << '\n';
+            const auto archive = [&](std::string_view source, const std::vector<EventRow>& kept) {
+                const history::ArchiveReport report =
+                    history::archive_fetch(history::default_history_file(), source, kept);
+                if (report.warning) {
+                    err << *report.warning << '\n';
+                }
+            };
+            // Each calendar's own rows go under its own name, not the merged ones.
+            if (!both) {
+                archive(options.source, fetched);
+            } else {
+                for (const auto& [source, kept] :
+                     {std::pair{SITE_SOURCE_NAME, &sides.site_rows},
+                      std::pair{WIDGET_SOURCE_NAME, &sides.widget_rows}}) {
+                    if (!sides.failure || sides.failure->source != source) {
+                        archive(source, *kept);
+                    }
+                }
             }
         }
         rows = rows_as_shown(fetched, options.time_zone);
@@ -213,11 +232,11 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     const std::string text =
-        options.format == OutputFormat::csv ? events_csv(rows) : events_json(rows);
+        options.format == OutputFormat::csv ? events_csv(rows) : events_json(rows, both);
     if (const auto failed = write_text(options, text, out, err)) {
         return *failed;
     }
-    err << "Loaded " << rows.size() << " events from " << options.source << ".\n";
+    err << loaded_text(rows.size(), options.source, sides.failure) << '\n';
     return exit_ok;
 }
 

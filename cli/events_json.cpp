@@ -2,7 +2,7 @@
 
 namespace tidewell::cli {
 
-nlohmann::ordered_json event_object(const EventRow& row) {
+nlohmann::ordered_json event_object(const EventRow& row, bool with_sources) {
     nlohmann::ordered_json object;
     for (const auto column : DISPLAY_COLUMNS) {
         object[std::string(column)] = *row.field(column);
@@ -13,6 +13,9 @@ nlohmann::ordered_json event_object(const EventRow& row) {
                            {"Previous", row.published_previous},
                            {"Actual", row.published_actual}};
     object["Time zone"] = row.time_zone;
+    if (with_sources) {
+        object["Sources"] = row.sources;
+    }
     return object;
 }
 
@@ -20,10 +23,10 @@ std::string json_text(const nlohmann::ordered_json& array) {
     return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-std::string events_json(const std::vector<EventRow>& rows) {
+std::string events_json(const std::vector<EventRow>& rows, bool with_sources) {
     auto array = nlohmann::ordered_json::array();
     for (const auto& row : rows) {
-        array.push_back(event_object(row));
+        array.push_back(event_object(row, with_sources));
     }
     return json_text(array);
 }

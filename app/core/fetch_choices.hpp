@@ -10,7 +10,7 @@
 // fetch_events and the command-line tool take.
 namespace tidewell {
 
-enum class Source { calendar_widget, calendar_site };
+enum class Source { calendar_widget, calendar_site, both };
 
 struct SourceChoice {
     std::string_view label; // the window's menu entry
@@ -20,9 +20,10 @@ struct SourceChoice {
 };
 
 // In the order of the window's menu.
-inline constexpr std::array<SourceChoice, 2> SOURCE_CHOICES = {{
+inline constexpr std::array<SourceChoice, 3> SOURCE_CHOICES = {{
     {"FX Street", "fx street", "quillon", Source::calendar_widget},
     {"Forex Factory", "forex factory", "orrery", Source::calendar_site},
+    {"Both", "both", "both", Source::both},
 }};
 
 struct TimeframeChoice {

@@ -4,6 +4,7 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_error.hpp"
 #include "app/core/normalize.hpp"
+#include "app/core/source_rows.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
@@ -74,9 +75,11 @@ std::vector<EventRow> fetch_site_month(const orrery::ForexFactory& client, int y
     return rows;
 }
 
-std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::string_view timeframe,
-                                          CalendarDate today, CalendarDate start, CalendarDate end,
-                                          const FetchContext& context) {
+} // namespace
+
+std::vector<EventRow> _fetch_site_rows(orrery::ForexFactory& client, std::string_view timeframe,
+                                       CalendarDate today, CalendarDate start, CalendarDate end,
+                                       const FetchContext& context) {
     if (timeframe == SPECIFIC_KEY) {
         const auto months = _months_between(start, end);
         return fetch_months(
@@ -99,8 +102,8 @@ std::vector<EventRow> fetch_calendar_site(orrery::ForexFactory& client, std::str
     return rows;
 }
 
-std::vector<EventRow> fetch_calendar_widget(quillon::Quillon& client, std::string_view timeframe,
-                                            CalendarDate start, CalendarDate end) {
+std::vector<EventRow> _fetch_widget_rows(quillon::Quillon& client, std::string_view timeframe,
+                                         CalendarDate start, CalendarDate end) {
     using quillon::compact_date;
     const std::vector<quillon::WidgetRecord> records =
         timeframe == "today"   ? client.today()
@@ -118,8 +121,6 @@ std::vector<EventRow> fetch_calendar_widget(quillon::Quillon& client, std::strin
     }
     return rows;
 }
-
-} // namespace
 
 std::vector<std::pair<int, int>> _months_between(CalendarDate start, CalendarDate end) {
     std::vector<std::pair<int, int>> months;
@@ -161,31 +162,42 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
     }
 
     const std::optional<Source> chosen = source_named(source);
-    std::vector<EventRow> rows;
-    if (chosen == Source::calendar_site) {
-        std::unique_ptr<orrery::ForexFactory> own_client;
+    if (!chosen) {
+        throw FetchError("Unknown event source: " + std::string(source));
+    }
+    // The context's clients, or ones made for this call.
+    std::unique_ptr<orrery::ForexFactory> own_site_client;
+    std::unique_ptr<quillon::Quillon> own_widget_client;
+    const auto site_client = [&]() -> orrery::ForexFactory& {
         orrery::ForexFactory* client = context.orrery_client;
         if (client == nullptr) {
-            own_client =
+            own_site_client =
                 std::make_unique<orrery::ForexFactory>(api_key, 0, true, context.endpoints);
-            client = own_client.get();
+            client = own_site_client.get();
         }
         client->api_key(api_key);
-        const orrery::scraper::AbortOn abort(context.stop);
-        rows = fetch_calendar_site(*client, timeframe, today, start, end, context);
-    } else if (chosen == Source::calendar_widget) {
-        std::unique_ptr<quillon::Quillon> own_client;
+        return *client;
+    };
+    const auto widget_client = [&]() -> quillon::Quillon& {
         quillon::Quillon* client = context.quillon_client;
         if (client == nullptr) {
-            own_client = std::make_unique<quillon::Quillon>(api_key, std::string(quillon::DEFAULT_TIMEZONE),
-                                                            context.endpoints);
-            client = own_client.get();
+            own_widget_client = std::make_unique<quillon::Quillon>(
+                api_key, std::string(quillon::DEFAULT_TIMEZONE), context.endpoints);
+            client = own_widget_client.get();
         }
         client->api_key(api_key);
+        return *client;
+    };
+
+    std::vector<EventRow> rows;
+    if (chosen == Source::calendar_site) {
         const orrery::scraper::AbortOn abort(context.stop);
-        rows = fetch_calendar_widget(*client, timeframe, start, end);
+        rows = _fetch_site_rows(site_client(), timeframe, today, start, end, context);
+    } else if (chosen == Source::calendar_widget) {
+        const orrery::scraper::AbortOn abort(context.stop);
+        rows = _fetch_widget_rows(widget_client(), timeframe, start, end);
     } else {
-        throw FetchError("Unknown event source: " + std::string(source));
+        rows = _fetch_both(site_client(), widget_client(), timeframe, today, start, end, context);
     }
 
     if (context.stop.stop_requested()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/both_sources.hpp"
 #include "app/core/calendar_date.hpp"
 #include "app/core/event_row.hpp"
 #include "app/core/parallel_months.hpp"
@@ -32,10 +33,14 @@ struct FetchContext {
     std::stop_token stop = {};
     // The calendar site's months of a "specific" window, as they come in.
     MonthProgress month_progress = {};
+    // Filled by a fetch from both calendars (the source "Both"): each calendar's own rows and
+    // the one that failed, if any. Left alone by other fetches.
+    BothSources* both = nullptr;
 };
 
-// Event rows for a source ("FX Street", "Forex Factory", ...) and a time-frame key ("today",
-// "week", "month", "specific"). Throws FetchError with the message to show.
+// Event rows for a source ("FX Street", "Forex Factory", "Both", ...) and a time-frame key
+// ("today", "week", "month", "specific"); "Both" gives one row per event of both calendars.
+// Throws FetchError with the message to show.
 std::vector<EventRow> fetch_events(std::string_view source, std::string_view timeframe,
                                    std::optional<CalendarDate> start_date,
                                    std::optional<CalendarDate> end_date,

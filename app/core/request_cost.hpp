@@ -15,8 +15,9 @@ inline constexpr std::size_t REQUESTS_WITHOUT_ASKING = 12;
 inline constexpr std::size_t CLI_REQUEST_LIMIT = 24;
 
 // How many scraping-service requests fetch_events sends for these arguments: one per calendar
-// month of the window for the calendar site's specific dates, one otherwise. Missing dates
-// default as in fetch_events (start today, end the start).
+// month of the window for the calendar site's specific dates, one otherwise; both calendars
+// ("Both") cost the site's requests and the widget's one. Missing dates default as in
+// fetch_events (start today, end the start).
 std::size_t service_requests(std::string_view source, std::string_view timeframe,
                              std::optional<CalendarDate> start_date,
                              std::optional<CalendarDate> end_date);

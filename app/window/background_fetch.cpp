@@ -2,6 +2,7 @@
 #include "app/core/date_parsing.hpp"
 #include "app/core/event_facets.hpp"
 #include "app/core/fetch_choices.hpp"
+#include "app/core/fetch_summary.hpp"
 #include "app/core/request_cost.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
@@ -9,6 +10,7 @@
 #include "app/window/fetch_controller.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/table_columns.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -18,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTableView>
 #include <utility>
 
 namespace tidewell {
@@ -90,7 +93,8 @@ void TidewellApp::_poll_fetch_result() {
 }
 
 void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
-                                std::optional<int> http_status) {
+                                std::optional<int> http_status,
+                                std::optional<SourceFailure> side_failure) {
     unlock_fetch_controls();
     const bool automatic = std::exchange(_automatic_fetch, false);
 
@@ -107,10 +111,9 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         set_text_colour(status_label, window::FAILURE_COLOUR);
         _take_rows({});
     } else {
-        const std::size_t count = rows.size();
-        status_label->setText(QString::fromStdString("Loaded " + std::to_string(count) +
-                                                     " events from " + _source.get() + "."));
-        set_text_colour(status_label, window::GRAY85);
+        status_label->setText(
+            QString::fromStdString(loaded_text(rows.size(), _source.get(), side_failure)));
+        set_text_colour(status_label, side_failure ? window::WARNING_COLOUR : window::GRAY85);
         _keep_fetch(rows);
         _check_alerts_after(rows);
         _take_rows(std::move(rows));
@@ -121,6 +124,10 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
 void TidewellApp::_take_rows(std::vector<EventRow> rows) {
     _rows.take(std::move(rows), _show_times_in);
     _rows_source = _fetch_view.source;
+    // "Sources" only says something for rows merged from both calendars.
+    tree->setColumnHidden(window::column_index(window::TableColumn::sources),
+                          !window::shows_sources(_rows.published()));
+    fit_columns();
     filter_panel->show_currencies(currencies_present(_rows.published()));
     present_rows();
     _plan_refresh();

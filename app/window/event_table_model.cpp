@@ -2,6 +2,7 @@
 
 #include "app/window/bell_icon.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/disagreement_mark.hpp"
 #include "app/window/impact_marker.hpp"
 
 #include <QBrush>
@@ -126,10 +127,16 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
         if (column == TableColumn::event && watched_ && watched_(row)) {
             return bell_icon();
         }
+        if (disagreement_tooltip(row, column)) {
+            return DISAGREEMENT_COLOUR;
+        }
         return {};
     case Qt::ToolTipRole: {
         if (marks_missing_time(row, column)) {
             return NO_TIME_TOOLTIP;
+        }
+        if (auto both_texts = disagreement_tooltip(row, column)) {
+            return *both_texts;
         }
         // A published text stands in for the value; the value itself is the tooltip.
         if (column_published(row, column)) {

@@ -21,6 +21,8 @@ namespace tidewell::window {
 // are any, with the value as tooltip; "better" and "worse" actual values get their colour.
 // The Time of a row its source gave no time for is dimmed and slanted, with a tooltip that
 // says so.
+// An Actual or Consensus cell of a merged row whose calendars disagree carries a marker (the
+// decoration colour) and both calendars' texts as tooltip; its text stays the calendar site's.
 class EventTableModel : public QAbstractTableModel {
     Q_OBJECT
 

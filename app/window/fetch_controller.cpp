@@ -1,5 +1,7 @@
 #include "app/window/fetch_controller.hpp"
 
+#include "app/core/event_merge.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_error.hpp"
 #include "app/core/history_archive.hpp"
 
@@ -34,15 +36,32 @@ void FetchController::start(FetchRequest request) {
             context.month_progress = [run](std::size_t done, std::size_t total) {
                 run->report(done, total);
             };
+            BothSources sides;
+            context.both = &sides;
             outcome.rows = fetch_events(request.source, request.timeframe, request.start,
                                         request.end, context);
+            outcome.side_failure = sides.failure;
             // Archived here, off the window's thread: another program's write may hold the
             // archive for a moment. A failure leaves the rows to be shown all the same.
             if (request.history_file && !context.stop.stop_requested()) {
-                const history::ArchiveReport report =
-                    history::archive_fetch(*request.history_file, request.source, outcome.rows);
-                if (report.warning) {
-                    qWarning("%s", report.warning->c_str());
+                const auto archive = [&](std::string_view source,
+                                         const std::vector<EventRow>& rows) {
+                    const history::ArchiveReport report =
+                        history::archive_fetch(*request.history_file, source, rows);
+                    if (report.warning) {
+                        qWarning("%s", report.warning->c_str());
+                    }
+                };
+                // Each calendar's own rows go under its own name, not the merged ones.
+                if (source_named(request.source) != Source::both) {
+                    archive(request.source, outcome.rows);
+                } else {
+                    if (!sides.failure || sides.failure->source != SITE_SOURCE_NAME) {
+                        archive(SITE_SOURCE_NAME, sides.site_rows);
+                    }
+                    if (!sides.failure || sides.failure->source != WIDGET_SOURCE_NAME) {
+                        archive(WIDGET_SOURCE_NAME, sides.widget_rows);
+                    }
                 }
             }
         } catch (const FetchError& failure) {
@@ -77,7 +96,8 @@ void FetchController::poll() {
     if (outcome->error) {
         emit failed(std::move(*outcome->error), outcome->http_status);
     } else {
-        emit rows(std::make_shared<std::vector<EventRow>>(std::move(outcome->rows)));
+        emit rows(std::make_shared<std::vector<EventRow>>(std::move(outcome->rows)),
+                  std::move(outcome->side_failure));
     }
 }
 

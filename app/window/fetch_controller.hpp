@@ -62,8 +62,10 @@ public:
 signals:
     // Months of a range done so far, of `total`; only said for ranges of two months or more.
     void progress(std::size_t done, std::size_t total);
-    // The fetch's rows, handed over whole: the one receiver takes them out.
-    void rows(std::shared_ptr<std::vector<tidewell::EventRow>> rows);
+    // The fetch's rows, handed over whole: the one receiver takes them out. `side_failure`: the
+    // calendar that failed in a fetch from both, if one did.
+    void rows(std::shared_ptr<std::vector<tidewell::EventRow>> rows,
+              std::optional<tidewell::SourceFailure> side_failure);
     // The failure's message, and the scraping service's answer status behind it, if any.
     void failed(std::string message, std::optional<int> http_status);
 

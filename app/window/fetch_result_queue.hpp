@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/both_sources.hpp"
 #include "app/core/event_row.hpp"
 
 #include <deque>
@@ -11,9 +12,11 @@
 namespace tidewell::window {
 
 // What one background fetch produced: its rows, or the failure's message (rows then empty)
-// with the scraping service's answer status when the failure was such an answer.
+// with the scraping service's answer status when the failure was such an answer. A fetch from
+// both calendars that got rows from one of them only names the other in `side_failure`.
 struct FetchOutcome {
     std::vector<EventRow> rows;
+    std::optional<SourceFailure> side_failure;
     std::optional<std::string> error;
     std::optional<int> http_status;
 };

@@ -1,5 +1,7 @@
 // "History" for a row of the table: Enter, a double click or the row's context menu open the
 // pane with the releases of the row's indicator from the history archive.
+#include "app/core/event_merge.hpp"
+#include "app/core/fetch_choices.hpp"
 #include "app/core/history_archive.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/event_table_model.hpp"
@@ -64,6 +66,15 @@ private:
     std::function<void(int)> open_;
 };
 
+// The source a row is archived under. Rows from both calendars are archived as each calendar
+// gave them; a merged row holds the calendar site's texts and id.
+std::string archived_source(const std::string& fetched_source, const EventRow& row) {
+    if (source_named(fetched_source) != Source::both) {
+        return fetched_source;
+    }
+    return std::string(row.sources == WIDGET_SOURCE_NAME ? WIDGET_SOURCE_NAME : SITE_SOURCE_NAME);
+}
+
 struct IndicatorHistory {
     history::Indicator indicator;
     std::vector<history::ArchivedRelease> releases; // newest first
@@ -121,7 +132,7 @@ void TidewellApp::_show_history(int table_row) {
         return;
     }
     const EventRow row = _rows.published().at(order[static_cast<std::size_t>(table_row)]);
-    const std::string source = _fetch_view.source;
+    const std::string source = archived_source(_fetch_view.source, row);
     const std::filesystem::path file = window::history_file(setup_);
     QString title = indicator_title(row.event, row.currency, source);
     std::vector<history::ArchivedRelease> releases;

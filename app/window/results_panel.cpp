@@ -106,6 +106,7 @@ void TidewellApp::_build_results() {
     for (std::size_t i = 0; i < window::COLUMN_WIDTHS.size(); ++i) {
         header->resizeSection(static_cast<int>(i), window::COLUMN_WIDTHS[i]);
     }
+    tree->setColumnHidden(window::column_index(window::TableColumn::sources), true);
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         if (const auto clicked = window::column_at(section)) {
             _sort_by(window::column_title(*clicked));

@@ -38,6 +38,8 @@ const std::string* column_value(const EventRow& row, TableColumn column) {
         return &row.previous;
     case TableColumn::actual:
         return &row.actual;
+    case TableColumn::sources:
+        return &row.sources;
     }
     return nullptr;
 }
@@ -61,11 +63,12 @@ std::string_view column_shown(const EventRow& row, TableColumn column) {
     return value == nullptr ? std::string_view() : std::string_view(*value);
 }
 
-std::array<int, TABLE_COLUMN_COUNT> column_widths(int available) {
+std::array<int, TABLE_COLUMN_COUNT> column_widths(int available, bool sources_shown) {
     std::array<int, TABLE_COLUMN_COUNT> widths = COLUMN_WIDTHS;
     const int stretching =
         static_cast<int>(std::count(COLUMN_STRETCHES.begin(), COLUMN_STRETCHES.end(), true));
-    int difference = available - std::accumulate(widths.begin(), widths.end(), 0);
+    const int hidden = sources_shown ? 0 : widths[static_cast<std::size_t>(TableColumn::sources)];
+    int difference = available - (std::accumulate(widths.begin(), widths.end(), 0) - hidden);
     // Hand out the difference one share at a time so that a column that reaches its minimum
     // leaves the rest of the shrinking to the other one.
     int open = stretching;
@@ -86,6 +89,10 @@ std::array<int, TABLE_COLUMN_COUNT> column_widths(int available) {
         }
     }
     return widths;
+}
+
+bool shows_sources(const std::vector<EventRow>& rows) {
+    return std::ranges::any_of(rows, [](const EventRow& row) { return !row.sources.empty(); });
 }
 
 } // namespace tidewell::window

@@ -7,11 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tidewell::window {
 
 // The table's columns, in their order: the display columns with the narrow "Impact" marker
-// column before "Event".
+// column before "Event", then "Sources", shown only for rows merged from both calendars.
 enum class TableColumn {
     date,
     time,
@@ -21,23 +22,25 @@ enum class TableColumn {
     currency,
     consensus,
     previous,
-    actual
+    actual,
+    sources
 };
 
-inline constexpr std::size_t TABLE_COLUMN_COUNT = 9;
+inline constexpr std::size_t TABLE_COLUMN_COUNT = 10;
 
 // The columns' titles, in the same order.
 inline constexpr std::array<std::string_view, TABLE_COLUMN_COUNT> TABLE_COLUMNS = {
-    "Date", "Time", "Impact", "Event", "Country", "Currency", "Consensus", "Previous", "Actual"};
+    "Date",     "Time",      "Impact",   "Event",  "Country",
+    "Currency", "Consensus", "Previous", "Actual", "Sources"};
 
 inline constexpr int COLUMN_MIN_WIDTH = 60;
-// Their sum is about the table's visible width at the window's first size (1180 pixels), so
-// "Country" then shows names such as "United Kingdom" whole.
+// Their sum without "Sources" is about the table's visible width at the window's first size
+// (1180 pixels), so "Country" then shows names such as "United Kingdom" whole.
 inline constexpr std::array<int, TABLE_COLUMN_COUNT> COLUMN_WIDTHS = {90, 72, 70, 159, 134,
-                                                                      70, 84, 76, 70};
+                                                                      70, 84, 76, 70,  170};
 // Only "Event" and "Country" share width beyond the sum of the widths (or give it up first).
 inline constexpr std::array<bool, TABLE_COLUMN_COUNT> COLUMN_STRETCHES = {
-    false, false, false, true, true, false, false, false, false};
+    false, false, false, true, true, false, false, false, false, false};
 
 // The section of the table a column is shown in.
 constexpr int column_index(TableColumn column) {
@@ -73,7 +76,10 @@ std::string_view column_shown(const EventRow& row, TableColumn column);
 
 // The column widths for a table whose visible width is `available` pixels: the stretching
 // columns share any extra width evenly, and when the table is narrower they shrink evenly,
-// never below the minimum width.
-std::array<int, TABLE_COLUMN_COUNT> column_widths(int available);
+// never below the minimum width. A hidden "Sources" column takes no room.
+std::array<int, TABLE_COLUMN_COUNT> column_widths(int available, bool sources_shown = false);
+
+// Whether the table shows "Sources": the rows were merged from both calendars.
+bool shows_sources(const std::vector<EventRow>& rows);
 
 } // namespace tidewell::window

@@ -78,8 +78,10 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     connect(fetcher_, &window::FetchController::progress, this,
             [this](std::size_t done, std::size_t total) { show_fetch_progress(done, total); });
     connect(fetcher_, &window::FetchController::rows, this,
-            [this](const std::shared_ptr<std::vector<EventRow>>& rows) {
-                _finish_fetch(std::move(*rows), std::nullopt);
+            [this](const std::shared_ptr<std::vector<EventRow>>& rows,
+                   std::optional<SourceFailure> side_failure) {
+                _finish_fetch(std::move(*rows), std::nullopt, std::nullopt,
+                              std::move(side_failure));
             });
     connect(fetcher_, &window::FetchController::failed, this,
             [this](const std::string& message, std::optional<int> http_status) {
@@ -216,7 +218,9 @@ bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TidewellApp::fit_columns() {
-    const auto widths = window::column_widths(tree->viewport()->width());
+    const auto widths = window::column_widths(
+        tree->viewport()->width(),
+        !tree->isColumnHidden(window::column_index(window::TableColumn::sources)));
     fitting_columns_ = true;
     for (std::size_t column = 0; column < widths.size(); ++column) {
         // A column the user sized keeps its width.

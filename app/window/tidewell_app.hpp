@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/both_sources.hpp"
 #include "app/core/event_row.hpp"
 #include "app/core/fetch_cache.hpp"
 #include "app/core/fetch_choices.hpp"
@@ -107,9 +108,11 @@ public:
     void _set_date_entry_state();
     void _on_fetch();
     void _poll_fetch_result();
-    // `http_status`: the scraping service's answer status behind a failed fetch, if any.
+    // `http_status`: the scraping service's answer status behind a failed fetch, if any;
+    // `side_failure`: the calendar that failed in a fetch from both that got the other's rows.
     void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
-                       std::optional<int> http_status = std::nullopt);
+                       std::optional<int> http_status = std::nullopt,
+                       std::optional<SourceFailure> side_failure = std::nullopt);
     // The one way new rows reach the screen (a fetch, an automatic refresh, the kept fetch at
     // start): they replace the loaded rows, and the currency boxes, the zone line, the table,
     // the next release and the refresh plan all follow them.

@@ -182,6 +182,75 @@ TEST_F(CliAgainstSubstitute, FetchesBothSourcesForEveryTimeFrame) {
     }
 }
 
+TEST_F(CliAgainstSubstitute, BothSourcesGiveOneRowPerEventInCsvAndJson) {
+    const year_month_day today = base::clock::local_today();
+    const DaySpan window{today.year() / February / 25, today.year() / March / 3};
+    const std::vector<std::string> request{"--source", "both",          "--timeframe",
+                                           "specific", "--start",       iso(window.first),
+                                           "--end",    iso(window.last)};
+    // Every sample event once, under the calendar site's name; the widget lists the majors.
+    std::multiset<std::vector<std::string>> expected; // date, event, sources
+    for (const auto& event : tidewell::sample::sample_events(window, today)) {
+        expected.insert({iso(event.day), std::string(event.release->title),
+                         widget_currencies.contains(event.release->currency)
+                             ? "Forex Factory, FX Street"
+                             : "Forex Factory"});
+    }
+    ASSERT_FALSE(expected.empty());
+
+    const auto csv = run_cli(request);
+    ASSERT_EQ(csv.exit_code, 0) << csv.err;
+    const auto table = read_csv(csv.out);
+    EXPECT_EQ(table.header, "Date,Time,Event,Country,Currency,Consensus,Previous,Actual");
+    for (const auto& row : table.rows) {
+        EXPECT_EQ(row.size(), 8u);
+    }
+    EXPECT_EQ(table.rows.size(), expected.size());
+    EXPECT_NE(csv.err.find("Loaded " + std::to_string(expected.size()) +
+                           " events from Forex Factory and FX Street."),
+              std::string::npos)
+        << csv.err;
+
+    auto json_request = request;
+    json_request.insert(json_request.end(), {"--format", "json"});
+    const auto json = run_cli(json_request);
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    std::multiset<std::vector<std::string>> seen;
+    for (const auto& object : nlohmann::ordered_json::parse(json.out)) {
+        EXPECT_EQ(object.items().begin().key(), "Date");
+        EXPECT_EQ(std::prev(object.end()).key(), "Sources");
+        seen.insert({object["Date"].get<std::string>(), object["Event"].get<std::string>(),
+                     object["Sources"].get<std::string>()});
+    }
+    EXPECT_EQ(seen, expected);
+
+    // One source alone writes no "Sources".
+    auto site_request = json_request;
+    site_request[1] = "Forex Factory";
+    const auto site = run_cli(site_request);
+    ASSERT_EQ(site.exit_code, 0) << site.err;
+    for (const auto& object : nlohmann::ordered_json::parse(site.out)) {
+        EXPECT_FALSE(object.contains("Sources"));
+    }
+}
+
+TEST_F(CliAgainstSubstitute, BothSourcesWithOneFailedWriteTheOthersRowsAndNameTheFailure) {
+    const auto result =
+        run_cli({"--source", "Both", "--timeframe", "specific", "--start", "2026-03-02", "--end",
+                 "2026-03-06", "--widget-url", "http://127.0.0.1:9/nowhere", "--format", "json"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto array = nlohmann::ordered_json::parse(result.out);
+    EXPECT_FALSE(array.empty());
+    for (const auto& object : array) {
+        EXPECT_EQ(object["Sources"], "Forex Factory");
+    }
+    EXPECT_NE(result.err.find("Loaded " + std::to_string(array.size()) +
+                              " events from Forex Factory. FX Street failed: Error fetching "
+                              "HTML content: 404"),
+              std::string::npos)
+        << result.err;
+}
+
 TEST_F(CliAgainstSubstitute, WritesJsonWithTheDisplayKeysAndTheImpactKeysAndToAFile) {
     const std::vector<std::string> request{"--source", "Forex Factory", "--timeframe",
                                            "specific", "--start",       "2026-01-05",

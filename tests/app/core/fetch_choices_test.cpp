@@ -19,6 +19,8 @@ TEST(FetchChoices, SourceTextsNameTheirSourceOnceTrimmedAndLowerCased) {
         {"Forex Factory", Source::calendar_site},
         {"\u00a0FOREX factory\u00a0", Source::calendar_site},
         {"Orrery", Source::calendar_site},
+        {"Both", Source::both},
+        {" BOTH ", Source::both},
         {"Investing", std::nullopt},
         {"fxstreet", std::nullopt},
         {"", std::nullopt},
@@ -26,7 +28,7 @@ TEST(FetchChoices, SourceTextsNameTheirSourceOnceTrimmedAndLowerCased) {
     for (const auto& c : cases) {
         EXPECT_EQ(source_named(c.text), c.source) << c.text;
     }
-    EXPECT_EQ(source_labels(), (std::vector<std::string>{"FX Street", "Forex Factory"}));
+    EXPECT_EQ(source_labels(), (std::vector<std::string>{"FX Street", "Forex Factory", "Both"}));
 }
 
 TEST(FetchChoices, TimeFrameLabelsLeadToKeysThatAreComparedExactly) {

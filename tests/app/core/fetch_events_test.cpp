@@ -881,6 +881,186 @@ TEST(FetchEvents, ReferenceDayPageOfTheSite) {
     EXPECT_EQ(rows.back().event, "Crude Oil Inventories");
 }
 
+// Both calendars for the same days: the site's page states New York time, as the widget's
+// default zone writes its times.
+struct BothService : Service {
+    void both_pages(const std::vector<SiteEvent>& site, const std::vector<WidgetEvent>& widget) {
+        answer(site_base, {.body = site_markup_in_zone(site, "America/New_York", true)});
+        widget_page(widget);
+    }
+};
+
+struct BothFetch {
+    std::vector<EventRow> rows;
+    BothSources sides;
+};
+
+BothFetch fetch_both(const Service& service, std::string timeframe = "today",
+                     std::optional<CalendarDate> start = {}, std::optional<CalendarDate> end = {},
+                     quillon::Quillon* widget_client = nullptr) {
+    BothFetch fetched;
+    FetchContext context = service.context("k");
+    context.quillon_client = widget_client;
+    context.both = &fetched.sides;
+    fetched.rows = fetch_events("Both", timeframe, start, end, context);
+    return fetched;
+}
+
+std::vector<std::string> sources_and_names(const std::vector<EventRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+        out.push_back(row.sources + ": " + row.event);
+    }
+    return out;
+}
+
+TEST(FetchBoth, OneRowPerEventWithItsSourcesAndEachSidesOwnRowsBeside) {
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    BothService service;
+    service.both_pages({{"Wed Mar 4", "8:30am", "USD", "Nonfarm Payrolls", "1.2%", "2%", "3%"},
+                        {"", "10:00am", "EUR", "Site Only", "", "", ""}},
+                       {{"Wednesday, Mar 04", "08:30", "USD", "Nonfarm Payrolls"},
+                        {"", "11:00", "GBP", "Widget Only"}});
+    const BothFetch fetched = fetch_both(service);
+    EXPECT_EQ(sources_and_names(fetched.rows),
+              (std::vector<std::string>{"Forex Factory, FX Street: Nonfarm Payrolls",
+                                        "Forex Factory: Site Only", "FX Street: Widget Only"}));
+    ASSERT_EQ(fetched.rows.size(), 3u);
+    // The calendars agree on the consensus (2%) but not on the actual.
+    EXPECT_EQ(fetched.rows[0].actual, "1.2");
+    EXPECT_EQ(fetched.rows[0].widget_actual, "1%");
+    EXPECT_EQ(fetched.rows[0].widget_consensus, "");
+    EXPECT_EQ(sources_and_names(fetched.sides.site_rows),
+              (std::vector<std::string>{": Nonfarm Payrolls", ": Site Only"}));
+    EXPECT_EQ(sources_and_names(fetched.sides.widget_rows),
+              (std::vector<std::string>{": Nonfarm Payrolls", ": Widget Only"}));
+    EXPECT_EQ(fetched.sides.failure, std::nullopt);
+    EXPECT_EQ(service.request_count(), 2u);
+}
+
+TEST(FetchBoth, BothCalendarsAreAskedForTheSameDays) {
+    // 2026-03-04 is a Wednesday: the site's week runs from Sunday the 1st to Saturday the 7th.
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    struct Case {
+        std::string timeframe;
+        std::optional<CalendarDate> start;
+        std::optional<CalendarDate> end;
+        std::vector<std::string> site_queries;
+        std::string widget_view; // what the widget's address asks for
+    };
+    const std::vector<Case> cases = {
+        {"today", {}, {}, {"day=today"}, "view=day&"},
+        {"week", {}, {}, {"week=this"}, "view=range&start=20260301&end=20260307&"},
+        {"month", {}, {}, {"month=this"}, "view=range&start=20260301&end=20260331&"},
+        {"specific",
+         ymd(2026, 2, 27),
+         ymd(2026, 3, 2),
+         {"month=feb.2026", "month=mar.2026"},
+         "view=range&start=20260227&end=20260302&"},
+    };
+    for (const auto& c : cases) {
+        BothService service;
+        service.both_pages({}, {});
+        quillon::Quillon london("k", "GMT%20Standard%20Time", service.endpoints());
+        fetch_both(service, c.timeframe, c.start, c.end, &london);
+        std::vector<std::string> site_pages;
+        std::vector<std::string> widget_pages;
+        for (const auto& page : service.requested_pages()) {
+            (page.starts_with(site_base) ? site_pages : widget_pages).push_back(page);
+        }
+        std::vector<std::string> expected_site;
+        for (const auto& query : c.site_queries) {
+            expected_site.push_back(site_base + "/calendar?" + query);
+        }
+        std::sort(site_pages.begin(), site_pages.end());
+        EXPECT_EQ(site_pages, expected_site) << c.timeframe;
+        ASSERT_EQ(widget_pages.size(), 1u) << c.timeframe;
+        EXPECT_NE(widget_pages[0].find(c.widget_view), std::string::npos)
+            << c.timeframe << ": " << widget_pages[0];
+        // The widget client's own settings hold for its side.
+        EXPECT_NE(widget_pages[0].find("timezone=GMT%20Standard%20Time"), std::string::npos)
+            << c.timeframe;
+    }
+}
+
+TEST(FetchBoth, WidgetRowsOutsideTheWindowAreLeftOut) {
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    BothService service;
+    service.both_pages({}, {{"Saturday, Feb 28", "10:00", "USD", "Before The Week"},
+                            {"Sunday, Mar 01", "10:00", "USD", "Sunday"},
+                            {"Saturday, Mar 07", "10:00", "USD", "Saturday"},
+                            {"Sunday, Mar 08", "10:00", "USD", "After The Week"}});
+    EXPECT_EQ(dates_and_names(fetch_both(service, "week").rows),
+              (std::vector<std::string>{"2026-03-01 Sunday", "2026-03-07 Saturday"}));
+}
+
+TEST(FetchBoth, OneFailedCalendarLeavesTheOthersRowsAndIsNoted) {
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    struct Case {
+        std::string failing_base;
+        std::vector<std::string> rows;
+        SourceFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {site_base,
+         {"FX Street: Widget Event"},
+         {"Forex Factory", "Error fetching HTML content: 500"}},
+        {widget_base,
+         {"Forex Factory: Site Event"},
+         {"FX Street", "Error fetching HTML content: 500"}},
+    };
+    for (const auto& c : cases) {
+        BothService service;
+        service.both_pages({{"Wed Mar 4", "8:30am", "USD", "Site Event", "", "", ""}},
+                           {{"Wednesday, Mar 04", "09:30", "USD", "Widget Event"}});
+        service.answer(c.failing_base, {.status = 500, .body = "down"});
+        test::ConsoleCapture console;
+        const BothFetch fetched = fetch_both(service);
+        EXPECT_EQ(sources_and_names(fetched.rows), c.rows) << c.failure.source;
+        EXPECT_EQ(fetched.sides.failure, c.failure);
+    }
+}
+
+TEST(FetchBoth, BothCalendarsFailingFailsTheFetchNamingBoth) {
+    base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
+    Service service;
+    service.answer(site_base, {.status = 401, .body = "no"});
+    service.answer(widget_base, {.status = 500, .body = "down"});
+    test::ConsoleCapture console;
+    const Failure failure = typed_failure_of(service, {"Both", "week", {}, {}, "k"});
+    EXPECT_EQ(failure.message, "Forex Factory: Error fetching HTML content: 401; FX Street: "
+                               "Error fetching HTML content: 500");
+    EXPECT_EQ(failure.http_status, 401);
+}
+
+TEST(FetchBoth, CancelAbandonsBothCalendarsRequests) {
+    base::clock::ScopedFixedTime pinned(ymd(2027, 3, 4));
+    struct Case {
+        std::string timeframe;
+        std::size_t requests; // the site's and the widget's, all under way when cancelled
+    };
+    for (const Case& c : std::vector<Case>{{"today", 2}, {"specific", 5}}) {
+        BothService service;
+        service.both_pages({}, {});
+        service.hold();
+        std::stop_source stop;
+        std::jthread canceller([&] {
+            while (service.request_count() < c.requests) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            stop.request_stop();
+        });
+        FetchContext context = service.context("k");
+        context.stop = stop.get_token();
+        test::ConsoleCapture console;
+        EXPECT_THROW(fetch_events("Both", c.timeframe, ymd(2027, 1, 1), ymd(2027, 6, 30), context),
+                     FetchCancelled)
+            << c.timeframe;
+        EXPECT_EQ(service.answered(), 0) << c.timeframe;
+        EXPECT_EQ(service.request_count(), c.requests) << c.timeframe;
+    }
+}
+
 TEST(MonthsBetween, Examples) {
     struct Case {
         CalendarDate start;

@@ -9,7 +9,7 @@ namespace {
 
 using std::chrono::year;
 
-TEST(ServiceRequests, OnePerMonthOnlyForTheCalendarSitesSpecificDates) {
+TEST(ServiceRequests, OnePerMonthOnlyForTheCalendarSitesSpecificDatesPlusTheWidgetsForBoth) {
     const base::clock::ScopedFixedTime pinned{year{2026} / 3 / 10};
     struct Case {
         const char* source;
@@ -32,6 +32,11 @@ TEST(ServiceRequests, OnePerMonthOnlyForTheCalendarSitesSpecificDates) {
         {"Forex Factory", "week", year{1900} / 1 / 1, year{2026} / 1 / 1, 1},
         {"FX Street", "specific", year{1900} / 1 / 1, year{2026} / 12 / 31, 1},
         {"quillon", "specific", year{2020} / 1 / 1, year{2026} / 1 / 1, 1},
+        {"Both", "specific", year{2026} / 1 / 31, year{2026} / 3 / 1, 4},
+        {" both ", "specific", year{2025} / 3 / 31, year{2026} / 3 / 1, 14},
+        {"Both", "specific", year{2026} / 5 / 1, year{2026} / 4 / 1, 0},
+        {"Both", "today", std::nullopt, std::nullopt, 2},
+        {"Both", "month", std::nullopt, std::nullopt, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " " + c.timeframe);

@@ -107,7 +107,9 @@ std::vector<std::vector<std::string>> WindowUnderTest::table() const {
     for (int row = 0; row < model->rowCount(); ++row) {
         auto& texts = rows.emplace_back();
         for (int column = 0; column < model->columnCount(); ++column) {
-            texts.push_back(model->index(row, column).data().toString().toStdString());
+            if (!window->tree->isColumnHidden(column)) {
+                texts.push_back(model->index(row, column).data().toString().toStdString());
+            }
         }
     }
     return rows;
@@ -122,8 +124,9 @@ std::vector<std::string> WindowUnderTest::column(const std::string& title) const
         }
     }
     std::vector<std::string> values;
-    for (const auto& row : table()) {
-        values.push_back(index >= 0 ? row[static_cast<std::size_t>(index)] : "?");
+    for (int row = 0; row < model->rowCount(); ++row) {
+        values.push_back(index >= 0 ? model->index(row, index).data().toString().toStdString()
+                                    : "?");
     }
     return values;
 }

@@ -60,7 +60,7 @@ struct WindowUnderTest {
 
     // Starts a fetch with the current choices and waits until its outcome is shown.
     void fetch_and_wait();
-    // The table's texts, row by row.
+    // The texts of the table's shown columns, row by row.
     std::vector<std::vector<std::string>> table() const;
     std::vector<std::string> column(const std::string& title) const;
 };

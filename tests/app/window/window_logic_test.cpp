@@ -203,10 +203,12 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
     values_only.published_previous.clear();
     values_only.published_actual.clear();
 
+    with_published.sources = "Forex Factory, FX Street";
+    values_only.sources = "FX Street";
     const std::vector<std::string_view> titles = {"Date",      "Time",     "Impact",
                                                   "Event",     "Country",  "Currency",
                                                   "Consensus", "Previous", "Actual"};
-    ASSERT_EQ(TABLE_COLUMNS.size(), titles.size());
+    ASSERT_EQ(TABLE_COLUMNS.size(), titles.size() + 1);
     for (int section = 0; section < static_cast<int>(titles.size()); ++section) {
         const std::string_view title = titles[static_cast<std::size_t>(section)];
         SCOPED_TRACE(title);
@@ -222,14 +224,27 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
             EXPECT_EQ(column_shown(*row, *column), shown_value(*row, title));
         }
     }
+    // "Sources" comes last: no display column, but shown and sorted as its text.
+    const auto sources = column_at(static_cast<int>(titles.size()));
+    ASSERT_EQ(sources, TableColumn::sources);
+    EXPECT_EQ(column_title(*sources), "Sources");
+    EXPECT_EQ(column_named("Sources"), sources);
+    for (const EventRow* row : {&with_published, &values_only}) {
+        EXPECT_EQ(column_value(*row, *sources), &row->sources);
+        EXPECT_EQ(column_shown(*row, *sources), row->sources);
+        EXPECT_EQ(row->field("Sources"), nullptr);
+    }
     EXPECT_EQ(column_at(-1), std::nullopt);
-    EXPECT_EQ(column_at(static_cast<int>(titles.size())), std::nullopt);
+    EXPECT_EQ(column_at(static_cast<int>(TABLE_COLUMNS.size())), std::nullopt);
     EXPECT_EQ(column_named("date"), std::nullopt);
     EXPECT_EQ(table_column("Nothing"), -1);
 }
 
 TEST(TableColumns, OnlyEventAndCountryStretchAndShrink) {
-    const int total = std::accumulate(COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end(), 0);
+    // A hidden "Sources" column takes no room.
+    const int sources_width = COLUMN_WIDTHS[static_cast<std::size_t>(TableColumn::sources)];
+    const int total =
+        std::accumulate(COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end(), 0) - sources_width;
     struct Case {
         int available;
         int event;
@@ -242,9 +257,12 @@ TEST(TableColumns, OnlyEventAndCountryStretchAndShrink) {
         const auto widths = column_widths(c.available);
         EXPECT_EQ(widths[3], c.event);
         EXPECT_EQ(widths[4], c.country);
-        for (std::size_t i : {0u, 1u, 2u, 5u, 6u, 7u, 8u}) {
+        for (std::size_t i : {0u, 1u, 2u, 5u, 6u, 7u, 8u, 9u}) {
             EXPECT_EQ(widths[i], COLUMN_WIDTHS[i]);
         }
+        // Shown, it needs its own width beside the others.
+        const auto with_sources = column_widths(c.available + sources_width, true);
+        EXPECT_EQ(with_sources, widths);
     }
 }
 

@@ -105,7 +105,7 @@ fi
 
 port_file=$(mktemp)
 substitute_log="$build_dir/scraper-substitute.log"
-"$build_dir/bin/tidewell-scraper-substitute" --port "$substitute_port" --key "$sample_key" \
+"$build_dir/bin/tidewell-scraper-substitute" --port "$substitute_port" --key "$sample_key" --alert-demo \
     > "$port_file" 2> "$substitute_log" &
 substitute_pid=$!
 stop_substitute() {

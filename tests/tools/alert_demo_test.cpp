@@ -3,6 +3,7 @@
 #include "sample_pages/calendar_site_page.hpp"
 #include "sample_pages/widget_page.hpp"
 #include "scraper_substitute/alert_demo.hpp"
+#include "scraper_substitute/substitute_options.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,18 @@ TEST(AlertDemoPages, BothCalendarsListTheDemoOnItsDayOnly) {
         EXPECT_NE(page(today, {&demo, 1}).find(title), std::string::npos);
         EXPECT_EQ(page(tomorrow, {&demo, 1}).find(title), std::string::npos);
         EXPECT_EQ(page(today, {}).find(title), std::string::npos);
+    }
+}
+
+TEST(AlertDemoOption, IsOffUnlessAskedFor) {
+    for (const bool asked : {false, true}) {
+        std::vector<std::string> arguments = {"--port", "0"};
+        if (asked) {
+            arguments.emplace_back("--alert-demo");
+        }
+        const auto parsed = parse_substitute_arguments(arguments);
+        ASSERT_TRUE(std::holds_alternative<SubstituteOptions>(parsed));
+        EXPECT_EQ(std::get<SubstituteOptions>(parsed).config.alert_demo, asked);
     }
 }
 

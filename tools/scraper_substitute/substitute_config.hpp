@@ -21,6 +21,8 @@ struct SubstituteConfig {
     std::chrono::milliseconds delay{0};
     // Answer every request with this status and an empty body.
     std::optional<int> forced_status;
+    // List the alert demo a few minutes ahead of now (pages of the live date only).
+    bool alert_demo = false;
 };
 
 } // namespace tidewell::substitute

@@ -47,6 +47,10 @@ SubstituteArguments parse_substitute_arguments(const std::vector<std::string>& a
         if (name == "--help" || name == "-h") {
             return HelpRequested{};
         }
+        if (name == "--alert-demo" && !value) {
+            options.config.alert_demo = true;
+            continue;
+        }
         constexpr std::array known = {"--port",  "--key",    "--calendar-url", "--widget-url",
                                       "--today", "--replay", "--delay-ms",     "--status"};
         if (std::find(known.begin(), known.end(), name) == known.end()) {
@@ -131,6 +135,8 @@ Options (also written --name=value):
                         wraps it in the JSON form)
   --delay-ms N      wait N milliseconds before each answer
   --status N        answer every request with status N and an empty body
+  --alert-demo      list "Alert Demo Release" (USD, High) on both calendars at the first
+                    quarter hour six minutes or more ahead (pages of the live date only)
   --help            show this text
 
 Each request is logged on standard error (status, page address, size), never its key.

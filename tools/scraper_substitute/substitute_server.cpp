@@ -63,10 +63,10 @@ void SubstituteServer::answer(const httplib::Request& request, httplib::Response
         authorization = authorization_header;
     }
     const auto today = config_.today.value_or(base::clock::local_today());
-    // Pages of a pinned day are the same at every request; only a live substitute adds the
-    // alert demo ahead of now.
+    // Pages of a pinned day are the same at every request; only a live substitute asked for it
+    // adds the alert demo ahead of now.
     std::vector<sample::OneOffRelease> one_off;
-    if (!config_.today) {
+    if (config_.alert_demo && !config_.today) {
         one_off.push_back(alert_demo(base::clock::utc_now()));
     }
     auto result = answer_scrape_request(config_, authorization, request.body, today, one_off);

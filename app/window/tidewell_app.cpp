@@ -117,6 +117,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_results();
     _build_settings();
     _build_time_zone_choice();
+    _build_clock_format_choice();
     _build_widget_choices();
     install_shortcuts();
     _restore_view(startup_messages);

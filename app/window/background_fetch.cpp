@@ -146,6 +146,8 @@ void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {
     // "Sources" only says something for rows merged from both calendars.
     tree->setColumnHidden(window::column_index(window::TableColumn::sources),
                           !window::shows_sources(_rows.published()));
+    tree->setColumnHidden(window::column_index(window::TableColumn::country),
+                          !window::shows_country(_rows.published()));
     fit_columns();
     filter_panel->show_currencies(currencies_present(_rows.published()));
     present_rows();

@@ -67,6 +67,9 @@ inline const QColor NON_ECONOMIC_COLOUR{"#8b9099"};
 inline const QColor BETTER_COLOUR{"#4cd07d"};
 inline const QColor WORSE_COLOUR{"#ff6b6b"};
 
+// The padding at either side of a column heading's title (event_table_style()).
+inline constexpr int HEADING_SIDE_PADDING = 7;
+
 // Style sheets built from the palette.
 // A panel with rounded corners on the panel colour, for the QFrame of that object name.
 QString rounded_panel_style(const QString& object_name);

@@ -164,6 +164,8 @@ void TidewellApp::show_sort_indicator() {
     tree->horizontalHeader()->setSortIndicator(column ? window::column_index(*column) : -1,
                                                _sort_reverse ? Qt::DescendingOrder
                                                              : Qt::AscendingOrder);
+    // The sorted column's heading makes room for its arrow.
+    fit_columns();
 }
 
 } // namespace tidewell

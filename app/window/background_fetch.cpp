@@ -143,11 +143,14 @@ void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {
     }
     _rows.take(std::move(rows), _show_times_in);
     _rows_source = _fetch_view.source;
+    // Hiding or showing a column resizes its section; that is no width the user chose.
+    fitting_columns_ = true;
     // "Sources" only says something for rows merged from both calendars.
     tree->setColumnHidden(window::column_index(window::TableColumn::sources),
                           !window::shows_sources(_rows.published()));
     tree->setColumnHidden(window::column_index(window::TableColumn::country),
                           !window::shows_country(_rows.published()));
+    fitting_columns_ = false;
     fit_columns();
     filter_panel->show_currencies(currencies_present(_rows.published()));
     present_rows();

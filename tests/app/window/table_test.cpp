@@ -249,6 +249,8 @@ TEST_F(WindowTable, CountryIsHiddenWhileNoLoadedRowNamesOne) {
         if (!c.hidden && c.user_width) {
             EXPECT_EQ(header->sectionSize(country), *c.user_width);
         }
+        // Hiding and showing the column is no width the user chose.
+        EXPECT_EQ(window._column_widths.contains("Country"), c.user_width.has_value());
     }
 }
 

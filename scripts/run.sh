@@ -92,6 +92,17 @@ elif ! grep -q "\"$sample_key\"" "$settings"; then
         "\"$sample_key\" (enter it in the Settings tab, or set TIDEWELL_SCRAPER_URL)" >&2
 fi
 
+# The substitute lists "Alert Demo Release" a few minutes ahead of now on both calendars; a
+# first run watches it, so an alert shows a few minutes after the window opens. Preferences
+# that already hold alert choices are left alone.
+preferences="${XDG_CONFIG_HOME:-$HOME/.config}/Tidewell/Tidewell.conf"
+if ! $check && ! grep -qs '^\[alerts\]' "$preferences"; then
+    mkdir -p "$(dirname "$preferences")"
+    printf '\n[alerts]\nwatched=Forex Factory|USD|Alert Demo Release, FX Street|USD|Alert Demo Release\n' \
+        >> "$preferences"
+    echo "run: watching the sample \"Alert Demo Release\" (alerts in $preferences)"
+fi
+
 port_file=$(mktemp)
 substitute_log="$build_dir/scraper-substitute.log"
 "$build_dir/bin/tidewell-scraper-substitute" --port "$substitute_port" --key "$sample_key" \

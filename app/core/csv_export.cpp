@@ -1,7 +1,10 @@
 #include "app/core/csv_export.hpp"
 
+#include "app/core/calendar_date.hpp"
 #include "base/csv_cell.hpp"
+#include "base/text/text.hpp"
 
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 
@@ -66,6 +69,12 @@ std::string events_csv(const std::vector<EventRow>& rows) {
     std::ostringstream out;
     write_events_csv(out, rows);
     return std::move(out).str();
+}
+
+std::string export_file_name(std::string_view source, std::chrono::year_month_day day) {
+    std::string name = base::text::ascii_lower(base::text::trim_view(source));
+    std::ranges::replace(name, ' ', '-');
+    return "tidewell-" + name + "-" + iso_text(day) + ".csv";
 }
 
 } // namespace tidewell

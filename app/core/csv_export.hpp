@@ -2,6 +2,7 @@
 
 #include "app/core/event_row.hpp"
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,5 +20,9 @@ std::string events_csv(const std::vector<EventRow>& rows);
 
 // One line of such a file: the fields, each neutralized and quoted as above, then CRLF.
 void write_csv_line(std::ostream& out, const std::vector<std::string_view>& fields);
+
+// The name an export of `source`'s rows is offered under on `day`:
+// "tidewell-fx-street-2026-03-10.csv", the source lower-cased with its spaces as hyphens.
+std::string export_file_name(std::string_view source, std::chrono::year_month_day day);
 
 } // namespace tidewell

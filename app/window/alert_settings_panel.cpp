@@ -46,14 +46,8 @@ QString codes_text(const std::vector<std::string>& codes) {
 } // namespace
 
 void TidewellApp::_build_alert_settings() {
-    auto* panel = window::rounded_panel(settings_panels->parentWidget(), "alerts_panel");
-    panel->setFixedWidth(window::SETTINGS_PANEL_WIDTH);
-    settings_panels->addWidget(panel);
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(24, 16, 24, 16);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(10);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = window::add_settings_panel(settings_panels, "alerts_panel");
+    QWidget* panel = grid->parentWidget();
 
     auto* title = new QLabel("Alerts", panel);
     title->setFont(window::pixel_font(16, true));

@@ -5,14 +5,14 @@
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "base/clock.hpp"
 
 #include <QFile>
 #include <QLabel>
+#include <QStandardPaths>
 #include <system_error>
 
 namespace tidewell {
-namespace {} // namespace
-
 void TidewellApp::_export_csv() {
     const std::vector<EventRow> visible = _rows.visible(_search.get(), filter_panel->filter());
     if (visible.empty()) {
@@ -20,7 +20,11 @@ void TidewellApp::_export_csv() {
         return;
     }
     const std::optional<QString> path = window::prompts::save_file(
-        this, {"Export calendar events", "csv", {"CSV files (*.csv)", "All files (*.*)"}});
+        this, {"Export calendar events",
+               "csv",
+               {"CSV files (*.csv)", "All files (*.*)"},
+               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+               QString::fromStdString(export_file_name(_rows_source, base::clock::local_today()))});
     if (!path || path->isEmpty()) {
         return;
     }

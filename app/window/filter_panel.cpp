@@ -38,7 +38,7 @@ FilterPanel::FilterPanel(QWidget* parent)
     column->setSpacing(2);
 
     column->addWidget(new QLabel("Impact", this));
-    column->addSpacing(4);
+    column->addSpacing(2);
     auto* impact_area = new QWidget(this);
     auto* impact_grid = new QGridLayout(impact_area);
     impact_grid->setContentsMargins(0, 0, 0, 0);
@@ -257,7 +257,7 @@ void TidewellApp::_build_filters(QBoxLayout* sidebar_column) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     filter_panel = new window::FilterPanel(scroll);
-    filter_panel->setContentsMargins(18, 4, 18, 12);
+    filter_panel->setContentsMargins(18, 2, 18, 12);
     scroll->setWidget(filter_panel);
     // The panel's own colour shows through (setWidget turned the filling on).
     scroll->viewport()->setAutoFillBackground(false);

@@ -111,7 +111,7 @@ void HistoryFillBar::cancel() {
     }
     fetcher_->cancel();
     show_running(false);
-    status_label->setText("Fill cancelled; nothing of it was added to the history.");
+    status_label->setText("Fill cancelled.");
 }
 
 void HistoryFillBar::finish(std::optional<std::string> error, std::size_t rows) {

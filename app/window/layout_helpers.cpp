@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace tidewell::window {
@@ -32,6 +33,18 @@ QFont pixel_font(int pixels, bool bold) {
     // Condensed faces where the system has them: the sidebar title must fit its fixed width.
     font.setStretch(QFont::SemiCondensed);
     return font;
+}
+
+QGridLayout* add_settings_panel(QVBoxLayout* panels, const char* name) {
+    auto* panel = rounded_panel(panels->parentWidget(), name);
+    panel->setFixedWidth(SETTINGS_PANEL_WIDTH);
+    panels->addWidget(panel);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(24, 16, 24, 16);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(10);
+    grid->setColumnStretch(1, 1);
+    return grid;
 }
 
 } // namespace tidewell::window

@@ -4,6 +4,9 @@
 #include <QMargins>
 #include <Qt>
 
+class QGridLayout;
+class QVBoxLayout;
+
 class QBoxLayout;
 class QFrame;
 class QWidget;
@@ -20,6 +23,10 @@ void add_padded(QBoxLayout* layout, QWidget* child, QMargins space, Qt::Alignmen
 
 // A panel with rounded corners in the dark frame colour.
 QFrame* rounded_panel(QWidget* parent, const char* name);
+
+// A new panel at the end of the Settings page's column `panels`, laid out as a grid of rows:
+// titles in column 0, the choices in column 1 taking the spare width.
+QGridLayout* add_settings_panel(QVBoxLayout* panels, const char* name);
 
 QFont pixel_font(int pixels, bool bold = false);
 

@@ -66,6 +66,12 @@ std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.default_suffix);
     dialog.setNameFilters(request.filters);
+    if (!request.directory.isEmpty()) {
+        dialog.setDirectory(request.directory);
+    }
+    if (!request.suggested_name.isEmpty()) {
+        dialog.selectFile(request.suggested_name);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -26,6 +26,8 @@ struct SaveFileRequest {
     QString title;
     QString default_suffix;
     QStringList filters;
+    QString directory;      // where the dialog opens
+    QString suggested_name; // the file name it offers
 };
 
 namespace prompts {

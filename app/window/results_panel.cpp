@@ -91,6 +91,8 @@ void TidewellApp::_build_results() {
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the next control instead of walking its cells.
+    tree->setTabKeyNavigation(false);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     tree->verticalHeader()->hide();
@@ -133,6 +135,11 @@ void TidewellApp::_build_results() {
     connect(export_button, &QPushButton::clicked, this, [this] { _export_csv(); });
     footer_row->addWidget(export_button, 0, Qt::AlignRight);
     add_padded(column, footer, {14, 0, 14, 12});
+
+    // The sidebar's controls come first, then search, the table and Export.
+    setTabOrder(search_entry, tree);
+    setTabOrder(tree, export_button);
+    setTabOrder(export_button, time_zone_label);
 }
 
 void TidewellApp::_render_rows() {

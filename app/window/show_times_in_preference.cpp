@@ -1,5 +1,9 @@
 #include "app/window/show_times_in_preference.hpp"
 
+#include "app/core/zone_rules.hpp"
+
+#include <QRegularExpression>
+
 namespace tidewell::window {
 namespace {
 
@@ -9,7 +13,7 @@ constexpr const char* utc_label = "UTC";
 
 } // namespace
 
-QString show_times_in_label(const ShowTimesIn& choice) {
+QString show_times_in_label(const ShowTimesIn& choice, std::chrono::sys_seconds now) {
     switch (choice.kind) {
     case ShowTimesIn::Kind::published:
         return published_label;
@@ -20,11 +24,22 @@ QString show_times_in_label(const ShowTimesIn& choice) {
     case ShowTimesIn::Kind::zone:
         break;
     }
-    return QString::fromStdString(choice.zone);
+    QString entry = QString::fromStdString(choice.zone);
+    if (const auto offset = utc_offset_text(now, choice.zone)) {
+        entry += " (" + QString::fromStdString(*offset) + ")";
+    }
+    return entry;
+}
+
+QString without_utc_offset(const QString& entry) {
+    static const QRegularExpression offset(R"(\s*\(UTC[+-]\d\d:\d\d\)$)");
+    QString text = entry.trimmed();
+    text.remove(offset);
+    return text;
 }
 
 std::optional<ShowTimesIn> show_times_in_from_label(const QString& label) {
-    const QString text = label.trimmed();
+    const QString text = without_utc_offset(label);
     if (text.compare(published_label, Qt::CaseInsensitive) == 0) {
         return ShowTimesIn{};
     }

@@ -56,7 +56,7 @@ void TidewellApp::_build_sidebar() {
     auto* slot = new QWidget(calendar_tab);
     static_cast<QGridLayout*>(calendar_tab->layout())->addWidget(slot, 0, 0);
     auto* slot_layout = new QVBoxLayout(slot);
-    slot_layout->setContentsMargins(14, 14, 8, 14);
+    slot_layout->setContentsMargins(14, 6, 8, 6);
     auto* sidebar = window::rounded_panel(slot, "sidebar");
     sidebar->setFixedWidth(245);
     slot_layout->addWidget(sidebar);
@@ -67,32 +67,41 @@ void TidewellApp::_build_sidebar() {
 
     auto* title = new QLabel("Economic Calendar", sidebar);
     title->setFont(window::pixel_font(20, true));
-    add_padded(column, title, {18, 22, 18, 24}, Qt::AlignLeft);
+    add_padded(column, title, {18, 10, 18, 8}, Qt::AlignLeft);
 
-    add_padded(column, new QLabel("Event source", sidebar), {18, 0, 18, 6});
+    // Tight spacing: the filters below the fetch controls must keep room at the smallest height.
+    add_padded(column, new QLabel("Event source", sidebar), {18, 0, 18, 4});
     source_menu = bound_menu(sidebar, _source, menu_entries(source_labels()),
                              [this](const std::string& value) { _on_selection_changed(value); });
     window::set_accent(source_menu);
-    add_padded(column, source_menu, {18, 0, 18, 18});
+    add_padded(column, source_menu, {18, 0, 18, 10});
 
-    add_padded(column, new QLabel("Time frame", sidebar), {18, 0, 18, 6});
+    add_padded(column, new QLabel("Time frame", sidebar), {18, 0, 18, 4});
     timeframe_menu = bound_menu(sidebar, _timeframe, menu_entries(timeframe_labels()),
                                 [this](const std::string& value) { _on_timeframe_changed(value); });
     window::set_accent(timeframe_menu);
-    add_padded(column, timeframe_menu, {18, 0, 18, 16});
+    add_padded(column, timeframe_menu, {18, 0, 18, 10});
 
     auto* date_frame = new QWidget(sidebar);
     auto* date_column = new QVBoxLayout(date_frame);
     date_column->setContentsMargins(0, 0, 0, 0);
     date_column->setSpacing(0);
-    add_padded(date_column, new QLabel("Date range", date_frame), {0, 0, 0, 6});
+    add_padded(date_column, new QLabel("Date range", date_frame), {0, 0, 0, 4});
     start_entry = new QLineEdit(date_frame);
     start_entry->setPlaceholderText("Start: YYYY-MM-DD");
-    add_padded(date_column, start_entry, {0, 0, 0, 8});
+    add_padded(date_column, start_entry, {0, 0, 0, 6});
     end_entry = new QLineEdit(date_frame);
     end_entry->setPlaceholderText("End: YYYY-MM-DD");
     add_padded(date_column, end_entry, {0, 0, 0, 0});
-    add_padded(column, date_frame, {18, 0, 18, 16});
+    // Right under the entries it explains.
+    auto* note = new QLabel("Dates are interpreted in the source's calendar timezone.", date_frame);
+    note->setWordWrap(true);
+    note->setMaximumWidth(205);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setFont(window::pixel_font(11));
+    set_text_colour(note, window::GRAY70);
+    add_padded(date_column, note, {0, 4, 0, 0});
+    add_padded(column, date_frame, {18, 0, 18, 8});
     for (QLineEdit* entry : {start_entry, end_entry}) {
         connect(entry, &QLineEdit::returnPressed, this, [this] {
             if (fetch_button->isEnabled()) {
@@ -105,18 +114,18 @@ void TidewellApp::_build_sidebar() {
 
     fetch_button = new QPushButton("Fetch events", sidebar);
     fetch_button->setFont(window::pixel_font(14, true));
-    fetch_button->setFixedHeight(40);
+    fetch_button->setFixedHeight(36);
     fetch_button->setEnabled(false);
     window::set_accent(fetch_button);
     connect(fetch_button, &QPushButton::clicked, this, [this] { _on_fetch(); });
-    add_padded(column, fetch_button, {18, 0, 18, 8});
+    add_padded(column, fetch_button, {18, 0, 18, 6});
 
     progress = new QProgressBar(sidebar);
     progress->setFixedHeight(8);
     progress->setTextVisible(false);
     progress->setRange(0, 100);
     progress->setValue(0);
-    add_padded(column, progress, {18, 0, 18, 4});
+    add_padded(column, progress, {18, 0, 18, 2});
     add_padded(column, build_cancel_row(sidebar), {18, 0, 18, 2});
 
     // "Refresh" and, beside it while one is planned, the time of the next refresh.
@@ -129,7 +138,7 @@ void TidewellApp::_build_sidebar() {
     set_text_colour(next_refresh_label, window::GRAY70);
     next_refresh_label->hide();
     caption_row->addWidget(next_refresh_label, 0, Qt::AlignRight | Qt::AlignVCenter);
-    add_padded(column, refresh_caption, {18, 0, 18, 4});
+    add_padded(column, refresh_caption, {18, 0, 18, 2});
     QStringList refresh_choices;
     for (std::string_view choice : REFRESH_CHOICES) {
         refresh_choices << QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size()));
@@ -138,13 +147,6 @@ void TidewellApp::_build_sidebar() {
     window::set_accent(refresh_menu);
     add_padded(column, refresh_menu, {18, 0, 18, 2});
 
-    auto* note = new QLabel("Dates are interpreted in the source's calendar timezone.", sidebar);
-    note->setWordWrap(true);
-    note->setMaximumWidth(205);
-    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    note->setFont(window::pixel_font(11));
-    set_text_colour(note, window::GRAY70);
-    add_padded(column, note, {18, 2, 18, 4});
     _build_filters(column);
 }
 

@@ -9,6 +9,7 @@
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/preferences.hpp"
+#include "app/window/shortcuts_dialog.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/window_keys.hpp"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -111,6 +113,12 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     settings_tab = new QWidget(tabs);
     tabs->addTab(calendar_tab, "Calendar");
     tabs->addTab(settings_tab, "Settings");
+    help_button = new QToolButton(tabs);
+    help_button->setText("?");
+    help_button->setToolTip("Keyboard shortcuts (F1)");
+    help_button->setAutoRaise(true);
+    connect(help_button, &QToolButton::clicked, this, [this] { _show_shortcuts(); });
+    tabs->setCornerWidget(help_button, Qt::TopRightCorner);
     auto* calendar_grid = new QGridLayout(calendar_tab);
     calendar_grid->setContentsMargins(0, 0, 0, 0);
     calendar_grid->setSpacing(0);
@@ -198,6 +206,8 @@ void TidewellApp::install_shortcuts() {
             _export_csv();
         }
     });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { _show_shortcuts(); });
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [this] {
         quitting_ = true;
@@ -205,6 +215,16 @@ void TidewellApp::install_shortcuts() {
     });
     new window::ShortcutPrecedence(this, calendar_tab);
     window::clear_on_escape(search_entry);
+}
+
+void TidewellApp::_show_shortcuts() {
+    if (!shortcuts_dialog) {
+        shortcuts_dialog = new window::ShortcutsDialog(this);
+        shortcuts_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    shortcuts_dialog->show();
+    shortcuts_dialog->raise();
+    shortcuts_dialog->activateWindow();
 }
 
 bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {

@@ -41,6 +41,7 @@ class QTabWidget;
 class QTableView;
 class QVBoxLayout;
 class QTimer;
+class QToolButton;
 
 namespace orrery {
 class ForexFactory;
@@ -59,6 +60,7 @@ class FetchController;
 class FilterPanel;
 class HistoryPane;
 class Preferences;
+class ShortcutsDialog;
 } // namespace window
 
 // Where the window's clients send their requests and where the key is kept. Tests point both
@@ -171,6 +173,8 @@ public:
     void _check_alerts_after(const std::vector<EventRow>& rows);
     void _show_alert_in_window(const QString& title, const QString& body);
     void _update_tray();
+    // The "Keyboard shortcuts" list (F1 or the "?" button), raised when already open.
+    void _show_shortcuts();
 
     // State.
     // The rows of the last fetch, and the same rows as shown: the one owner of the rows on
@@ -244,8 +248,10 @@ public:
     QLabel* next_refresh_label = nullptr;
     QLabel* next_release_label = nullptr;
     QTimer* clock_timer = nullptr;
-    QPointer<QMenu> row_menu;                   // the open context menu of a row, if any
-    QPointer<window::HistoryPane> history_pane; // the open history pane, if any
+    QPointer<QMenu> row_menu;                           // the open context menu of a row, if any
+    QPointer<window::HistoryPane> history_pane;         // the open history pane, if any
+    QPointer<window::ShortcutsDialog> shortcuts_dialog; // the open shortcut list, if any
+    QToolButton* help_button = nullptr;                 // "?" at the right of the tab bar
     window::AlertCenter* alert_center = nullptr;
     window::AlertBanner* alert_banner = nullptr;
     QSystemTrayIcon* tray_icon = nullptr; // where the desktop has a tray

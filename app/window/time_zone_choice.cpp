@@ -6,16 +6,66 @@
 #include "app/window/layout_helpers.hpp"
 #include "app/window/show_times_in_preference.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "base/clock.hpp"
 
 #include <QComboBox>
 #include <QCompleter>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tidewell {
+namespace {
+
+// Runs `action` on a click on `label`, and on Enter or Space while it has the focus: the zone
+// line under the table reads like a link to the zone choice.
+class ClickableLabel : public QObject {
+public:
+    ClickableLabel(QLabel* label, std::function<void()> action)
+        : QObject(label)
+        , label_(label)
+        , action_(std::move(action)) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->setFocusPolicy(Qt::StrongFocus);
+        QFont font = label->font();
+        font.setUnderline(true);
+        label->setFont(font);
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != label_) {
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* click = static_cast<QMouseEvent*>(event);
+            if (click->button() == Qt::LeftButton &&
+                label_->rect().contains(click->position().toPoint())) {
+                action_();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                action_();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QLabel* label_;
+    std::function<void()> action_;
+};
+
+} // namespace
 
 void TidewellApp::_build_time_zone_choice() {
     auto* panel = window::rounded_panel(settings_panels->parentWidget(), "time_zone_panel");
@@ -34,14 +84,16 @@ void TidewellApp::_build_time_zone_choice() {
     show_times_in_menu->setEditable(true);
     show_times_in_menu->setInsertPolicy(QComboBox::NoInsert);
     show_times_in_menu->setMaxVisibleItems(16);
+    const auto now = base::clock::utc_now();
     QStringList entries;
     for (const auto& choice : {ShowTimesIn{}, ShowTimesIn{ShowTimesIn::Kind::machine, {}},
                                ShowTimesIn{ShowTimesIn::Kind::utc, {}}}) {
-        entries << window::show_times_in_label(choice);
+        entries << window::show_times_in_label(choice, now);
     }
+    // Each zone with its offset now; the choice itself is kept as the zone id.
     for (const std::string& zone : zone_ids()) {
         if (zone != "UTC") {
-            entries << QString::fromStdString(zone);
+            entries << window::show_times_in_label(ShowTimesIn{ShowTimesIn::Kind::zone, zone}, now);
         }
     }
     show_times_in_menu->addItems(entries);
@@ -51,7 +103,7 @@ void TidewellApp::_build_time_zone_choice() {
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setMaxVisibleItems(12);
     show_times_in_menu->setCompleter(completer);
-    show_times_in_menu->setCurrentText(window::show_times_in_label(_show_times_in));
+    show_times_in_menu->setCurrentText(window::show_times_in_label(_show_times_in, now));
     show_times_in_menu->setToolTip(
         "The zone dates and times are shown in. Type to search the zones.");
     row->addWidget(show_times_in_menu, 1);
@@ -59,13 +111,21 @@ void TidewellApp::_build_time_zone_choice() {
     // An entry picked from the list or the search, or typed and confirmed; any other text goes
     // back to the current choice.
     auto take = [this](const QString& typed) {
-        // Zone ids are spelled as listed: "asia/tokyo" picks "Asia/Tokyo".
-        const int listed = show_times_in_menu->findText(typed.trimmed(), Qt::MatchFixedString);
-        const QString text = listed >= 0 ? show_times_in_menu->itemText(listed) : typed;
+        // Zone ids are spelled as listed: "asia/tokyo" picks "Asia/Tokyo (UTC+09:00)".
+        const QString wanted = window::without_utc_offset(typed);
+        QString text = typed;
+        for (int i = 0; i < show_times_in_menu->count(); ++i) {
+            const QString entry = show_times_in_menu->itemText(i);
+            if (window::without_utc_offset(entry).compare(wanted, Qt::CaseInsensitive) == 0) {
+                text = entry;
+                break;
+            }
+        }
         if (const auto choice = window::show_times_in_from_label(text)) {
             _set_show_times_in(*choice);
         } else {
-            show_times_in_menu->setCurrentText(window::show_times_in_label(_show_times_in));
+            show_times_in_menu->setCurrentText(
+                window::show_times_in_label(_show_times_in, base::clock::utc_now()));
         }
     };
     connect(show_times_in_menu, &QComboBox::activated, this,
@@ -73,10 +133,17 @@ void TidewellApp::_build_time_zone_choice() {
     connect(completer, qOverload<const QString&>(&QCompleter::activated), this, take);
     connect(show_times_in_menu->lineEdit(), &QLineEdit::editingFinished, this,
             [this, take] { take(show_times_in_menu->currentText()); });
+
+    time_zone_label->setToolTip("Choose the time zone the times are shown in");
+    new ClickableLabel(time_zone_label, [this] {
+        tabs->setCurrentWidget(settings_tab);
+        show_times_in_menu->setFocus(Qt::OtherFocusReason);
+        show_times_in_menu->lineEdit()->selectAll();
+    });
 }
 
 void TidewellApp::_set_show_times_in(const ShowTimesIn& choice) {
-    const QString label = window::show_times_in_label(choice);
+    const QString label = window::show_times_in_label(choice, base::clock::utc_now());
     if (show_times_in_menu != nullptr && show_times_in_menu->currentText() != label) {
         show_times_in_menu->setCurrentText(label);
     }

@@ -39,14 +39,8 @@ const WidgetCurrencyChoice* currency_choice(std::string_view key) {
 } // namespace
 
 void TidewellApp::_build_widget_choices() {
-    auto* panel = window::rounded_panel(settings_panels->parentWidget(), "widget_panel");
-    panel->setFixedWidth(window::SETTINGS_PANEL_WIDTH);
-    settings_panels->addWidget(panel);
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(24, 16, 24, 16);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(10);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = window::add_settings_panel(settings_panels, "widget_panel");
+    QWidget* panel = grid->parentWidget();
 
     grid->addWidget(row_title("FX Street currencies", panel), 0, 0);
     widget_currencies_menu = new QComboBox(panel);

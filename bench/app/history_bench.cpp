@@ -3,6 +3,7 @@
 // An indicator's history out of an archive of 1,000,000 releases (2,000 indicators of 500
 // weekly releases, built once in a temporary folder as 500 fetches of a week): target 20 ms.
 #include "app/core/history_archive.hpp"
+#include "bench_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -17,26 +18,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using namespace tidewell;
 
-// A folder of its own under the temporary folder, removed at the end.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern =
-            (fs::temp_directory_path() / "tidewell-history-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::BenchFolder;
 
 const char* const currencies[] = {"USD", "EUR", "GBP", "JPY", "AUD", "CAD", "CHF", "NZD"};
 

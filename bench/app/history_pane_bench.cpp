@@ -3,6 +3,8 @@
 // shown and painted once. Target: 100 ms. Run with --benchmark_repetitions=N for the median.
 #include "app/core/history_archive.hpp"
 #include "app/window/history_pane.hpp"
+#include "bench_folder.hpp"
+#include "offscreen_application.hpp"
 
 #include <QApplication>
 #include <QPixmap>
@@ -19,35 +21,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 using namespace tidewell;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tidewell-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tidewell-pane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::application;
+using bench::BenchFolder;
 
 constexpr int RELEASES = 200;
 

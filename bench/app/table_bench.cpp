@@ -5,6 +5,7 @@
 // --benchmark_repetitions=N to see the median.
 #include "app/window/filter_panel.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "offscreen_application.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,16 +20,7 @@ namespace {
 
 using namespace tidewell;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tidewell-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
+using bench::application;
 
 std::vector<EventRow> synthetic_rows(std::size_t count) {
     static const char* const currencies[] = {"USD", "EUR", "GBP", "JPY",
@@ -74,7 +66,7 @@ std::unique_ptr<TidewellApp> loaded_window(std::size_t count) {
     application();
     auto window = std::make_unique<TidewellApp>(
         "", WindowSetup{base::Endpoints{}, std::filesystem::temp_directory_path() /
-                                                 "tidewell-bench-none" / "settings.json"});
+                                               "tidewell-bench-none" / "settings.json"});
     window->_finish_fetch(synthetic_rows(count), std::nullopt);
     return window;
 }

@@ -118,8 +118,9 @@ std::string event_row(const SampleEvent& event, std::size_t event_number, std::s
 
 } // namespace
 
-std::string calendar_site_page(DaySpan days, year_month_day today) {
-    const auto events = sample_events(days, today);
+std::string calendar_site_page(DaySpan days, year_month_day today,
+                               std::span<const OneOffRelease> one_off) {
+    const auto events = sample_events(days, today, one_off);
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<title>Forex Factory | Forex Calendar</title>\n" +
                        calendar_zone_script(sample_zone, days.first) +

@@ -14,6 +14,7 @@ namespace tidewell::sample {
 // body's print header. It carries the calendar state of all its events in the head and, for
 // views of more than one day, draws only the first 20 event rows, as browsers do, with blank
 // rows for the rest.
-std::string calendar_site_page(DaySpan days, std::chrono::year_month_day today);
+std::string calendar_site_page(DaySpan days, std::chrono::year_month_day today,
+                               std::span<const OneOffRelease> one_off = {});
 
 } // namespace tidewell::sample

@@ -62,6 +62,12 @@ std::string offset_text(minutes offset) {
 
 } // namespace
 
+local_seconds local_time_in(std::string_view zone, sys_seconds instant) {
+    const auto opened = open_zone(zone);
+    const minutes offset = opened ? offset_at_instant(*opened, instant) : minutes{0};
+    return local_seconds{instant.time_since_epoch() + offset};
+}
+
 std::string calendar_zone_script(std::string_view zone, year_month_day day) {
     return "<script>\nwindow.FF = {\n    version: '2026',\n    timezone: '" +
            offset_text(offset_on(zone, day)) + "'.replace('+', ''),\n    timezone_name: '" +
@@ -94,14 +100,15 @@ std::string widget_page_zone(std::string_view path_and_query) {
     return std::string(sample_zone);
 }
 
-std::vector<ZonedEvent> events_in_zone(DaySpan span, year_month_day today, std::string_view zone) {
+std::vector<ZonedEvent> events_in_zone(DaySpan span, year_month_day today, std::string_view zone,
+                                       std::span<const OneOffRelease> one_off) {
     const auto source = open_zone(sample_zone);
     const auto target = open_zone(zone);
     const sys_days first{span.first};
     const sys_days last{span.last};
     std::vector<ZonedEvent> shown;
-    for (const SampleEvent& event :
-         sample_events({year_month_day{first - days{1}}, year_month_day{last + days{1}}}, today)) {
+    for (const SampleEvent& event : sample_events(
+             {year_month_day{first - days{1}}, year_month_day{last + days{1}}}, today, one_off)) {
         const Release& release = *event.release;
         ZonedEvent zoned{event, release.time_of_day};
         if (release.time_kind == TimeKind::at_time && source && target && zone != sample_zone) {

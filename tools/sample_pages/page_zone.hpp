@@ -14,6 +14,9 @@ namespace tidewell::sample {
 // The zone the sample releases are timed in, and the one the calendar-site pages state.
 inline constexpr std::string_view sample_zone = "America/New_York";
 
+// The wall-clock time of `zone` at `instant` (UTC's when ICU does not know the zone).
+std::chrono::local_seconds local_time_in(std::string_view zone, std::chrono::sys_seconds instant);
+
 // The head's settings script of a calendar-site page, as the site writes it (one property a
 // line): `timezone: '-5'.replace('+', ''),` `timezone_name: 'America/New_York',`. The offset is
 // the zone's on `day`.
@@ -36,6 +39,7 @@ struct ZonedEvent {
 // sample zone (daylight saving included), so events of the days around the span can move into
 // it and events of its edges out of it; all-day and tentative events keep their day.
 std::vector<ZonedEvent> events_in_zone(DaySpan span, std::chrono::year_month_day today,
-                                       std::string_view zone);
+                                       std::string_view zone,
+                                       std::span<const OneOffRelease> one_off = {});
 
 } // namespace tidewell::sample

@@ -109,7 +109,8 @@ std::string format_figure(double value, const Figures& figures) {
     return text;
 }
 
-std::vector<SampleEvent> sample_events(DaySpan span, year_month_day today) {
+std::vector<SampleEvent> sample_events(DaySpan span, year_month_day today,
+                                       std::span<const OneOffRelease> one_off) {
     std::vector<SampleEvent> events;
     const auto releases = sample_releases();
     for (sys_days day{span.first}; day <= sys_days{span.last}; day += days{1}) {
@@ -118,6 +119,11 @@ std::vector<SampleEvent> sample_events(DaySpan span, year_month_day today) {
         for (std::size_t index = 0; index < releases.size(); ++index) {
             if (occurs_on(releases[index], date)) {
                 events.push_back(make_event(index, releases[index], date, today));
+            }
+        }
+        for (const OneOffRelease& once : one_off) {
+            if (once.day == date) {
+                events.push_back(make_event(releases.size(), once.release, date, today));
             }
         }
         std::stable_sort(events.begin() + static_cast<std::ptrdiff_t>(day_begin), events.end(),

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,20 @@ struct SampleEvent {
     Outcome outcome = Outcome::none;
 };
 
+// A release that happens once, on `day` at its time of day: one the sample calendar does not
+// hold, added to the pages for a moment chosen while they are served.
+struct OneOffRelease {
+    std::chrono::year_month_day day;
+    Release release;
+};
+
 // Every event of the span, day by day and within a day in the order the calendars list them
 // (all-day events first, then by time). Figures are a function of the release and the day
 // only; the actual figure is shown for days before `today`, and on `today` for releases
 // before noon.
-std::vector<SampleEvent> sample_events(DaySpan span, std::chrono::year_month_day today);
+// The one-off releases of the span's days come among them, in their time order.
+std::vector<SampleEvent> sample_events(DaySpan span, std::chrono::year_month_day today,
+                                       std::span<const OneOffRelease> one_off = {});
 
 // A figure written as the calendars write it: 0.3%, -1.2%, 215K, 1.3M, -78.2B, 52.3.
 std::string format_figure(double value, const Figures& figures);

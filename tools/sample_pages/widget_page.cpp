@@ -62,7 +62,7 @@ std::string widget_date_heading(year_month_day day) {
 }
 
 std::string widget_page(DaySpan days, year_month_day today, bool with_volatility,
-                        std::string_view zone) {
+                        std::string_view zone, std::span<const OneOffRelease> one_off) {
     const auto columns = std::to_string(with_volatility ? 8 : 7);
     std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                        "<title>Economic Calendar</title></head>\n<body>\n"
@@ -73,7 +73,7 @@ std::string widget_page(DaySpan days, year_month_day today, bool with_volatility
     page += "<th>Actual</th></tr></thead>\n<tbody>\n";
     std::optional<year_month_day> shown_day;
     bool odd = false;
-    for (const auto& [event, time_of_day] : events_in_zone(days, today, zone)) {
+    for (const auto& [event, time_of_day] : events_in_zone(days, today, zone, one_off)) {
         if (event.day != shown_day) {
             page += "<tr><td class=\"fxst-td-date\" colspan=\"" + columns + "\">" +
                     widget_date_heading(event.day) + "</td></tr>\n";

@@ -12,7 +12,8 @@ namespace tidewell::sample {
 // date heading row before each day's event rows, a flag per event, and a volatility column
 // when asked for (the day view). Times and days are those of `zone` (an IANA id).
 std::string widget_page(DaySpan days, std::chrono::year_month_day today, bool with_volatility,
-                        std::string_view zone = sample_zone);
+                        std::string_view zone = sample_zone,
+                        std::span<const OneOffRelease> one_off = {});
 
 // The date heading the widget writes: "Monday, Jan 06".
 std::string widget_date_heading(std::chrono::year_month_day day);

@@ -36,15 +36,18 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> generated_page(const AddressedPage& page,
-                                          std::chrono::year_month_day today) {
+                                          std::chrono::year_month_day today,
+                                          std::span<const sample::OneOffRelease> one_off) {
     if (page.site == Site::calendar_site) {
         const auto days = sample::calendar_site_days(page.path_and_query, today);
-        return days ? std::optional{sample::calendar_site_page(*days, today)} : std::nullopt;
+        return days ? std::optional{sample::calendar_site_page(*days, today, one_off)}
+                    : std::nullopt;
     }
     const auto request = sample::widget_page_request(page.path_and_query, today);
     return request
                ? std::optional{sample::widget_page(request->days, today, request->with_volatility,
-                                                   sample::widget_page_zone(page.path_and_query))}
+                                                   sample::widget_page_zone(page.path_and_query),
+                                                   one_off)}
                : std::nullopt;
 }
 
@@ -59,8 +62,8 @@ std::string widget_answer_body(const std::string& page) {
 
 ScrapeAnswer answer_scrape_request(const SubstituteConfig& config,
                                    std::optional<std::string_view> authorization,
-                                   std::string_view request_body,
-                                   std::chrono::year_month_day today) {
+                                   std::string_view request_body, std::chrono::year_month_day today,
+                                   std::span<const sample::OneOffRelease> one_off) {
     if (config.forced_status) {
         return {*config.forced_status, "", "text/plain", "", "forced status"};
     }
@@ -85,7 +88,7 @@ ScrapeAnswer answer_scrape_request(const SubstituteConfig& config,
             return refusal(404, "No recorded page " + file.string(), page_url);
         }
     } else {
-        markup = generated_page(*page, today);
+        markup = generated_page(*page, today, one_off);
         if (!markup) {
             return refusal(404, "No such calendar page", page_url);
         }

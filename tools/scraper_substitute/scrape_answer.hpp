@@ -1,9 +1,11 @@
 #pragma once
 
+#include "sample_pages/sample_events.hpp"
 #include "scraper_substitute/substitute_config.hpp"
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,8 +25,8 @@ struct ScrapeAnswer {
 // form {"content": "<JSON text of {\"content\": page}>"}, other addresses with 404.
 ScrapeAnswer answer_scrape_request(const SubstituteConfig& config,
                                    std::optional<std::string_view> authorization,
-                                   std::string_view request_body,
-                                   std::chrono::year_month_day today);
+                                   std::string_view request_body, std::chrono::year_month_day today,
+                                   std::span<const sample::OneOffRelease> one_off = {});
 
 // The widget's JSON form around a page.
 std::string widget_answer_body(const std::string& page);

@@ -1,9 +1,11 @@
 #include "scraper_substitute/substitute_server.hpp"
 
 #include "base/clock.hpp"
+#include "scraper_substitute/alert_demo.hpp"
 #include "scraper_substitute/scrape_answer.hpp"
 
 #include <stdexcept>
+#include <vector>
 
 namespace tidewell::substitute {
 
@@ -61,7 +63,13 @@ void SubstituteServer::answer(const httplib::Request& request, httplib::Response
         authorization = authorization_header;
     }
     const auto today = config_.today.value_or(base::clock::local_today());
-    auto result = answer_scrape_request(config_, authorization, request.body, today);
+    // Pages of a pinned day are the same at every request; only a live substitute adds the
+    // alert demo ahead of now.
+    std::vector<sample::OneOffRelease> one_off;
+    if (!config_.today) {
+        one_off.push_back(alert_demo(base::clock::utc_now()));
+    }
+    auto result = answer_scrape_request(config_, authorization, request.body, today, one_off);
     if (log_) {
         std::string line = "POST " + std::string(scrape_path) + " " +
                            std::to_string(result.status) + " " +

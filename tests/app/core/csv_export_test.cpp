@@ -117,6 +117,20 @@ TEST(EventRowField, LooksUpDisplayColumnsOnly) {
     EXPECT_EQ(r.field("date"), nullptr);
 }
 
+TEST(ExportFileName, NamesTheSourceInLowerCaseWithHyphensAndTheDay) {
+    struct Case {
+        const char* source;
+        const char* name;
+    };
+    const std::chrono::year_month_day day{std::chrono::year{2026}, std::chrono::month{12},
+                                          std::chrono::day{5}};
+    for (const Case& c : {Case{"Forex Factory", "tidewell-forex-factory-2026-12-05.csv"},
+                          Case{"FX Street", "tidewell-fx-street-2026-12-05.csv"},
+                          Case{"Both", "tidewell-both-2026-12-05.csv"}}) {
+        EXPECT_EQ(export_file_name(c.source, day), c.name);
+    }
+}
+
 TEST(IsoText, PadsMonthDayAndYear) {
     EXPECT_EQ(iso_text(std::chrono::year{2026} / 3 / 7), "2026-03-07");
     EXPECT_EQ(iso_text(std::chrono::year{987} / 12 / 31), "0987-12-31");

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <csignal>
@@ -61,6 +62,9 @@ TEST_F(WindowExport, WritesTheSearchedRowsInFetchOrder) {
     EXPECT_EQ(requests[0].title.toStdString(), "Export calendar events");
     EXPECT_EQ(requests[0].default_suffix.toStdString(), "csv");
     EXPECT_EQ(requests[0].filters, (QStringList{"CSV files (*.csv)", "All files (*.*)"}));
+    EXPECT_EQ(requests[0].directory,
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(requests[0].suggested_name.toStdString(), "tidewell-fx-street-2026-03-10.csv");
 }
 
 TEST_F(WindowExport, CancellingWritesNothingAndSaysNothing) {

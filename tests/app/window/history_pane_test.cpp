@@ -375,8 +375,7 @@ TEST_F(WindowHistoryFill, CancelLeavesTheArchiveAsItWas) {
     EXPECT_FALSE(fill.running());
     EXPECT_TRUE(fill.fill_button->isEnabled());
     EXPECT_FALSE(fill.progress->isVisibleTo(pane));
-    EXPECT_EQ(fill.status_label->text().toStdString(),
-              "Fill cancelled; nothing of it was added to the history.");
+    EXPECT_EQ(fill.status_label->text().toStdString(), "Fill cancelled.");
     under_test.service.release();
     QTest::qWait(300);
 

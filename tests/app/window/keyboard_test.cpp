@@ -2,6 +2,8 @@
 // in the key entry, and the way from a refused key to the key entry.
 #include "app/core/settings_store.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/shortcut_list.hpp"
+#include "app/window/shortcuts_dialog.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 
@@ -9,11 +11,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace tidewell::test {
 namespace {
@@ -249,6 +256,67 @@ TEST_F(WindowKeys, RefusedKeyOffersTheWayToTheKeyEntry) {
         EXPECT_EQ(window.tabs->currentWidget(), window.settings_tab);
         EXPECT_TRUE(window.api_key_entry->hasFocus());
         window.tabs->setCurrentWidget(window.calendar_tab);
+    }
+}
+
+std::set<std::string> listed_keys() {
+    std::set<std::string> keys;
+    for (const auto& entry : window::WINDOW_SHORTCUTS) {
+        for (const QString& key : QString::fromUtf8(entry.keys.data(), entry.keys.size())
+                                      .split(" or ", Qt::SkipEmptyParts)) {
+            keys.insert(key.toStdString());
+        }
+    }
+    return keys;
+}
+
+// F1 from either page and the "?" button open the list; the dialog shows the list as it is.
+TEST(WindowShortcutList, F1AndTheHelpButtonShowIt) {
+    qt_application();
+    const std::vector<std::pair<const char*, std::function<void(TidewellApp&)>>> ways = {
+        {"F1 in the search box", [](TidewellApp& w) { press_in(w.search_entry, Qt::Key_F1); }},
+        {"F1 in the table", [](TidewellApp& w) { press_in(w.tree, Qt::Key_F1); }},
+        {"F1 in the key entry",
+         [](TidewellApp& w) {
+             w.tabs->setCurrentWidget(w.settings_tab);
+             press_in(w.api_key_entry, Qt::Key_F1);
+         }},
+        {"? button", [](TidewellApp& w) { w.help_button->click(); }},
+    };
+    for (const auto& [name, open] : ways) {
+        SCOPED_TRACE(name);
+        WindowUnderTest under_test{"key-1"};
+        TidewellApp& window = *under_test.window;
+        activate(window);
+        ASSERT_FALSE(window.shortcuts_dialog);
+        EXPECT_EQ(window.help_button->text().toStdString(), "?");
+        open(window);
+        ASSERT_TRUE(window.shortcuts_dialog);
+        window::ShortcutsDialog& dialog = *window.shortcuts_dialog;
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Keyboard shortcuts");
+        ASSERT_EQ(dialog.table->rowCount(), static_cast<int>(window::WINDOW_SHORTCUTS.size()));
+        for (int row = 0; row < dialog.table->rowCount(); ++row) {
+            const auto& entry = window::WINDOW_SHORTCUTS[static_cast<std::size_t>(row)];
+            EXPECT_EQ(dialog.table->item(row, 0)->text().toStdString(), entry.keys);
+            EXPECT_EQ(dialog.table->item(row, 1)->text().toStdString(), entry.action);
+        }
+    }
+}
+
+// Every key the window answers to is on the list: its shortcuts, and the keys widgets take
+// (Enter in the table and the entries).
+TEST_F(WindowKeys, TheShortcutListNamesEveryKeyOfTheWindow) {
+    const std::set<std::string> listed = listed_keys();
+    for (const char* key :
+         {"F5", "Ctrl+R", "Esc", "Ctrl+F", "Ctrl+E", "Ctrl+Q", "Enter", "Ctrl+B", "F1"}) {
+        EXPECT_TRUE(listed.contains(key)) << key;
+    }
+    for (const QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+        for (const QKeySequence& keys : shortcut->keys()) {
+            EXPECT_TRUE(listed.contains(keys.toString(QKeySequence::PortableText).toStdString()))
+                << keys.toString().toStdString();
+        }
     }
 }
 

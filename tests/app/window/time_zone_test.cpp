@@ -6,12 +6,15 @@
 #include "window_fixture.hpp"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tidewell::test {
@@ -126,13 +129,13 @@ TEST_F(WindowTimeZone, SwitchingTheChoiceRerendersTheLoadedRowsAndTheZoneLine) {
     window.search_entry->setText("");
 
     type(window.show_times_in_menu, " asia/tokyo");
-    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo");
+    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo (UTC+09:00)");
     EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Asia/Tokyo (UTC+09:00)");
     EXPECT_EQ(under_test.column("Time"),
               (std::vector<std::string>{"All Day", "8:00am", "10:30pm"}));
 
     type(window.show_times_in_menu, "Somewhere/Else");
-    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo");
+    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo (UTC+09:00)");
     EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Asia/Tokyo (UTC+09:00)");
 
     pick(window.show_times_in_menu, "As published");
@@ -158,7 +161,7 @@ TEST_F(WindowTimeZone, WidgetRowsKeepTheirFormAndTheChoiceOutlivesTheWindow) {
     // New York is on summer time since 8 March; London not before 29 March.
     EXPECT_EQ(window.time_zone_label->text().toStdString(),
               "Times in America/New_York (UTC-04:00)");
-    pick(window.show_times_in_menu, "Europe/London");
+    pick(window.show_times_in_menu, "Europe/London (UTC+00:00)");
     EXPECT_EQ(under_test.table().at(0).at(1), "12:30:00");
     EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Europe/London (UTC+00:00)");
 
@@ -168,7 +171,8 @@ TEST_F(WindowTimeZone, WidgetRowsKeepTheirFormAndTheChoiceOutlivesTheWindow) {
 
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
-    EXPECT_EQ(restarted.show_times_in_menu->currentText().toStdString(), "Europe/London");
+    EXPECT_EQ(restarted.show_times_in_menu->currentText().toStdString(),
+              "Europe/London (UTC+00:00)");
     EXPECT_EQ(restarted._show_times_in.zone, "Europe/London");
 
     pick(restarted.show_times_in_menu, "This computer's time zone");
@@ -176,6 +180,44 @@ TEST_F(WindowTimeZone, WidgetRowsKeepTheirFormAndTheChoiceOutlivesTheWindow) {
                                       under_test.preferences_path});
     EXPECT_EQ(again.show_times_in_menu->currentText().toStdString(), "This computer's time zone");
     EXPECT_EQ(again._show_times_in.kind, ShowTimesIn::Kind::machine);
+}
+
+// Each zone of the list carries its offset now; the fixed entries carry none.
+TEST_F(WindowTimeZone, ZonesAreListedWithTheirOffsetFromUtc) {
+    QStringList entries;
+    for (int i = 0; i < window.show_times_in_menu->count(); ++i) {
+        entries << window.show_times_in_menu->itemText(i);
+    }
+    for (const char* entry : {"As published", "This computer's time zone", "UTC",
+                              "Asia/Tokyo (UTC+09:00)", "America/New_York (UTC-04:00)",
+                              "Australia/Perth (UTC+08:00)", "Europe/London (UTC+00:00)"}) {
+        EXPECT_TRUE(entries.contains(entry)) << entry;
+    }
+    EXPECT_FALSE(entries.contains("Asia/Tokyo"));
+}
+
+// The zone line under the table leads to the choice: a click or Enter on it opens the Settings
+// tab with the zone menu focused.
+TEST_F(WindowTimeZone, TheZoneLineLeadsToTheZoneChoice) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    fetch_site(perth_script);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"click", [&] { QTest::mouseClick(window.time_zone_label, Qt::LeftButton); }},
+        {"Enter",
+         [&] {
+             window.time_zone_label->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(window.time_zone_label, Qt::Key_Return);
+         }},
+    };
+    for (const auto& [name, use] : ways) {
+        SCOPED_TRACE(name);
+        window.tabs->setCurrentWidget(window.calendar_tab);
+        use();
+        EXPECT_EQ(window.tabs->currentWidget(), window.settings_tab);
+        EXPECT_TRUE(window.show_times_in_menu->hasFocus());
+    }
 }
 
 } // namespace

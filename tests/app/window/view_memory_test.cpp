@@ -25,7 +25,7 @@ namespace {
 
 TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     TidewellApp& first = app.open();
-    pick(first.show_times_in_menu, "Asia/Tokyo");
+    pick(first.show_times_in_menu, "Asia/Tokyo (UTC+09:00)");
     first.resize(1010, 640);
     pick(first.source_menu, "Forex Factory");
     ASSERT_TRUE(wait_until([&] { return !first._fetch_in_progress; }));
@@ -54,7 +54,7 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(),
               window::table_column("Event"));
     EXPECT_EQ(second.refresh_menu->currentText().toStdString(), "Every 15 minutes");
-    EXPECT_EQ(second.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo");
+    EXPECT_EQ(second.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo (UTC+09:00)");
     EXPECT_EQ(second._show_times_in.zone, "Asia/Tokyo");
     for (const char* level : {"High", "Medium", "Non-Economic"}) {
         EXPECT_TRUE(second.filter_panel->impact_box(level)->isChecked()) << level;

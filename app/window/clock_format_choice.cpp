@@ -5,10 +5,8 @@
 #include "app/window/tidewell_app.hpp"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <array>
 #include <utility>
 
@@ -24,16 +22,11 @@ constexpr std::array<std::pair<ClockFormat, const char*>, 3> CLOCK_FORMAT_LABELS
 } // namespace
 
 void TidewellApp::_build_clock_format_choice() {
-    auto* panel = window::rounded_panel(settings_panels->parentWidget(), "clock_format_panel");
-    panel->setFixedWidth(window::SETTINGS_PANEL_WIDTH);
-    settings_panels->addWidget(panel);
-
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(24, 16, 24, 16);
-    row->setSpacing(16);
+    QGridLayout* grid = window::add_settings_panel(settings_panels, "clock_format_panel");
+    QWidget* panel = grid->parentWidget();
     auto* title = new QLabel("Clock times", panel);
     title->setFont(window::pixel_font(16, true));
-    row->addWidget(title, 0, Qt::AlignVCenter);
+    grid->addWidget(title, 0, 0);
 
     clock_format_menu = new QComboBox(panel);
     for (const auto& [format, label] : CLOCK_FORMAT_LABELS) {
@@ -41,7 +34,7 @@ void TidewellApp::_build_clock_format_choice() {
     }
     clock_format_menu->setToolTip("How the table writes clock times: as the calendar published "
                                   "them, as 14:30 or as 2:30pm.");
-    row->addWidget(clock_format_menu, 1);
+    grid->addWidget(clock_format_menu, 0, 1);
     connect(clock_format_menu, &QComboBox::activated, this, [this](int index) {
         _set_clock_format(static_cast<ClockFormat>(clock_format_menu->itemData(index).toInt()));
     });

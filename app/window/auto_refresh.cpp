@@ -41,6 +41,7 @@ void TidewellApp::_plan_refresh() {
 
 void TidewellApp::_on_clock_tick() {
     _show_next_release();
+    _show_table_marks();
     _check_alerts();
     if (!_next_refresh || _fetch_in_progress || fetch_question_open_ ||
         base::clock::utc_now() < *_next_refresh) {

@@ -1,4 +1,5 @@
 // Fetching on a worker thread while the window stays responsive.
+#include "app/core/arrived_actuals.hpp"
 #include "app/core/date_parsing.hpp"
 #include "app/core/event_facets.hpp"
 #include "app/core/fetch_choices.hpp"
@@ -11,6 +12,7 @@
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
+#include "app/window/table_marks.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -19,11 +21,18 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <utility>
 
 namespace tidewell {
+namespace {
+
+// How long the actuals a refresh brought stay marked.
+constexpr std::chrono::seconds ARRIVED_ACTUAL_MARK_TIME{6};
+
+} // namespace
 
 void TidewellApp::_on_fetch() {
     // One fetch at a time, whatever asks for it: a refresh that falls due while the range-cost
@@ -116,20 +125,41 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         set_text_colour(status_label, side_failure ? window::WARNING_COLOUR : window::GRAY85);
         _keep_fetch(rows);
         _check_alerts_after(rows);
-        _take_rows(std::move(rows));
+        _take_rows(std::move(rows), automatic);
     }
     offer_key_check(http_status);
 }
 
-void TidewellApp::_take_rows(std::vector<EventRow> rows) {
+void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {
+    const std::vector<window::EventKey> selected =
+        refresh ? window::selected_events(*tree, *table_model_, _rows.shown())
+                : std::vector<window::EventKey>();
+    const int scrolled = tree->verticalScrollBar()->value();
+    if (refresh) {
+        _arrived_actuals = arrived_actuals(_rows.published(), rows);
+        _arrived_until = base::clock::utc_now() + ARRIVED_ACTUAL_MARK_TIME;
+    } else {
+        _arrived_actuals.clear();
+    }
     _rows.take(std::move(rows), _show_times_in);
     _rows_source = _fetch_view.source;
+    // Hiding or showing a column resizes its section; that is no width the user chose.
+    fitting_columns_ = true;
     // "Sources" only says something for rows merged from both calendars.
     tree->setColumnHidden(window::column_index(window::TableColumn::sources),
                           !window::shows_sources(_rows.published()));
+    tree->setColumnHidden(window::column_index(window::TableColumn::country),
+                          !window::shows_country(_rows.published()));
+    fitting_columns_ = false;
     fit_columns();
     filter_panel->show_currencies(currencies_present(_rows.published()));
     present_rows();
+    if (refresh) {
+        window::select_events(*tree, *table_model_, _rows.shown(), selected);
+        tree->verticalScrollBar()->setValue(scrolled);
+    } else {
+        _scroll_to_upcoming();
+    }
     _plan_refresh();
     _update_tray();
 }

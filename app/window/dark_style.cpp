@@ -163,11 +163,11 @@ QHeaderView::section {
     background-color: %5;
     color: %4;
     border: none;
-    padding: 8px 7px;
+    padding: 8px %6px;
 }
 )")
         .arg(TABLE_COLOUR.name(), TABLE_TEXT_COLOUR.name(), SELECTION_COLOUR.name(), WHITE.name(),
-             HEADING_COLOUR.name());
+             HEADING_COLOUR.name(), QString::number(HEADING_SIDE_PADDING));
 }
 
 void set_accent(QWidget* widget) {

@@ -49,6 +49,10 @@ inline const QColor HEADING_COLOUR{"#353a45"};
 inline const QColor NEXT_RELEASE_BACKGROUND{"#5a4712"};
 // The Time text of a row whose source gave no time.
 inline const QColor NO_TIME_COLOUR{"#8c8c8c"};
+// The text of rows that are over: still readable, but it steps back from the rows to come.
+inline const QColor PAST_ROW_COLOUR{"#7a818c"};
+// The Actual cell whose value arrived with the last refresh, for a few seconds.
+inline const QColor ARRIVED_ACTUAL_BACKGROUND{"#1d5c3a"};
 
 // The bell of a watched row, and the band an alert shows in when the desktop cannot show it.
 inline const QColor BELL_COLOUR{"#f2c14e"};
@@ -62,6 +66,9 @@ inline const QColor NON_ECONOMIC_COLOUR{"#8b9099"};
 // Actual values the source judged better or worse than expected.
 inline const QColor BETTER_COLOUR{"#4cd07d"};
 inline const QColor WORSE_COLOUR{"#ff6b6b"};
+
+// The padding at either side of a column heading's title (event_table_style()).
+inline constexpr int HEADING_SIDE_PADDING = 7;
 
 // Style sheets built from the palette.
 // A panel with rounded corners on the panel colour, for the QFrame of that object name.

@@ -1,5 +1,6 @@
 #include "app/window/event_table_model.hpp"
 
+#include "app/core/shown_date.hpp"
 #include "app/window/bell_icon.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/disagreement_mark.hpp"
@@ -27,6 +28,10 @@ bool marks_missing_time(const EventRow& row, TableColumn column) {
 
 const QString NO_TIME_TOOLTIP = QStringLiteral("FX Street gave no time for this event");
 
+bool flagged(const std::vector<bool>& flags, RowIndex row) {
+    return row < flags.size() && flags[row];
+}
+
 } // namespace
 
 Qt::Alignment column_alignment(int section) {
@@ -43,6 +48,8 @@ void EventTableModel::show_rows(std::shared_ptr<const std::vector<EventRow>> row
     rows_ = std::move(rows);
     order_ = std::move(order);
     marked_.reset();
+    past_.clear();
+    arrived_.clear();
     endResetModel();
 }
 
@@ -67,8 +74,53 @@ void EventTableModel::mark_row(std::optional<RowIndex> row) {
     }
 }
 
+void EventTableModel::set_clock_format(ClockFormat format) {
+    if (format == clock_format_) {
+        return;
+    }
+    clock_format_ = format;
+    if (!order_.empty()) {
+        const int time_column = column_index(TableColumn::time);
+        emit dataChanged(index(0, time_column), index(rowCount() - 1, time_column),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
+    }
+}
+
+void EventTableModel::set_past(std::vector<bool> past) {
+    if (past == past_) {
+        return;
+    }
+    past_ = std::move(past);
+    if (!order_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::ForegroundRole});
+    }
+}
+
+void EventTableModel::set_arrived_actuals(std::vector<bool> arrived) {
+    if (arrived == arrived_) {
+        return;
+    }
+    arrived_ = std::move(arrived);
+    if (!order_.empty()) {
+        const int actual_column = column_index(TableColumn::actual);
+        emit dataChanged(index(0, actual_column), index(rowCount() - 1, actual_column),
+                         {Qt::BackgroundRole});
+    }
+}
+
 QString EventTableModel::text(int row, int column) const {
-    return qt_text(column_shown(event(row), column_of(column)));
+    const EventRow& shown = event(row);
+    switch (column_of(column)) {
+    case TableColumn::date:
+        return QString::fromStdString(date_with_weekday(shown.date, shown._date));
+    case TableColumn::time:
+        // A row without a time only holds a stand-in, which is no clock time to rewrite.
+        return shown.untimed ? qt_text(shown.time)
+                             : QString::fromStdString(shown_clock_time(shown.time, clock_format_));
+    default:
+        return qt_text(column_shown(shown, column_of(column)));
+    }
 }
 
 int EventTableModel::rowCount(const QModelIndex& parent) const {
@@ -98,8 +150,12 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
     }
     const TableColumn column = column_of(index.column());
     const EventRow& row = event(index.row());
+    const RowIndex row_index = order_[static_cast<std::size_t>(index.row())];
     if (role == Qt::BackgroundRole) {
-        if (marked_ && order_[static_cast<std::size_t>(index.row())] == *marked_) {
+        if (column == TableColumn::actual && flagged(arrived_, row_index)) {
+            return ARRIVED_ACTUAL_BACKGROUND;
+        }
+        if (marked_ && row_index == *marked_) {
             return NEXT_RELEASE_BACKGROUND;
         }
         return {};
@@ -153,6 +209,9 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
         }
         if (marks_missing_time(row, column)) {
             return QBrush(NO_TIME_COLOUR);
+        }
+        if (flagged(past_, row_index)) {
+            return QBrush(PAST_ROW_COLOUR);
         }
         return {};
     case Qt::FontRole:

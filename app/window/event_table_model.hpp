@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/clock_format.hpp"
 #include "app/core/event_row.hpp"
 #include "app/window/row_catalog.hpp"
 #include "app/window/table_columns.hpp"
@@ -20,7 +21,9 @@ namespace tidewell::window {
 // and the accessible text. Actual, Consensus and Previous show the published texts when there
 // are any, with the value as tooltip; "better" and "worse" actual values get their colour.
 // The Time of a row its source gave no time for is dimmed and slanted, with a tooltip that
-// says so.
+// says so. Date carries the weekday ("Tue 2026-12-15") and Time is written in the chosen clock
+// format; the rows themselves, and so search, sort and export, keep the texts as fetched.
+// Rows that are over are drawn dimmer; an Actual that arrived a moment ago is marked.
 // An Actual or Consensus cell of a merged row whose calendars disagree carries a marker (the
 // decoration colour) and both calendars' texts as tooltip; its text stays the calendar site's.
 class EventTableModel : public QAbstractTableModel {
@@ -49,6 +52,12 @@ public:
     void set_watched(std::function<bool(const EventRow&)> watched);
     void watches_changed();
 
+    void set_clock_format(ClockFormat format);
+    // Which rows are over, and which rows' actual has just arrived: one flag per row of the
+    // rows (not of the shown order); an empty list marks none. Both are cleared by show_rows().
+    void set_past(std::vector<bool> past);
+    void set_arrived_actuals(std::vector<bool> arrived);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -64,6 +73,9 @@ private:
     std::array<QString, TABLE_COLUMN_COUNT> heading_tooltips_;
     std::optional<RowIndex> marked_;
     std::function<bool(const EventRow&)> watched_;
+    ClockFormat clock_format_ = ClockFormat::published;
+    std::vector<bool> past_;
+    std::vector<bool> arrived_;
 };
 
 // Column alignment of the table: centred except "Event" and "Country", which are left.

@@ -33,6 +33,7 @@ constexpr std::size_t CURRENCY_CODE_LIMIT = 16;
 constexpr std::size_t CURRENCIES_OFF_LIMIT = 500;
 constexpr const char* COLUMN_WIDTHS_GROUP = "column_widths";
 constexpr const char* SHOW_TIMES_IN = "display/show_times_in";
+constexpr const char* CLOCK_FORMAT = "display/clock_format";
 
 constexpr std::size_t DATE_TEXT_LIMIT = 64;
 constexpr int COLUMN_MAX_WIDTH = 4000;
@@ -197,6 +198,12 @@ PreferencesRead Preferences::read_view() const {
                     return !item.empty() && item.size() <= CURRENCY_CODE_LIMIT;
                 });
     reader.show_times_in(SHOW_TIMES_IN, view.show_times_in);
+    std::string clock_format(clock_format_key(view.clock_format));
+    reader.text(CLOCK_FORMAT, clock_format,
+                {std::string(clock_format_key(ClockFormat::published)),
+                 std::string(clock_format_key(ClockFormat::twenty_four_hour)),
+                 std::string(clock_format_key(ClockFormat::twelve_hour))});
+    view.clock_format = clock_format_from_key(clock_format).value_or(ClockFormat::published);
     settings->beginGroup(COLUMN_WIDTHS_GROUP);
     for (const QString& title : settings->childKeys()) {
         reader.width(title, title.toStdString(), view.column_widths);
@@ -240,6 +247,8 @@ std::optional<std::string> Preferences::write_view(const SavedView& view) const 
     settings->setValue(CURRENCIES_OFF, joined(view.currencies_off));
     settings->setValue(SHOW_TIMES_IN,
                        QString::fromStdString(show_times_in_text(view.show_times_in)));
+    settings->setValue(CLOCK_FORMAT,
+                       QString::fromStdString(std::string(clock_format_key(view.clock_format))));
     settings->remove(COLUMN_WIDTHS_GROUP);
     settings->beginGroup(COLUMN_WIDTHS_GROUP);
     for (const auto& [title, width] : view.column_widths) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/clock_format.hpp"
 #include "app/core/fetch_choices.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/core/show_times_in.hpp"
@@ -32,7 +33,8 @@ struct SavedView {
     // The filter boxes the user switched off: impact levels (or "Not rated") and currencies.
     std::vector<std::string> impacts_off;
     std::vector<std::string> currencies_off;
-    ShowTimesIn show_times_in; // the zone the loaded times are shown in
+    ShowTimesIn show_times_in;                         // the zone the loaded times are shown in
+    ClockFormat clock_format = ClockFormat::published; // how the table writes clock times
     // Further view choices are added here, with their keys, checks and defaults in read_view()
     // and write_view().
 

@@ -148,6 +148,7 @@ void TidewellApp::_render_rows() {
     catalog.sort(order, _sort_key, _sort_reverse);
     const std::size_t visible = order.size();
     table_model_->show_rows(catalog.shared_rows(), std::move(order));
+    _show_table_marks();
     count_label->setText(QString::fromStdString(window::count_text(visible, catalog.size())));
     _show_next_release();
 }
@@ -170,6 +171,8 @@ void TidewellApp::show_sort_indicator() {
     tree->horizontalHeader()->setSortIndicator(column ? window::column_index(*column) : -1,
                                                _sort_reverse ? Qt::DescendingOrder
                                                              : Qt::AscendingOrder);
+    // The sorted column's heading makes room for its arrow.
+    fit_columns();
 }
 
 } // namespace tidewell

@@ -1,7 +1,6 @@
 #include "app/window/table_columns.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 namespace tidewell::window {
 
@@ -63,32 +62,30 @@ std::string_view column_shown(const EventRow& row, TableColumn column) {
     return value == nullptr ? std::string_view() : std::string_view(*value);
 }
 
-std::array<int, TABLE_COLUMN_COUNT> column_widths(int available, bool sources_shown) {
+std::array<int, TABLE_COLUMN_COUNT> column_widths(int available, const ColumnRoom& room) {
     std::array<int, TABLE_COLUMN_COUNT> widths = COLUMN_WIDTHS;
-    const int stretching =
-        static_cast<int>(std::count(COLUMN_STRETCHES.begin(), COLUMN_STRETCHES.end(), true));
-    const int hidden = sources_shown ? 0 : widths[static_cast<std::size_t>(TableColumn::sources)];
-    int difference = available - (std::accumulate(widths.begin(), widths.end(), 0) - hidden);
-    // Hand out the difference one share at a time so that a column that reaches its minimum
-    // leaves the rest of the shrinking to the other one.
-    int open = stretching;
-    while (difference != 0 && open > 0) {
-        const int share = difference / open;
-        const int step = share != 0 ? share : (difference > 0 ? 1 : -1);
-        open = 0;
-        for (std::size_t i = 0; i < widths.size() && difference != 0; ++i) {
-            if (!COLUMN_STRETCHES[i]) {
-                continue;
-            }
-            const int wanted = std::max(COLUMN_MIN_WIDTH, widths[i] + step);
-            difference -= wanted - widths[i];
-            widths[i] = wanted;
-            if (wanted > COLUMN_MIN_WIDTH) {
-                ++open;
-            }
+    constexpr auto country = static_cast<std::size_t>(TableColumn::country);
+    if (room.country_width) {
+        widths[country] = std::clamp(*room.country_width, COLUMN_MIN_WIDTH, COLUMN_WIDTHS[country]);
+    }
+    constexpr auto event = static_cast<std::size_t>(TableColumn::event);
+    int others = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        widths[i] = std::max(widths[i], room.heading_widths[i]);
+        const bool hidden =
+            (i == static_cast<std::size_t>(TableColumn::sources) && !room.sources_shown) ||
+            (i == country && !room.country_shown);
+        if (i != event && !hidden) {
+            others += widths[i];
         }
     }
+    widths[event] = std::max({COLUMN_MIN_WIDTH, room.heading_widths[event], available - others});
     return widths;
+}
+
+bool shows_country(const std::vector<EventRow>& rows) {
+    return rows.empty() ||
+           std::ranges::any_of(rows, [](const EventRow& row) { return !row.country.empty(); });
 }
 
 bool shows_sources(const std::vector<EventRow>& rows) {

@@ -35,12 +35,10 @@ inline constexpr std::array<std::string_view, TABLE_COLUMN_COUNT> TABLE_COLUMNS 
 
 inline constexpr int COLUMN_MIN_WIDTH = 60;
 // Their sum without "Sources" is about the table's visible width at the window's first size
-// (1180 pixels), so "Country" then shows names such as "United Kingdom" whole.
+// (1180 pixels). "Country" never takes more than its width here, which shows names such as
+// "United Kingdom" whole; "Event" takes whatever the others leave.
 inline constexpr std::array<int, TABLE_COLUMN_COUNT> COLUMN_WIDTHS = {90, 72, 70, 159, 134,
                                                                       70, 84, 76, 70,  170};
-// Only "Event" and "Country" share width beyond the sum of the widths (or give it up first).
-inline constexpr std::array<bool, TABLE_COLUMN_COUNT> COLUMN_STRETCHES = {
-    false, false, false, true, true, false, false, false, false, false};
 
 // The section of the table a column is shown in.
 constexpr int column_index(TableColumn column) {
@@ -74,10 +72,24 @@ std::optional<std::string_view> column_published(const EventRow& row, TableColum
 // value; empty for "Impact". The same texts as shown_value gives by title.
 std::string_view column_shown(const EventRow& row, TableColumn column);
 
-// The column widths for a table whose visible width is `available` pixels: the stretching
-// columns share any extra width evenly, and when the table is narrower they shrink evenly,
-// never below the minimum width. A hidden "Sources" column takes no room.
-std::array<int, TABLE_COLUMN_COUNT> column_widths(int available, bool sources_shown = false);
+// What the columns need beyond their built-in widths.
+struct ColumnRoom {
+    bool sources_shown = false;
+    bool country_shown = true;
+    // The width the loaded countries' names need; none: the built-in width.
+    std::optional<int> country_width;
+    // The width each heading needs to show its title beside the sort arrow.
+    std::array<int, TABLE_COLUMN_COUNT> heading_widths{};
+};
+
+// The column widths for a table whose visible width is `available` pixels: every column its
+// built-in width, at least as wide as its heading, "Country" as wide as its names need (never
+// wider than built in, never below the minimum), and "Event" the rest, never below the minimum
+// either. Hidden columns take no room.
+std::array<int, TABLE_COLUMN_COUNT> column_widths(int available, const ColumnRoom& room = {});
+
+// Whether the table shows "Country": no rows are loaded, or one of them names a country.
+bool shows_country(const std::vector<EventRow>& rows);
 
 // Whether the table shows "Sources": the rows were merged from both calendars.
 bool shows_sources(const std::vector<EventRow>& rows);

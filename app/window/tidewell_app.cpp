@@ -19,6 +19,7 @@
 #include "quillon/quillon.hpp"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -26,11 +27,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <set>
 
 namespace tidewell {
 
@@ -125,6 +129,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_results();
     _build_settings();
     _build_time_zone_choice();
+    _build_clock_format_choice();
     _build_widget_choices();
     install_shortcuts();
     _restore_view(startup_messages);
@@ -238,16 +243,47 @@ bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TidewellApp::fit_columns() {
-    const auto widths = window::column_widths(
-        tree->viewport()->width(),
-        !tree->isColumnHidden(window::column_index(window::TableColumn::sources)));
+    QHeaderView* header = tree->horizontalHeader();
+    window::ColumnRoom room;
+    room.sources_shown = !tree->isColumnHidden(window::column_index(window::TableColumn::sources));
+    room.country_shown = !tree->isColumnHidden(window::column_index(window::TableColumn::country));
+    // Column headings are centred and the sort arrow sits at the right end of one of them: its
+    // title clears the arrow when it has the arrow's room on both sides.
+    const QStyle* style = header->style();
+    const int arrow_room = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+                           style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics heading_metrics(header->font());
+    for (std::size_t column = 0; column < window::TABLE_COLUMNS.size(); ++column) {
+        const std::string_view title = window::TABLE_COLUMNS[column];
+        const bool sorted = header->sortIndicatorSection() == static_cast<int>(column);
+        room.heading_widths[column] =
+            heading_metrics.horizontalAdvance(
+                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()))) +
+            2 * (window::HEADING_SIDE_PADDING + (sorted ? arrow_room : 0));
+    }
+    if (!_rows->empty()) {
+        std::set<std::string_view> countries;
+        for (const EventRow& row : *_rows) {
+            countries.insert(row.country);
+        }
+        const QFontMetrics cell_metrics(tree->font());
+        int widest = 0;
+        for (const std::string_view country : countries) {
+            widest = std::max(widest, cell_metrics.horizontalAdvance(QString::fromUtf8(
+                                          country.data(), static_cast<qsizetype>(country.size()))));
+        }
+        // The delegate's text margins on both sides, and a little air.
+        const int margins =
+            2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 8;
+        room.country_width = widest + margins;
+    }
+    const auto widths = window::column_widths(tree->viewport()->width(), room);
     fitting_columns_ = true;
     for (std::size_t column = 0; column < widths.size(); ++column) {
         // A column the user sized keeps its width.
         const auto sized = _column_widths.find(std::string(window::TABLE_COLUMNS[column]));
-        tree->horizontalHeader()->resizeSection(static_cast<int>(column),
-                                                sized != _column_widths.end() ? sized->second
-                                                                              : widths[column]);
+        header->resizeSection(static_cast<int>(column),
+                              sized != _column_widths.end() ? sized->second : widths[column]);
     }
     fitting_columns_ = false;
 }

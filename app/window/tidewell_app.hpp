@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/both_sources.hpp"
+#include "app/core/clock_format.hpp"
 #include "app/core/event_row.hpp"
 #include "app/core/fetch_cache.hpp"
 #include "app/core/fetch_choices.hpp"
@@ -118,7 +119,9 @@ public:
     // The one way new rows reach the screen (a fetch, an automatic refresh, the kept fetch at
     // start): they replace the loaded rows, and the currency boxes, the zone line, the table,
     // the next release and the refresh plan all follow them.
-    void _take_rows(std::vector<EventRow> rows);
+    // An automatic refresh (`refresh`) keeps the selected events selected and the table where it
+    // was, and marks the actuals it brought; any other load scrolls to the first row to come.
+    void _take_rows(std::vector<EventRow> rows, bool refresh = false);
     void _cancel_fetch();
     void _render_rows();
     void _sort_by(std::string_view column);
@@ -139,6 +142,14 @@ public:
     void _set_widget_time_zone(std::string_view windows_name);
     // Makes the shown rows from `_rows` under the current choice and renders them.
     void _refresh_shown_rows();
+    // "Clock times" on the Settings page (clock_format_choice.cpp).
+    void _build_clock_format_choice();
+    void _set_clock_format(ClockFormat format);
+    // The table's marks that follow the clock (table_marks.cpp): rows that are over are dimmed,
+    // actuals that just arrived are marked until their time is up.
+    void _show_table_marks();
+    // Scrolls the table to the first shown row that is not over.
+    void _scroll_to_upcoming();
     // The remembered view and the last fetch (view_memory.cpp).
     void _restore_view(std::vector<std::string>& startup_messages);
     void _save_view();
@@ -198,6 +209,11 @@ public:
     std::optional<std::chrono::sys_seconds> _next_refresh;
     // Widths of the columns the user sized, by title; the others follow the table's width.
     std::map<std::string, int> _column_widths;
+    ClockFormat _clock_format = ClockFormat::published;
+    // The actuals the last automatic refresh brought (one flag per loaded row) and until when
+    // they stay marked.
+    std::vector<bool> _arrived_actuals;
+    std::chrono::sys_seconds _arrived_until{};
 
     // Widgets.
     QTabWidget* tabs = nullptr;
@@ -224,6 +240,7 @@ public:
     QPushButton* check_api_key_button = nullptr; // beside the status line after a refused key
     QVBoxLayout* settings_panels = nullptr;      // the Settings page's column of panels
     QComboBox* show_times_in_menu = nullptr;
+    QComboBox* clock_format_menu = nullptr;
     QComboBox* widget_currencies_menu = nullptr;
     QComboBox* widget_time_zone_menu = nullptr;
     QLabel* time_zone_label = nullptr;

@@ -63,6 +63,7 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     _refresh.set(view.refresh);
     filter_panel->restore(view.impacts_off, view.currencies_off);
     _set_show_times_in(view.show_times_in);
+    _set_clock_format(view.clock_format);
     restoring_view_ = false;
 
     // Saved when they change; the window's place and size once a move or resize settles.
@@ -110,6 +111,7 @@ void TidewellApp::_save_view() {
     view.impacts_off = filter_panel->impacts_off();
     view.currencies_off = filter_panel->currencies_off();
     view.show_times_in = _show_times_in;
+    view.clock_format = _clock_format;
     if (const auto failure = preferences_->write_view(view)) {
         qWarning("Preferences could not be saved to %s: %s", preferences_->location().c_str(),
                  failure->c_str());

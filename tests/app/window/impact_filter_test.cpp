@@ -3,6 +3,7 @@
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
+#include "base/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"
 
@@ -132,6 +133,8 @@ protected:
         return QToolTip::isVisible() ? shown_tooltip_text() : std::string();
     }
 
+    // The day before the rows: none of them is over, so only their own colours show.
+    base::clock::ScopedFixedTime pinned{std::chrono::year{2026} / 3 / 9};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;
 };

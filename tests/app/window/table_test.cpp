@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -109,38 +110,39 @@ TEST_P(WindowSort, HeadingClicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowSort,
-    ::testing::Values(SortCase{"FirstDateClickNewestFirstUndatedOnTop",
-                               {"Date"},
-                               "Date",
-                               {"", "2026-03-13", "2026-03-10", "2026-03-10", "2026-02-12"}},
-                      SortCase{"EqualDatesKeepFetchOrderDescending",
-                               {"Date"},
-                               "Event",
-                               {"Machine Orders", "Loonie vs usd outlook", "Nonfarm Payrolls",
-                                "ECB Rate", "Straße Bauindex"}},
-                      SortCase{"ConsensusByNumberEmptyFirst",
-                               {"Consensus"},
-                               "Consensus",
-                               {"", "", "2.0%", "9.1%", "10.5%"}},
-                      SortCase{"EqualCurrenciesKeepFetchOrderAscending",
-                               {"Currency"},
-                               "Event",
-                               {"Loonie vs usd outlook", "ECB Rate", "Straße Bauindex",
-                                "Machine Orders", "Nonfarm Payrolls"}},
-                      SortCase{"EqualCurrenciesKeepFetchOrderDescending",
-                               {"Currency", "Currency"},
-                               "Event",
-                               {"Nonfarm Payrolls", "Machine Orders", "ECB Rate", "Straße Bauindex",
-                                "Loonie vs usd outlook"}},
-                      SortCase{"EventTwiceThenDateStartsAscending",
-                               {"Event", "Event", "Date"},
-                               "Date",
-                               {"2026-02-12", "2026-03-10", "2026-03-10", "2026-03-13", ""}},
-                      SortCase{"EventTwiceIsDescending",
-                               {"Event", "Event"},
-                               "Event",
-                               {"Straße Bauindex", "Nonfarm Payrolls", "Machine Orders",
-                                "Loonie vs usd outlook", "ECB Rate"}}),
+    ::testing::Values(
+        SortCase{"FirstDateClickNewestFirstUndatedOnTop",
+                 {"Date"},
+                 "Date",
+                 {"", "Fri 2026-03-13", "Tue 2026-03-10", "Tue 2026-03-10", "Thu 2026-02-12"}},
+        SortCase{"EqualDatesKeepFetchOrderDescending",
+                 {"Date"},
+                 "Event",
+                 {"Machine Orders", "Loonie vs usd outlook", "Nonfarm Payrolls", "ECB Rate",
+                  "Straße Bauindex"}},
+        SortCase{"ConsensusByNumberEmptyFirst",
+                 {"Consensus"},
+                 "Consensus",
+                 {"", "", "2.0%", "9.1%", "10.5%"}},
+        SortCase{"EqualCurrenciesKeepFetchOrderAscending",
+                 {"Currency"},
+                 "Event",
+                 {"Loonie vs usd outlook", "ECB Rate", "Straße Bauindex", "Machine Orders",
+                  "Nonfarm Payrolls"}},
+        SortCase{"EqualCurrenciesKeepFetchOrderDescending",
+                 {"Currency", "Currency"},
+                 "Event",
+                 {"Nonfarm Payrolls", "Machine Orders", "ECB Rate", "Straße Bauindex",
+                  "Loonie vs usd outlook"}},
+        SortCase{"EventTwiceThenDateStartsAscending",
+                 {"Event", "Event", "Date"},
+                 "Date",
+                 {"Thu 2026-02-12", "Tue 2026-03-10", "Tue 2026-03-10", "Fri 2026-03-13", ""}},
+        SortCase{"EventTwiceIsDescending",
+                 {"Event", "Event"},
+                 "Event",
+                 {"Straße Bauindex", "Nonfarm Payrolls", "Machine Orders", "Loonie vs usd outlook",
+                  "ECB Rate"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowTable, SortOrderOutlivesSearchesAndFetches) {
@@ -166,7 +168,7 @@ TEST_F(WindowTable, HeadingShowsTheSortDirection) {
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
-TEST_F(WindowTable, ExtraWidthGoesToEventAndCountryOnly) {
+TEST_F(WindowTable, ExtraWidthGoesToEventOnly) {
     window.show();
     QHeaderView* header = window.tree->horizontalHeader();
     window.resize(1400, 700);
@@ -177,16 +179,79 @@ TEST_F(WindowTable, ExtraWidthGoesToEventAndCountryOnly) {
         before.push_back(header->sectionSize(i));
     }
     const int event = window::table_column("Event");
-    const int country = window::table_column("Country");
     window.resize(1800, 700);
     ASSERT_TRUE(wait_until([&] { return header->sectionSize(event) != before[event]; }));
-    for (int i : {0, 1, 2, 5, 6, 7, 8}) {
+    for (int i : {0, 1, 2, 4, 5, 6, 7, 8}) {
         EXPECT_EQ(header->sectionSize(i), before[static_cast<std::size_t>(i)]) << i;
     }
-    const int event_gain = header->sectionSize(event) - before[event];
-    const int country_gain = header->sectionSize(country) - before[country];
-    EXPECT_EQ(event_gain + country_gain, 400);
-    EXPECT_LE(std::abs(event_gain - country_gain), 1);
+    EXPECT_EQ(header->sectionSize(event) - before[event], 400);
+}
+
+TEST_F(WindowTable, CountryFitsTheLoadedNamesAndHeadingsClearTheSortArrow) {
+    window.show();
+    QHeaderView* header = window.tree->horizontalHeader();
+    const int country = window::table_column("Country");
+    const int widest = window.tree->fontMetrics().horizontalAdvance("United States");
+    EXPECT_GT(header->sectionSize(country), widest);
+    EXPECT_LT(header->sectionSize(country), window::COLUMN_WIDTHS[4]);
+    EXPECT_EQ(under_test.column("Country")[1], "United States");
+
+    // The sorted column's centred title leaves the arrow's room at the right end of its heading.
+    const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+                      header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (const char* title : {"Impact", "Date", "Time", "Actual", "Currency", "Consensus"}) {
+        const int section = window::table_column(title);
+        window._sort_by(title);
+        ASSERT_EQ(header->sortIndicatorSection(), section);
+        const int text = header->fontMetrics().horizontalAdvance(title);
+        EXPECT_GE((header->sectionSize(section) - text) / 2, arrow + 7) << title;
+    }
+}
+
+EventRow row_in(std::string country, std::string event) {
+    EventRow row;
+    row.date = "2026-03-10";
+    row._date = std::chrono::year{2026} / 3 / 10;
+    row.time = "14:30:00";
+    row.event = std::move(event);
+    row.country = std::move(country);
+    row.currency = "USD";
+    return row;
+}
+
+TEST_F(WindowTable, CountryIsHiddenWhileNoLoadedRowNamesOne) {
+    window.show();
+    QHeaderView* header = window.tree->horizontalHeader();
+    const int country = window::table_column("Country");
+    struct Case {
+        const char* name;
+        std::vector<EventRow> rows;
+        std::optional<int> user_width;
+        bool hidden;
+    };
+    for (const Case& c : {
+             Case{"no country", {row_in("", "CPI"), row_in("", "PMI")}, std::nullopt, true},
+             Case{"one country", {row_in("", "CPI"), row_in("Japan", "PMI")}, std::nullopt, false},
+             Case{"no rows", {}, std::nullopt, false},
+             Case{"no country, sized", {row_in("", "CPI")}, 222, true},
+             Case{"one country, sized", {row_in("Japan", "CPI")}, 222, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        window._column_widths.clear();
+        if (c.user_width) {
+            window._column_widths["Country"] = *c.user_width;
+        }
+        window._take_rows(c.rows);
+        EXPECT_EQ(window.tree->isColumnHidden(country), c.hidden);
+        if (!c.hidden) {
+            EXPECT_GE(header->sectionSize(country), window::COLUMN_MIN_WIDTH);
+        }
+        if (!c.hidden && c.user_width) {
+            EXPECT_EQ(header->sectionSize(country), *c.user_width);
+        }
+        // Hiding and showing the column is no width the user chose.
+        EXPECT_EQ(window._column_widths.contains("Country"), c.user_width.has_value());
+    }
 }
 
 TEST_F(WindowTable, TooltipOfACutCellShowsItsTextAsWritten) {

@@ -100,25 +100,26 @@ TEST_F(WindowTimeZone, SwitchingTheChoiceRerendersTheLoadedRowsAndTheZoneLine) {
     const std::string perth = "Times in Australia/Perth (UTC+08:00)";
     EXPECT_EQ(window.time_zone_label->text().toStdString(), perth);
     EXPECT_EQ(time_tooltip(window), perth);
-    EXPECT_EQ(dates_times_events(under_test), (Rows{{"2026-03-10", "All Day", "Bank Holiday"},
-                                                    {"2026-03-10", "7:00am", "Early Release"},
-                                                    {"2026-03-10", "9:30pm", "Late Release"}}));
+    EXPECT_EQ(dates_times_events(under_test), (Rows{{"Tue 2026-03-10", "All Day", "Bank Holiday"},
+                                                    {"Tue 2026-03-10", "7:00am", "Early Release"},
+                                                    {"Tue 2026-03-10", "9:30pm", "Late Release"}}));
     const auto requests = under_test.service.requested_pages().size();
 
     pick(window.show_times_in_menu, "UTC");
     EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in UTC (UTC+00:00)");
     EXPECT_EQ(time_tooltip(window), "Times in UTC (UTC+00:00)");
     // Sorted by date as shown: the early release moved to the day before.
-    EXPECT_EQ(dates_times_events(under_test), (Rows{{"2026-03-09", "11:00pm", "Early Release"},
-                                                    {"2026-03-10", "All Day", "Bank Holiday"},
-                                                    {"2026-03-10", "1:30pm", "Late Release"}}));
+    EXPECT_EQ(dates_times_events(under_test), (Rows{{"Mon 2026-03-09", "11:00pm", "Early Release"},
+                                                    {"Tue 2026-03-10", "All Day", "Bank Holiday"},
+                                                    {"Tue 2026-03-10", "1:30pm", "Late Release"}}));
     EXPECT_EQ(window.count_label->text().toStdString(), "Showing 3 of 3 events");
     EXPECT_EQ(under_test.service.requested_pages().size(), requests) << "no new fetch";
     EXPECT_EQ(window._rows->at(1).time, "7:00am") << "the fetched rows stay as published";
 
     // Search and export read the shown texts.
     window.search_entry->setText("2026-03-09");
-    EXPECT_EQ(dates_times_events(under_test), (Rows{{"2026-03-09", "11:00pm", "Early Release"}}));
+    EXPECT_EQ(dates_times_events(under_test),
+              (Rows{{"Mon 2026-03-09", "11:00pm", "Early Release"}}));
     const auto path = under_test.folder.path() / "shown.csv";
     window::prompts::set_next_save_answer(QString::fromStdString(path.string()));
     window.export_button->click();
@@ -150,7 +151,7 @@ TEST_F(WindowTimeZone, APageWithoutAZoneIsShownAsPublishedWhateverTheChoice) {
     EXPECT_EQ(time_tooltip(window), unstated);
     EXPECT_EQ(under_test.column("Time"), (std::vector<std::string>{"All Day", "7:00am", "9:30pm"}));
     EXPECT_EQ(under_test.column("Date"),
-              (std::vector<std::string>{"2026-03-10", "2026-03-10", "2026-03-10"}));
+              (std::vector<std::string>{"Tue 2026-03-10", "Tue 2026-03-10", "Tue 2026-03-10"}));
 }
 
 TEST_F(WindowTimeZone, WidgetRowsKeepTheirFormAndTheChoiceOutlivesTheWindow) {

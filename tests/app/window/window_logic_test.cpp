@@ -240,30 +240,64 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
     EXPECT_EQ(table_column("Nothing"), -1);
 }
 
-TEST(TableColumns, OnlyEventAndCountryStretchAndShrink) {
+TEST(TableColumns, EventTakesWhatTheOthersLeaveAndCountryFitsItsNames) {
     // A hidden "Sources" column takes no room.
     const int sources_width = COLUMN_WIDTHS[static_cast<std::size_t>(TableColumn::sources)];
     const int total =
         std::accumulate(COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end(), 0) - sources_width;
+    constexpr auto impact = static_cast<std::size_t>(TableColumn::impact);
+    constexpr auto event = static_cast<std::size_t>(TableColumn::event);
+    constexpr auto country = static_cast<std::size_t>(TableColumn::country);
     struct Case {
+        const char* name;
         int available;
+        ColumnRoom room;
+        int impact;
         int event;
         int country;
     };
-    for (const Case& c :
-         {Case{total, 159, 134}, Case{total + 101, 210, 184}, Case{total - 100, 109, 84},
-          Case{total - 150, 83, 60}, Case{100, 60, 60}}) {
-        SCOPED_TRACE(c.available);
-        const auto widths = column_widths(c.available);
-        EXPECT_EQ(widths[3], c.event);
-        EXPECT_EQ(widths[4], c.country);
-        for (std::size_t i : {0u, 1u, 2u, 5u, 6u, 7u, 8u, 9u}) {
+    ColumnRoom no_country;
+    no_country.country_shown = false;
+    auto names = [](int width) {
+        ColumnRoom room;
+        room.country_width = width;
+        return room;
+    };
+    ColumnRoom wide_impact_heading;
+    wide_impact_heading.heading_widths[impact] = 90;
+    for (const Case& c : {
+             Case{"built-in widths", total, {}, 70, 159, 134},
+             Case{"spare width to Event only", total + 101, {}, 70, 260, 134},
+             Case{"Event shrinks first", total - 50, {}, 70, 109, 134},
+             Case{"never below the minimum", 100, {}, 70, COLUMN_MIN_WIDTH, 134},
+             Case{"short names", total, names(80), 70, 213, 80},
+             Case{"very short names", total, names(20), 70, 233, COLUMN_MIN_WIDTH},
+             Case{"long names", total, names(400), 70, 159, 134},
+             Case{"hidden Country", total, no_country, 70, 293, 134},
+             Case{"a heading wider than its column", total, wide_impact_heading, 90, 139, 134},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto widths = column_widths(c.available, c.room);
+        EXPECT_EQ(widths[impact], c.impact);
+        EXPECT_EQ(widths[event], c.event);
+        EXPECT_EQ(widths[country], c.country);
+        for (std::size_t i : {0u, 1u, 5u, 6u, 7u, 8u, 9u}) {
             EXPECT_EQ(widths[i], COLUMN_WIDTHS[i]);
         }
         // Shown, it needs its own width beside the others.
-        const auto with_sources = column_widths(c.available + sources_width, true);
-        EXPECT_EQ(with_sources, widths);
+        ColumnRoom with_sources = c.room;
+        with_sources.sources_shown = true;
+        EXPECT_EQ(column_widths(c.available + sources_width, with_sources), widths);
     }
+}
+
+TEST(TableColumns, CountryIsShownUnlessLoadedRowsNameNone) {
+    EventRow named;
+    named.country = "Japan";
+    const EventRow unnamed;
+    EXPECT_TRUE(shows_country({}));
+    EXPECT_TRUE(shows_country({unnamed, named}));
+    EXPECT_FALSE(shows_country({unnamed, unnamed}));
 }
 
 TEST(StartupMessage, JoinsCollapsesAndCuts) {

@@ -1,0 +1,252 @@
+// The table at a glance: rows that are over are dimmed, a load scrolls to the rows to come, a
+// refresh keeps the selection and marks the actuals it brought, and clock times are written in
+// the chosen form. Run with TZ=UTC, so the pinned local clock and the instants agree.
+#include "app/window/dark_style.hpp"
+#include "app/window/event_table_model.hpp"
+#include "app/window/prompts.hpp"
+#include "app/window/table_columns.hpp"
+#include "base/clock.hpp"
+#include "restartable_window.hpp"
+#include "window_fixture.hpp"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace tidewell::test {
+namespace {
+
+constexpr CalendarDate MARCH_9{year{2026}, month{3}, day{9}};
+
+EventRow untimed_on(CalendarDate date, std::string event) {
+    EventRow row = zoned("00:00:00", std::move(event));
+    row._date = date;
+    row.date = iso_text(date);
+    row.untimed = true;
+    return row;
+}
+
+class TableAtAGlance : public RememberedView {
+protected:
+    TidewellApp& window = app.open();
+
+    QModelIndex cell(const std::string& event, const char* column) const {
+        const auto* model = window.tree->model();
+        const int event_column = window::table_column("Event");
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, event_column).data().toString().toStdString() == event) {
+                return model->index(row, window::table_column(column));
+            }
+        }
+        ADD_FAILURE() << "no row " << event;
+        return {};
+    }
+
+    bool dimmed(const std::string& event) const {
+        const QVariant colour = cell(event, "Event").data(Qt::ForegroundRole);
+        return colour.isValid() && colour.value<QBrush>().color() == window::PAST_ROW_COLOUR;
+    }
+
+    bool actual_marked(const std::string& event) const {
+        const QVariant background = cell(event, "Actual").data(Qt::BackgroundRole);
+        return background.isValid() &&
+               background.value<QColor>() == window::ARRIVED_ACTUAL_BACKGROUND;
+    }
+
+    std::vector<std::string> selected_events() const {
+        std::vector<std::string> names;
+        for (const QModelIndex& index :
+             window.tree->selectionModel()->selectedRows(window::table_column("Event"))) {
+            names.push_back(index.data().toString().toStdString());
+        }
+        return names;
+    }
+
+    void refresh_with(std::vector<EventRow> rows) {
+        window._automatic_fetch = true;
+        window._finish_fetch(std::move(rows), std::nullopt);
+    }
+};
+
+TEST_F(TableAtAGlance, RowsThatAreOverAreDimmedAndMoreFollowAsTimePasses) {
+    // Pinned at 10:42 on 10 March (UTC).
+    EventRow unknown_zone_yesterday = untimed_on(MARCH_9, "Unknown zone yesterday");
+    unknown_zone_yesterday.untimed = false;
+    unknown_zone_yesterday.time = "09:00:00";
+    unknown_zone_yesterday.time_zone.clear();
+    EventRow undated = zoned("", "Undated");
+    undated._date.reset();
+    undated.date.clear();
+    window._take_rows({
+        zoned("08:30:00", "Released this morning"),
+        zoned("10:42:00", "Released this minute"),
+        zoned("11:00:00", "Released at eleven"),
+        untimed_on(MARCH_9, "Untimed yesterday"),
+        untimed_on(MARCH_10, "Untimed today"),
+        unknown_zone_yesterday,
+        zoned("09:00:00", "Unknown zone today", {}, ""),
+        undated,
+    });
+    struct Case {
+        const char* event;
+        bool before_eleven;
+        bool after_eleven;
+    };
+    const std::vector<Case> cases = {
+        {"Released this morning", true, true}, {"Released this minute", false, true},
+        {"Released at eleven", false, true},   {"Untimed yesterday", true, true},
+        {"Untimed today", false, false},       {"Unknown zone yesterday", true, true},
+        {"Unknown zone today", false, false},  {"Undated", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dimmed(c.event), c.before_eleven) << c.event;
+    }
+    // The Time of an untimed row keeps its own colour.
+    EXPECT_EQ(cell("Untimed yesterday", "Time").data(Qt::ForegroundRole).value<QBrush>().color(),
+              window::NO_TIME_COLOUR);
+
+    pin(at(11, 0, 1));
+    window._on_clock_tick();
+    for (const Case& c : cases) {
+        EXPECT_EQ(dimmed(c.event), c.after_eleven) << c.event;
+    }
+}
+
+TEST_F(TableAtAGlance, ALoadScrollsToTheFirstRowToComeAndLeavesTheSelectionAlone) {
+    window.resize(1180, 700);
+    window.show();
+    std::vector<EventRow> rows;
+    for (int hour = 0; hour < 24; ++hour) {
+        for (int minute : {0, 20, 40}) {
+            char time[16];
+            std::snprintf(time, sizeof time, "%02d:%02d:00", hour, minute);
+            rows.push_back(zoned(time, std::string("At ") + time));
+        }
+    }
+    ASSERT_TRUE(wait_until([&] { return window.tree->viewport()->height() > 100; }));
+    window._take_rows(rows);
+    // 10:42 is past; 11:00 is the first row to come.
+    const int top = window.tree->rowAt(0);
+    EXPECT_EQ(window.tree->model()
+                  ->index(top, window::table_column("Event"))
+                  .data()
+                  .toString()
+                  .toStdString(),
+              "At 11:00:00");
+    EXPECT_TRUE(window.tree->selectionModel()->selectedRows().isEmpty());
+
+    // The search still shows what it found, from the top.
+    window.search_entry->setText("At 09:");
+    EXPECT_EQ(window.tree->model()->rowCount(), 3);
+    EXPECT_EQ(window.tree->indexAt(QPoint(4, 4)).row(), 0);
+}
+
+TEST_F(TableAtAGlance, ARefreshKeepsTheSelectedEventAndMarksTheActualsItBroughtForAWhile) {
+    window._take_rows({zoned("08:30:00", "CPI"), zoned("09:00:00", "PMI", "51.2"),
+                       zoned("10:00:00", "Retail Sales"), zoned("11:00:00", "GDP")});
+    window.tree->selectRow(cell("Retail Sales", "Event").row());
+    ASSERT_EQ(selected_events(), (std::vector<std::string>{"Retail Sales"}));
+
+    // The refresh lists a new event before it and brings CPI's actual and Retail Sales'.
+    refresh_with({zoned("08:00:00", "Early Speech"), zoned("08:30:00", "CPI", "0.3"),
+                  zoned("09:00:00", "PMI", "51.2"), zoned("10:00:00", "Retail Sales", "1.1"),
+                  zoned("11:00:00", "GDP")});
+    EXPECT_EQ(selected_events(), (std::vector<std::string>{"Retail Sales"}));
+    EXPECT_EQ(window.tree->currentIndex().row(), cell("Retail Sales", "Event").row());
+    struct Case {
+        const char* event;
+        bool marked;
+    };
+    for (const Case& c : {Case{"CPI", true}, Case{"Retail Sales", true}, Case{"PMI", false},
+                          Case{"Early Speech", false}, Case{"GDP", false}}) {
+        EXPECT_EQ(actual_marked(c.event), c.marked) << c.event;
+    }
+    EXPECT_FALSE(cell("CPI", "Event").data(Qt::BackgroundRole).isValid()) << "only the Actual";
+
+    // A search in the meantime keeps the marks; they go once their time is up.
+    window.search_entry->setText("CPI");
+    EXPECT_TRUE(actual_marked("CPI"));
+    window.search_entry->setText("");
+    pin(at(10, 42, 3));
+    window._on_clock_tick();
+    EXPECT_TRUE(actual_marked("CPI"));
+    pin(at(10, 43));
+    window._on_clock_tick();
+    EXPECT_FALSE(actual_marked("CPI"));
+    EXPECT_FALSE(actual_marked("Retail Sales"));
+
+    // A fetch the user starts marks nothing.
+    window._finish_fetch({zoned("08:30:00", "CPI", "0.4")}, std::nullopt);
+    EXPECT_FALSE(actual_marked("CPI"));
+}
+
+struct ClockCase {
+    const char* label;
+    const char* key;
+    std::vector<std::string> times;
+};
+
+class ClockTimes : public TableAtAGlance, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ClockTimes, TheChoiceWritesTheTimesShownAndIsRememberedButTheRowsStayAsFetched) {
+    const ClockCase& c = GetParam();
+    window._take_rows({zoned("8:30am", "Claims"), zoned("14:30:00", "Payrolls"),
+                       zoned("All Day", "Holiday"), untimed_on(MARCH_10, "Untimed")});
+    // From another choice, so that choosing this one is a change.
+    pick(window.clock_format_menu, c.label == std::string("24-hour") ? "12-hour" : "24-hour");
+    pick(window.clock_format_menu, c.label);
+    const std::vector<std::string> events = {"Claims", "Payrolls", "Holiday", "Untimed"};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(cell(events[i], "Time").data().toString().toStdString(), c.times[i]) << events[i];
+    }
+    EXPECT_NE(read_text(app.preferences_path).find(std::string("clock_format=") + c.key),
+              std::string::npos);
+
+    // Search, sort and export read the times as fetched.
+    window.search_entry->setText("14:30:00");
+    EXPECT_EQ(app.events(), (std::vector<std::string>{"Payrolls"}));
+    window.search_entry->setText("");
+    const auto path = app.folder.path() / "times.csv";
+    window::prompts::set_next_save_answer(QString::fromStdString(path.string()));
+    window.export_button->click();
+    const std::string csv = read_text(path);
+    EXPECT_NE(csv.find("2026-03-10,8:30am,Claims"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("2026-03-10,14:30:00,Payrolls"), std::string::npos) << csv;
+
+    window.close();
+    TidewellApp& again = app.open();
+    EXPECT_EQ(again.clock_format_menu->currentText().toStdString(), c.label);
+    again._take_rows({zoned("14:30:00", "Payrolls")});
+    EXPECT_EQ(app.events().size(), 1u);
+    EXPECT_EQ(again.tree->model()->index(0, window::table_column("Time")).data().toString(),
+              QString::fromStdString(c.times[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClockTimes,
+    ::testing::Values(
+        ClockCase{"As published", "published", {"8:30am", "14:30:00", "All Day", "00:00:00"}},
+        ClockCase{"24-hour", "24h", {"08:30", "14:30", "All Day", "00:00:00"}},
+        ClockCase{"12-hour", "12h", {"8:30am", "2:30pm", "All Day", "00:00:00"}}),
+    [](const auto& test) {
+        std::string name;
+        for (const char ch : std::string(test.param.key)) {
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return "Clock" + name;
+    });
+
+TEST_F(TableAtAGlance, AnUnknownClockFormatReadsAsPublishedWithAWarning) {
+    window.close();
+    write_text(app.preferences_path, "[display]\nclock_format=13h\n");
+    TidewellApp& again = app.open();
+    EXPECT_EQ(again.clock_format_menu->currentText().toStdString(), "As published");
+    EXPECT_NE(status_text(again).find("display/clock_format"), std::string::npos)
+        << status_text(again);
+}
+
+} // namespace
+} // namespace tidewell::test

@@ -37,8 +37,8 @@ inline constexpr int COLUMN_MIN_WIDTH = 60;
 // Their sum without "Sources" is about the table's visible width at the window's first size
 // (1180 pixels). "Country" never takes more than its width here, which shows names such as
 // "United Kingdom" whole; "Event" takes whatever the others leave.
-inline constexpr std::array<int, TABLE_COLUMN_COUNT> COLUMN_WIDTHS = {90, 72, 70, 159, 134,
-                                                                      70, 84, 76, 70,  170};
+inline constexpr std::array<int, TABLE_COLUMN_COUNT> COLUMN_WIDTHS = {116, 72, 70, 159, 134,
+                                                                      70,  84, 76, 70,  170};
 
 // The section of the table a column is shown in.
 constexpr int column_index(TableColumn column) {

@@ -99,10 +99,10 @@ void HistoryFillBar::start() {
     status_label->setText(QString("Filling history: %1 to %2...")
                               .arg(QString::fromStdString(iso_text(range.start)),
                                    QString::fromStdString(iso_text(range.end))));
-    FetchRequest request{FILL_SOURCE, std::string(SPECIFIC_KEY), range.start, range.end,
-                         FetchContext{setup_.api_key, nullptr, nullptr, setup_.endpoints}};
-    request.history_file = setup_.history_file;
-    fetcher_->start(std::move(request));
+    // The worker makes its own clients: the window's may be busy with the table's fetch.
+    fetcher_->start({FILL_SOURCE, std::string(SPECIFIC_KEY), range.start, range.end,
+                     FetchContext{setup_.api_key, nullptr, nullptr, setup_.endpoints}, nullptr,
+                     nullptr, setup_.history_file});
 }
 
 void HistoryFillBar::cancel() {

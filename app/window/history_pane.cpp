@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -226,7 +227,11 @@ void HistoryPane::build_chart(QWidget* body) {
 
 void HistoryPane::export_csv() {
     const std::optional<QString> path = prompts::save_file(
-        this, {"Export release history", "csv", {"CSV files (*.csv)", "All files (*.*)"}});
+        this, {"Export release history",
+               "csv",
+               {"CSV files (*.csv)", "All files (*.*)"},
+               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+               QString()});
     if (!path || path->isEmpty()) {
         return;
     }

@@ -109,8 +109,8 @@ TEST(DayWindow, RowsAreKeptByTheirReleaseOrWithoutOneByTheirDate) {
         row("Zone Unstated Before", ymd(2026, 12, 16), "11:00pm", ""),
     };
     std::vector<std::string> kept;
-    for (const EventRow& one : rows_within(rows, {ymd(2026, 12, 17), ymd(2026, 12, 17)},
-                                           "Europe/Berlin")) {
+    for (const EventRow& one :
+         rows_within(rows, {ymd(2026, 12, 17), ymd(2026, 12, 17)}, "Europe/Berlin")) {
         kept.push_back(one.event);
     }
     EXPECT_EQ(kept, (std::vector<std::string>{"Evening Before", "Holiday Of", "Untimed Of",
@@ -230,14 +230,23 @@ TEST_F(FetchAgainstSamples, TimeFramesMeanDaysOfTheZoneTimesAreShownIn) {
     const Case cases[] = {
         {"Europe/Berlin", "today", {}, {}, {today, today}},
         {"Europe/Berlin", "week", {}, {}, {ymd(2026, 12, 13), ymd(2026, 12, 19)}},
-        {"Europe/Berlin", "specific", ymd(2026, 12, 16), ymd(2026, 12, 16),
+        {"Europe/Berlin",
+         "specific",
+         ymd(2026, 12, 16),
+         ymd(2026, 12, 16),
          {ymd(2026, 12, 16), ymd(2026, 12, 16)}},
-        {"Europe/Berlin", "specific", ymd(2026, 12, 1), ymd(2026, 12, 2),
+        {"Europe/Berlin",
+         "specific",
+         ymd(2026, 12, 1),
+         ymd(2026, 12, 2),
          {ymd(2026, 12, 1), ymd(2026, 12, 2)}},
         {"Asia/Tokyo", "today", {}, {}, {today, today}},
         {"Asia/Tokyo", "week", {}, {}, {ymd(2026, 12, 13), ymd(2026, 12, 19)}},
         {"Asia/Tokyo", "month", {}, {}, {ymd(2026, 12, 1), ymd(2026, 12, 31)}},
-        {"Asia/Tokyo", "specific", ymd(2026, 12, 31), ymd(2027, 1, 1),
+        {"Asia/Tokyo",
+         "specific",
+         ymd(2026, 12, 31),
+         ymd(2027, 1, 1),
          {ymd(2026, 12, 31), ymd(2027, 1, 1)}},
     };
     for (const Case& c : cases) {
@@ -277,10 +286,10 @@ TEST_F(FetchAgainstSamples, AsPublishedTheSitesOwnDaysAreAsked) {
     const CalendarDate today = ymd(2026, 12, 17);
     const base::clock::ScopedFixedTime pinned(local_days{today} + hours{4} + minutes{32});
     serve(today);
-    const auto rows = fetch_events("Forex Factory", "specific", ymd(2026, 12, 16),
-                                   ymd(2026, 12, 16), context());
-    EXPECT_EQ(listed(rows), site_releases({ymd(2026, 12, 16), ymd(2026, 12, 16)}, today,
-                                          "America/New_York"));
+    const auto rows =
+        fetch_events("Forex Factory", "specific", ymd(2026, 12, 16), ymd(2026, 12, 16), context());
+    EXPECT_EQ(listed(rows),
+              site_releases({ymd(2026, 12, 16), ymd(2026, 12, 16)}, today, "America/New_York"));
 }
 
 } // namespace

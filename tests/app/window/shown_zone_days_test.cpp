@@ -65,10 +65,11 @@ TEST(ShownZoneDays, TodayAndThisWeekAreDaysOfTheChosenZone) {
         {"Asia/Tokyo (UTC+09:00)",
          "Today",
          {"Mar 10 Holiday", "Mar 9 11am", "Mar 9 7:30pm", "Mar 10 Morning"}},
-        {"Asia/Tokyo (UTC+09:00)", "This week",
+        {"Asia/Tokyo (UTC+09:00)",
+         "This week",
          {"Sat Mar 7 11am", "Mar 9 Holiday", "Mar 9 10:59am", "Mar 10 Holiday", "Mar 9 11am",
-          "Mar 9 7:30pm", "Mar 10 Morning", "Mar 10 6:59pm", "Mar 10 7pm", "Sat Mar 14 10:59am}},
-         };
+          "Mar 9 7:30pm", "Mar 10 Morning", "Mar 10 6:59pm", "Mar 10 7pm", "Sat Mar 14 10:59am"}},
+    };
     const std::vector<SiteRow> month = {
         {"Sat Mar 7", "11:00am", "Sat Mar 7 11am"},
         {"", "9:59am", "Sat Mar 7 9:59am"},

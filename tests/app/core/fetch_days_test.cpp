@@ -272,11 +272,10 @@ TEST_F(FetchAgainstSamples, TimeFramesMeanDaysOfTheZoneTimesAreShownIn) {
                 << one.date << " " << one.time << " " << one.event;
         }
         // Every widget release of those days is there.
+        const auto majors = quillon::Quillon("k").currency_list();
         std::size_t expected = 0;
         for (const auto& zoned : sample::events_in_zone(c.days, ymd(2026, 12, 16), c.zone)) {
-            const std::string_view currency = zoned.event.release->currency;
-            expected += std::ranges::find(quillon::Quillon("k").currency_list(), currency) !=
-                        quillon::Quillon("k").currency_list().end();
+            expected += std::ranges::find(majors, zoned.event.release->currency) != majors.end();
         }
         EXPECT_EQ(rows.size(), expected);
     }

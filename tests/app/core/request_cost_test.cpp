@@ -62,7 +62,7 @@ TEST(ServiceRequests, InAChosenZoneTheSiteCostsTheMonthsThatCoverItsDays) {
         {"Forex Factory", "month", std::nullopt, std::nullopt, "Europe/Berlin", 3},
         {"Forex Factory", "specific", year{2026} / 3 / 10, year{2026} / 3 / 20, "Asia/Tokyo", 1},
         {"Forex Factory", "specific", year{2026} / 3 / 1, year{2026} / 3 / 2, "Europe/Berlin", 2},
-        {"Forex Factory", "specific", year{2026} / 1 / 31, year{2026} / 3 / 1, "Asia/Tokyo", 4},
+        {"Forex Factory", "specific", year{2026} / 1 / 31, year{2026} / 3 / 1, "Asia/Tokyo", 3},
         {"Forex Factory", "specific", year{2026} / 5 / 1, year{2026} / 4 / 1, "Asia/Tokyo", 0},
         {"Both", "today", std::nullopt, std::nullopt, "Asia/Tokyo", 2},
         {"Both", "month", std::nullopt, std::nullopt, "Asia/Tokyo", 4},

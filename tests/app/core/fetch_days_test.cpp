@@ -189,7 +189,8 @@ TEST_F(FetchAgainstSamples, BothHoldTheSitesWindowOnceWhateverZoneTheWidgetWrite
          {"Tokyo Standard Time", "GMT Standard Time", "AUS Eastern Standard Time"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(widget_zone) + " " + c.timeframe);
-            quillon::Quillon widget("k");
+            quillon::Quillon widget("k", std::string(quillon::DEFAULT_TIMEZONE),
+                                    context().endpoints);
             widget.timezone(widget_zone);
             FetchContext fetch = context(&widget);
             BothSources sides;

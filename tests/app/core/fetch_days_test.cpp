@@ -103,8 +103,8 @@ TEST(DayWindow, RowsAreKeptByTheirReleaseOrWithoutOneByTheirDate) {
         row("Holiday Of", ymd(2026, 12, 17), "Tentative", "America/New_York"),
         row("Untimed Of", ymd(2026, 12, 17), "00:00:00", "Asia/Tokyo", true),
         row("Untimed After", ymd(2026, 12, 18), "00:00:00", "Asia/Tokyo", true),
-        row("Tokyo Morning After", ymd(2026, 12, 18), "06:59:00", "Asia/Tokyo"),
-        row("Tokyo Morning Late", ymd(2026, 12, 18), "07:00:00", "Asia/Tokyo"),
+        row("Tokyo Morning After", ymd(2026, 12, 18), "07:59:00", "Asia/Tokyo"),
+        row("Tokyo Morning Late", ymd(2026, 12, 18), "08:00:00", "Asia/Tokyo"),
         row("Zone Unstated", ymd(2026, 12, 17), "3:00am", ""),
         row("Zone Unstated Before", ymd(2026, 12, 16), "11:00pm", ""),
     };

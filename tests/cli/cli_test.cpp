@@ -492,14 +492,14 @@ std::optional<int> twelve_hour_minutes(const std::string& time) {
 }
 
 TEST_F(CliAgainstSubstitute, TimeZoneOptionRewritesClockTimesAndTheirDates) {
-    // New York is 14 hours behind Tokyo in January: evening releases move to the next day, so
-    // Tokyo's 5th to 9th hold New York's evenings of the 4th to the 8th and not of the 9th.
+    // New York is 14 hours behind Tokyo in January: releases from 10am on move to the next day,
+    // so Tokyo's 5th to 8th hold New York's of the 4th from 10am and not the 8th's from 10am.
     const std::vector<std::string> published_request{
         "--source",   "Forex Factory", "--timeframe", "specific", "--start",
-        "2026-01-04", "--end",         "2026-01-09",  "--format", "json"};
+        "2026-01-04", "--end",         "2026-01-08",  "--format", "json"};
     const std::vector<std::string> tokyo_request{
         "--source", "Forex Factory", "--timeframe", "specific", "--start",     "2026-01-05",
-        "--end",    "2026-01-09",    "--format",    "json",     "--time-zone", "Asia/Tokyo"};
+        "--end",    "2026-01-08",    "--format",    "json",     "--time-zone", "Asia/Tokyo"};
     const auto published = run_cli(published_request);
     const auto tokyo = run_cli(tokyo_request);
     ASSERT_EQ(published.exit_code, 0) << published.err;
@@ -532,7 +532,7 @@ TEST_F(CliAgainstSubstitute, TimeZoneOptionRewritesClockTimesAndTheirDates) {
         moved_row["Date"] = iso(year_month_day{day});
         moved_row["Time zone"] = "Asia/Tokyo";
         const std::string shown_date = moved_row["Date"];
-        if (shown_date < "2026-01-05" || "2026-01-09" < shown_date) {
+        if (shown_date < "2026-01-05" || "2026-01-08" < shown_date) {
             left_out += date >= "2026-01-05";
             continue;
         }
@@ -541,20 +541,21 @@ TEST_F(CliAgainstSubstitute, TimeZoneOptionRewritesClockTimesAndTheirDates) {
     }
     EXPECT_EQ(after, expected);
     EXPECT_GT(moved, 0u);
-    EXPECT_GT(left_out, 0u) << "New York's evening of the 9th is Tokyo's 10th";
+    EXPECT_GT(left_out, 0u) << "New York's 8th from 10am is Tokyo's 9th";
 }
 
 TEST_F(CliAgainstSubstitute, TimeZoneOptionMakesTheDatesDaysOfThatZone) {
     const year_month_day today = base::clock::local_today();
-    const year_month_day day = today.year() / December / 16;
+    const year_month_day first = today.year() / December / 14;
+    const year_month_day last = today.year() / December / 16;
     for (const char* zone : {"Europe/Berlin", "Asia/Tokyo"}) {
         SCOPED_TRACE(zone);
         const auto before = server.request_count();
         const auto result =
-            run_cli({"--source", "Forex Factory", "--timeframe", "specific", "--start", iso(day),
-                     "--end", iso(day), "--format", "json", "--time-zone", zone});
+            run_cli({"--source", "Forex Factory", "--timeframe", "specific", "--start", iso(first),
+                     "--end", iso(last), "--format", "json", "--time-zone", zone});
         ASSERT_EQ(result.exit_code, 0) << result.err;
-        // The month page covers the 15th and the 17th in New York as well.
+        // The month page covers the 13th and the 17th in New York as well.
         EXPECT_EQ(server.request_count() - before, 1u);
         std::multiset<std::string> rows;
         for (const auto& object : nlohmann::json::parse(result.out)) {
@@ -563,7 +564,7 @@ TEST_F(CliAgainstSubstitute, TimeZoneOptionMakesTheDatesDaysOfThatZone) {
                         object["Currency"].get<std::string>());
         }
         std::multiset<std::string> expected;
-        for (const auto& zoned : tidewell::sample::events_in_zone({day, day}, today, zone)) {
+        for (const auto& zoned : tidewell::sample::events_in_zone({first, last}, today, zone)) {
             expected.insert(iso(zoned.event.day) + " " + std::string(zoned.event.release->title) +
                             " " + std::string(zoned.event.release->currency));
         }

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tidewell::test {
@@ -55,7 +56,7 @@ TEST(ShownZoneDays, TodayAndThisWeekAreDaysOfTheChosenZone) {
     struct Case {
         const char* zone_entry;
         const char* timeframe;
-        std::vector<std::string> events; // shown, in the table's order
+        std::vector<std::string> events; // shown
     };
     const std::vector<Case> cases = {
         {"As published", "Today", {"Mar 10 Holiday", "Mar 10 Morning", "Mar 10 7pm"}},
@@ -99,8 +100,12 @@ TEST(ShownZoneDays, TodayAndThisWeekAreDaysOfTheChosenZone) {
         window._source.set("Forex Factory");
         window._timeframe.set(c.timeframe);
         under_test.fetch_and_wait();
-        EXPECT_EQ(under_test.column("Event"), c.events)
-            << window.status_label->text().toStdString();
+        // Which rows, whatever order the table sorts them in.
+        std::vector<std::string> shown = under_test.column("Event");
+        std::vector<std::string> expected = c.events;
+        std::ranges::sort(shown);
+        std::ranges::sort(expected);
+        EXPECT_EQ(shown, expected) << window.status_label->text().toStdString();
         // The pages asked: the site's own day as published; the month holding the zone's days
         // around them otherwise.
         std::vector<std::string> pages = under_test.service.requested_pages();

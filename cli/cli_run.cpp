@@ -165,8 +165,10 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return run_history(options, out, err);
     }
 
-    const std::size_t requests =
-        service_requests(options.source, options.timeframe, options.start_date, options.end_date);
+    // With --time-zone the dates are days of that zone.
+    const std::optional<std::string> days_zone = target_zone(options.time_zone);
+    const std::size_t requests = service_requests(options.source, options.timeframe,
+                                                  options.start_date, options.end_date, days_zone);
     if (const std::size_t allowed = options.max_requests.value_or(CLI_REQUEST_LIMIT);
         requests > allowed) {
         err << "tidewell-cli: this range needs " << requests
@@ -199,6 +201,7 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         widget_client.timezone(options.widget_time_zone);
         FetchContext context{api_key, nullptr, &widget_client, endpoints};
         context.both = &sides;
+        context.days_zone = days_zone;
         std::vector<EventRow> fetched = fetch_events(options.source, options.timeframe,
                                                      options.start_date, options.end_date, context);
         if (options.archive) {

@@ -1,3 +1,4 @@
+#include "app/core/day_window.hpp"
 #include "app/core/event_merge.hpp"
 #include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_error.hpp"
@@ -7,7 +8,6 @@
 #include "orrery/scraper/request_abort.hpp"
 #include "quillon/quillon.hpp"
 
-#include <chrono>
 #include <exception>
 #include <thread>
 #include <utility>
@@ -38,35 +38,27 @@ FailureText failure_text(const std::exception_ptr& failure) {
     }
 }
 
-// The days the widget is asked for so that it covers what the calendar site gives.
-struct WidgetDays {
-    std::string_view timeframe;
-    CalendarDate start;
-    CalendarDate end;
-};
-
-WidgetDays widget_days(std::string_view timeframe, CalendarDate today, CalendarDate start,
-                       CalendarDate end) {
-    using namespace std::chrono;
-    if (timeframe == "week") {
-        // The site's week page runs from Sunday to Saturday.
-        const sys_days sunday = sys_days{today} - days{weekday{sys_days{today}}.c_encoding()};
-        return {SPECIFIC_KEY, CalendarDate{sunday}, CalendarDate{sunday + days{6}}};
+// The zone the calendar site's rows are written in: the first its rows name; none when the
+// site gave no rows or its page states no zone.
+std::optional<std::string> site_zone(const std::vector<EventRow>& rows) {
+    for (const EventRow& row : rows) {
+        if (!row.time_zone.empty()) {
+            return row.time_zone;
+        }
     }
-    if (timeframe == "month") {
-        return {SPECIFIC_KEY, today.year() / today.month() / 1,
-                CalendarDate{today.year() / today.month() / last}};
-    }
-    return {timeframe, start, end};
+    return std::nullopt;
 }
 
 } // namespace
 
 std::vector<EventRow> _fetch_both(const orrery::ForexFactory& site_client,
                                   const quillon::Quillon& widget_client, std::string_view timeframe,
-                                  CalendarDate today, CalendarDate start, CalendarDate end,
+                                  CalendarDate today, DayWindow window,
+                                  const std::optional<std::string>& zone,
                                   const FetchContext& context) {
-    const WidgetDays days = widget_days(timeframe, today, start, end);
+    const std::string widget_zone = _widget_zone(widget_client);
+    const DayWindow widget_days = _widget_days_covering(
+        window, zone ? std::optional<std::string_view>(*zone) : std::nullopt, widget_zone);
     Side site;
     Side widget;
     {
@@ -75,7 +67,8 @@ std::vector<EventRow> _fetch_both(const orrery::ForexFactory& site_client,
             quillon::Quillon client = widget_client;
             try {
                 const orrery::scraper::AbortOn abort(context.stop);
-                widget.rows = _fetch_widget_rows(client, days.timeframe, days.start, days.end);
+                widget.rows =
+                    _fetch_widget_rows(client, SPECIFIC_KEY, widget_days.first, widget_days.last);
             } catch (...) {
                 widget.failure = std::current_exception();
             }
@@ -83,7 +76,9 @@ std::vector<EventRow> _fetch_both(const orrery::ForexFactory& site_client,
         orrery::ForexFactory client = site_client;
         try {
             const orrery::scraper::AbortOn abort(context.stop);
-            site.rows = _fetch_site_rows(client, timeframe, today, start, end, context);
+            site.rows = zone ? _fetch_site_days(client, _site_days_covering(window, *zone), context)
+                             : _fetch_site_rows(client, timeframe, today, window.first, window.last,
+                                                context);
         } catch (...) {
             site.failure = std::current_exception();
         }
@@ -91,11 +86,11 @@ std::vector<EventRow> _fetch_both(const orrery::ForexFactory& site_client,
     if (context.stop.stop_requested()) {
         throw FetchCancelled();
     }
-    if (days.timeframe == SPECIFIC_KEY) {
-        std::erase_if(widget.rows, [&](const EventRow& row) {
-            return !row._date || *row._date < days.start || days.end < *row._date;
-        });
-    }
+    // Without a chosen zone the window holds the calendar site's days; when its zone is not
+    // known, the widget's own days are the best reading left.
+    const std::string window_zone = zone.value_or(site_zone(site.rows).value_or(widget_zone));
+    site.rows = rows_within(std::move(site.rows), window, window_zone);
+    widget.rows = rows_within(std::move(widget.rows), window, window_zone);
 
     if (site.failure && widget.failure) {
         const FailureText site_text = failure_text(site.failure);

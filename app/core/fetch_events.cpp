@@ -1,10 +1,12 @@
 #include "app/core/fetch_events.hpp"
 
 #include "app/core/date_parsing.hpp"
+#include "app/core/day_window.hpp"
 #include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_error.hpp"
 #include "app/core/normalize.hpp"
 #include "app/core/source_rows.hpp"
+#include "app/core/zone_rules.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
@@ -57,10 +59,10 @@ EventRow normalize_with_nearest_year(const orrery::CalendarRecord& record, Calen
     return _normalize_orrery_event(record, {.year = resolved});
 }
 
-// The rows of one month page of a "specific" window. Each month has a client of its own, since
-// a client keeps the failure text of its last call and months are fetched side by side.
+// The rows of one month page that fall on `days`. Each month has a client of its own, since a
+// client keeps the failure text of its last call and months are fetched side by side.
 std::vector<EventRow> fetch_site_month(const orrery::ForexFactory& client, int year, int month,
-                                       CalendarDate start, CalendarDate end) {
+                                       DayWindow days) {
     orrery::ForexFactory month_client = client;
     const orrery::CalendarResult result = month_client.get_specific_month(month, year);
     throw_if_failed(month_client);
@@ -68,7 +70,7 @@ std::vector<EventRow> fetch_site_month(const orrery::ForexFactory& client, int y
     for (const auto& record : result.records) {
         EventRow row = _normalize_orrery_event(record, {.year = year, .month_hint = month});
         row.time_zone = result.time_zone;
-        if (within(row, start, end)) {
+        if (within(row, days.first, days.last)) {
             rows.push_back(std::move(row));
         }
     }
@@ -77,18 +79,22 @@ std::vector<EventRow> fetch_site_month(const orrery::ForexFactory& client, int y
 
 } // namespace
 
+std::vector<EventRow> _fetch_site_days(const orrery::ForexFactory& client, DayWindow days,
+                                       const FetchContext& context) {
+    const auto months = _months_between(days.first, days.last);
+    return fetch_months(
+        months.size(),
+        [&](std::size_t index) {
+            return fetch_site_month(client, months[index].first, months[index].second, days);
+        },
+        context.stop, context.month_progress);
+}
+
 std::vector<EventRow> _fetch_site_rows(orrery::ForexFactory& client, std::string_view timeframe,
                                        CalendarDate today, CalendarDate start, CalendarDate end,
                                        const FetchContext& context) {
     if (timeframe == SPECIFIC_KEY) {
-        const auto months = _months_between(start, end);
-        return fetch_months(
-            months.size(),
-            [&](std::size_t index) {
-                return fetch_site_month(client, months[index].first, months[index].second, start,
-                                        end);
-            },
-            context.stop, context.month_progress);
+        return _fetch_site_days(client, {start, end}, context);
     }
     const orrery::CalendarResult result = timeframe == "today"  ? client.get_today()
                                           : timeframe == "week" ? client.get_week()
@@ -102,6 +108,10 @@ std::vector<EventRow> _fetch_site_rows(orrery::ForexFactory& client, std::string
     return rows;
 }
 
+std::string _widget_zone(const quillon::Quillon& client) {
+    return quillon::iana_zone_for_windows_name(client.timezone());
+}
+
 std::vector<EventRow> _fetch_widget_rows(quillon::Quillon& client, std::string_view timeframe,
                                          CalendarDate start, CalendarDate end) {
     using quillon::compact_date;
@@ -112,7 +122,7 @@ std::vector<EventRow> _fetch_widget_rows(quillon::Quillon& client, std::string_v
                                : client.range(compact_date(start), compact_date(end));
     throw_if_failed(client);
     // The widget writes its times in the zone the address asked for.
-    const std::string zone = quillon::iana_zone_for_windows_name(client.timezone());
+    const std::string zone = _widget_zone(client);
     std::vector<EventRow> rows;
     rows.reserve(records.size());
     for (const auto& record : records) {
@@ -120,6 +130,23 @@ std::vector<EventRow> _fetch_widget_rows(quillon::Quillon& client, std::string_v
         rows.back().time_zone = zone;
     }
     return rows;
+}
+
+DayWindow _site_days_covering(DayWindow days, std::string_view zone) {
+    // The site states its zone only on the pages themselves: ask for what covers the days
+    // whatever that zone is.
+    const auto instants = instants_of(days, zone);
+    return instants ? days_in_any_zone(*instants) : days;
+}
+
+DayWindow _widget_days_covering(DayWindow days, std::optional<std::string_view> zone,
+                                std::string_view widget_zone) {
+    const std::optional<InstantWindow> instants =
+        zone ? instants_of(days, *zone) : instants_in_any_zone(days);
+    if (!instants) {
+        return days;
+    }
+    return days_of(*instants, widget_zone).value_or(days);
 }
 
 std::vector<std::pair<int, int>> _months_between(CalendarDate start, CalendarDate end) {
@@ -149,7 +176,13 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
     if (api_key.empty()) {
         throw FetchError("An API key is required. Add it in the Settings tab.");
     }
-    const CalendarDate today = base::clock::local_today();
+    // Days of the zone the user reads, when one is chosen and known.
+    std::optional<std::string> zone = context.days_zone;
+    if (zone && !is_known_zone(*zone)) {
+        zone.reset();
+    }
+    const CalendarDate today = zone ? today_in_zone(*zone).value_or(base::clock::local_today())
+                                    : base::clock::local_today();
 
     CalendarDate start = today;
     CalendarDate end = today;
@@ -190,20 +223,32 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
     };
 
     std::vector<EventRow> rows;
-    if (chosen == Source::calendar_site) {
+    const DayWindow window = timeframe_days(timeframe, today, start, end);
+    if (chosen == Source::both) {
+        rows = _fetch_both(site_client(), widget_client(), timeframe, today, window, zone, context);
+    } else if (zone) {
+        const orrery::scraper::AbortOn abort(context.stop);
+        if (chosen == Source::calendar_site) {
+            rows = _fetch_site_days(site_client(), _site_days_covering(window, *zone), context);
+        } else {
+            quillon::Quillon& client = widget_client();
+            const DayWindow asked = _widget_days_covering(window, *zone, _widget_zone(client));
+            rows = _fetch_widget_rows(client, SPECIFIC_KEY, asked.first, asked.last);
+        }
+    } else if (chosen == Source::calendar_site) {
         const orrery::scraper::AbortOn abort(context.stop);
         rows = _fetch_site_rows(site_client(), timeframe, today, start, end, context);
-    } else if (chosen == Source::calendar_widget) {
+    } else {
         const orrery::scraper::AbortOn abort(context.stop);
         rows = _fetch_widget_rows(widget_client(), timeframe, start, end);
-    } else {
-        rows = _fetch_both(site_client(), widget_client(), timeframe, today, start, end, context);
     }
 
     if (context.stop.stop_requested()) {
         throw FetchCancelled();
     }
-    if (timeframe == SPECIFIC_KEY) {
+    if (zone && chosen != Source::both) {
+        rows = rows_within(std::move(rows), window, *zone);
+    } else if (timeframe == SPECIFIC_KEY && chosen != Source::both) {
         std::erase_if(rows, [&](const EventRow& row) { return !within(row, start, end); });
     }
     return rows;

@@ -36,6 +36,10 @@ struct FetchContext {
     // Filled by a fetch from both calendars (the source "Both"): each calendar's own rows and
     // the one that failed, if any. Left alone by other fetches.
     BothSources* both = nullptr;
+    // The zone (an IANA id) whose days "today", "week", "month" and the dates mean: each
+    // calendar is asked for what covers them and keeps the rows those days hold. None: each
+    // calendar's own days, as it publishes them.
+    std::optional<std::string> days_zone = {};
 };
 
 // Event rows for a source ("FX Street", "Forex Factory", "Both", ...) and a time-frame key

@@ -1,7 +1,10 @@
 #include "app/core/request_cost.hpp"
 
+#include "app/core/day_window.hpp"
 #include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_events.hpp"
+#include "app/core/source_rows.hpp"
+#include "app/core/zone_rules.hpp"
 #include "base/clock.hpp"
 
 #include <string>
@@ -10,16 +13,26 @@ namespace tidewell {
 
 std::size_t service_requests(std::string_view source, std::string_view timeframe,
                              std::optional<CalendarDate> start_date,
-                             std::optional<CalendarDate> end_date) {
+                             std::optional<CalendarDate> end_date,
+                             const std::optional<std::string>& days_zone) {
     const std::optional<Source> chosen = source_named(source);
+    const bool site = chosen == Source::calendar_site || chosen == Source::both;
+    const bool in_zone = days_zone && is_known_zone(*days_zone);
     std::size_t site_requests = 1;
-    if ((chosen == Source::calendar_site || chosen == Source::both) && timeframe == SPECIFIC_KEY) {
-        const CalendarDate start = start_date.value_or(base::clock::local_today());
-        const CalendarDate end = end_date.value_or(start);
+    if (site && (timeframe == SPECIFIC_KEY || in_zone)) {
+        const CalendarDate today =
+            in_zone ? today_in_zone(*days_zone).value_or(base::clock::local_today())
+                    : base::clock::local_today();
+        const CalendarDate start = timeframe == SPECIFIC_KEY ? start_date.value_or(today) : today;
+        const CalendarDate end = timeframe == SPECIFIC_KEY ? end_date.value_or(start) : today;
         if (end < start) {
             return 0; // refused before any request
         }
-        site_requests = _months_between(start, end).size();
+        DayWindow days = timeframe_days(timeframe, today, start, end);
+        if (in_zone) {
+            days = _site_days_covering(days, *days_zone);
+        }
+        site_requests = _months_between(days.first, days.last).size();
     }
     if (chosen == Source::both) {
         return site_requests + 1; // the widget's one request

@@ -5,6 +5,7 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_summary.hpp"
 #include "app/core/request_cost.hpp"
+#include "app/core/show_times_in.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
@@ -67,7 +68,10 @@ void TidewellApp::_on_fetch() {
 
     // Every request is paid for: a long range of months is sent only when the user agrees. An
     // automatic refresh repeats a fetch the user already agreed to.
-    if (const std::size_t requests = service_requests(_source.get(), timeframe, start, end);
+    // With a zone chosen to show times in, the dates are days of that zone.
+    const std::optional<std::string> days_zone = target_zone(_show_times_in);
+    if (const std::size_t requests =
+            service_requests(_source.get(), timeframe, start, end, days_zone);
         requests > REQUESTS_WITHOUT_ASKING && !_automatic_fetch) {
         fetch_question_open_ = true;
         const bool agreed = window::prompts::question(
@@ -92,8 +96,9 @@ void TidewellApp::_on_fetch() {
     _plan_refresh();
 
     apply_widget_choices();
-    fetcher_->start({_source.get(), timeframe, start, end,
-                     FetchContext{_api_key, nullptr, nullptr, setup_.endpoints}, _orrery_client,
+    FetchContext context{_api_key, nullptr, nullptr, setup_.endpoints};
+    context.days_zone = days_zone;
+    fetcher_->start({_source.get(), timeframe, start, end, std::move(context), _orrery_client,
                      _quillon_client, window::history_file(setup_)});
 }
 

@@ -1,5 +1,6 @@
 #include "base/clock.hpp"
 #include "child_process.hpp"
+#include "sample_pages/page_zone.hpp"
 #include "sample_pages/sample_events.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/fixtures.hpp"
@@ -491,43 +492,85 @@ std::optional<int> twelve_hour_minutes(const std::string& time) {
 }
 
 TEST_F(CliAgainstSubstitute, TimeZoneOptionRewritesClockTimesAndTheirDates) {
-    // New York is 14 hours behind Tokyo in January: evening releases move to the next day.
-    const std::vector<std::string> request{"--source", "Forex Factory", "--timeframe", "specific",
-                                           "--start",  "2026-01-05",    "--end",       "2026-01-09",
-                                           "--format", "json"};
-    const auto published = run_cli(request);
-    auto tokyo_request = request;
-    tokyo_request.insert(tokyo_request.end(), {"--time-zone", "Asia/Tokyo"});
+    // New York is 14 hours behind Tokyo in January: releases from 10am on move to the next day,
+    // so Tokyo's 5th to 8th hold New York's of the 4th from 10am and not the 8th's from 10am.
+    const std::vector<std::string> published_request{
+        "--source",   "Forex Factory", "--timeframe", "specific", "--start",
+        "2026-01-04", "--end",         "2026-01-08",  "--format", "json"};
+    const std::vector<std::string> tokyo_request{
+        "--source", "Forex Factory", "--timeframe", "specific", "--start",     "2026-01-05",
+        "--end",    "2026-01-08",    "--format",    "json",     "--time-zone", "Asia/Tokyo"};
+    const auto published = run_cli(published_request);
     const auto tokyo = run_cli(tokyo_request);
     ASSERT_EQ(published.exit_code, 0) << published.err;
     ASSERT_EQ(tokyo.exit_code, 0) << tokyo.err;
     const auto before = nlohmann::json::parse(published.out);
     const auto after = nlohmann::json::parse(tokyo.out);
-    ASSERT_EQ(before.size(), after.size());
+    nlohmann::json expected = nlohmann::json::array();
     std::size_t moved = 0;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        const auto time = twelve_hour_minutes(before[i]["Time"]);
-        EXPECT_EQ(before[i]["Time zone"], "America/New_York");
-        EXPECT_EQ(after[i]["Event"], before[i]["Event"]);
+    std::size_t left_out = 0;
+    for (const auto& row : before) {
+        EXPECT_EQ(row["Time zone"], "America/New_York");
+        const auto time = twelve_hour_minutes(row["Time"]);
+        const std::string date = row["Date"];
         if (!time) {
-            EXPECT_EQ(after[i], before[i]);
+            if (date >= "2026-01-05") {
+                expected.push_back(row);
+            }
             continue;
         }
         const int shifted = *time + 14 * 60;
-        char expected_time[16];
-        std::snprintf(expected_time, sizeof expected_time, "%d:%02d%s",
+        char shifted_time[16];
+        std::snprintf(shifted_time, sizeof shifted_time, "%d:%02d%s",
                       (shifted / 60 % 12 == 0) ? 12 : shifted / 60 % 12, shifted % 60,
                       shifted % (24 * 60) < 12 * 60 ? "am" : "pm");
-        const std::string date = before[i]["Date"];
         const sys_days day = sys_days{year{std::stoi(date.substr(0, 4))} /
                                       std::stoi(date.substr(5, 2)) / std::stoi(date.substr(8, 2))} +
                              days{shifted / (24 * 60)};
+        auto moved_row = row;
+        moved_row["Time"] = shifted_time;
+        moved_row["Date"] = iso(year_month_day{day});
+        moved_row["Time zone"] = "Asia/Tokyo";
+        const std::string shown_date = moved_row["Date"];
+        if (shown_date < "2026-01-05" || "2026-01-08" < shown_date) {
+            left_out += date >= "2026-01-05";
+            continue;
+        }
         moved += shifted >= 24 * 60;
-        EXPECT_EQ(after[i]["Time"], expected_time) << before[i].dump();
-        EXPECT_EQ(after[i]["Date"], iso(year_month_day{day})) << before[i].dump();
-        EXPECT_EQ(after[i]["Time zone"], "Asia/Tokyo");
+        expected.push_back(moved_row);
     }
+    EXPECT_EQ(after, expected);
     EXPECT_GT(moved, 0u);
+    EXPECT_GT(left_out, 0u) << "New York's 8th from 10am is Tokyo's 9th";
+}
+
+TEST_F(CliAgainstSubstitute, TimeZoneOptionMakesTheDatesDaysOfThatZone) {
+    const year_month_day today = base::clock::local_today();
+    const year_month_day first = today.year() / December / 14;
+    const year_month_day last = today.year() / December / 16;
+    for (const char* zone : {"Europe/Berlin", "Asia/Tokyo"}) {
+        SCOPED_TRACE(zone);
+        const auto before = server.request_count();
+        const auto result =
+            run_cli({"--source", "Forex Factory", "--timeframe", "specific", "--start", iso(first),
+                     "--end", iso(last), "--format", "json", "--time-zone", zone});
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        // The month page covers the 13th and the 17th in New York as well.
+        EXPECT_EQ(server.request_count() - before, 1u);
+        std::multiset<std::string> rows;
+        for (const auto& object : nlohmann::json::parse(result.out)) {
+            rows.insert(object["Date"].get<std::string>() + " " +
+                        object["Event"].get<std::string>() + " " +
+                        object["Currency"].get<std::string>());
+        }
+        std::multiset<std::string> expected;
+        for (const auto& zoned : tidewell::sample::events_in_zone({first, last}, today, zone)) {
+            expected.insert(iso(zoned.event.day) + " " + std::string(zoned.event.release->title) +
+                            " " + std::string(zoned.event.release->currency));
+        }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(rows, expected);
+    }
 }
 
 TEST_F(CliAgainstSubstitute, WidgetJsonKeepsPublishedTextsAndLeavesUntimedRowsInAnyZone) {
@@ -552,24 +595,31 @@ TEST_F(CliAgainstSubstitute, WidgetJsonKeepsPublishedTextsAndLeavesUntimedRowsIn
     ASSERT_EQ(utc.exit_code, 0) << utc.err;
     const auto before = nlohmann::ordered_json::parse(published.out);
     const auto after = nlohmann::ordered_json::parse(utc.out);
-    ASSERT_EQ(before.size(), after.size());
-    std::size_t untimed = 0;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        const nlohmann::ordered_json texts = {{"Consensus", before[i]["Consensus"]},
-                                              {"Previous", before[i]["Previous"]},
-                                              {"Actual", before[i]["Actual"]}};
-        EXPECT_EQ(before[i]["Published"], texts) << before[i].dump();
-        const std::string event = before[i]["Event"];
+    // The UTC days hold other timed rows (New York's evenings move a day on), but the same
+    // untimed ones, kept as published.
+    std::vector<nlohmann::ordered_json> untimed_before;
+    std::vector<nlohmann::ordered_json> untimed_after;
+    for (const auto& row : before) {
+        const nlohmann::ordered_json texts = {{"Consensus", row["Consensus"]},
+                                              {"Previous", row["Previous"]},
+                                              {"Actual", row["Actual"]}};
+        EXPECT_EQ(row["Published"], texts) << row.dump();
+        const std::string event = row["Event"];
         ASSERT_NE(untimed_events.contains(event), timed_events.contains(event)) << event;
         if (untimed_events.contains(event)) {
-            ++untimed;
-            EXPECT_EQ(before[i]["Time"], "00:00:00");
-            EXPECT_EQ(after[i], before[i]);
-        } else {
-            EXPECT_EQ(after[i]["Time zone"], "UTC") << before[i].dump();
+            EXPECT_EQ(row["Time"], "00:00:00");
+            untimed_before.push_back(row);
         }
     }
-    EXPECT_GT(untimed, 0u);
+    for (const auto& row : after) {
+        if (untimed_events.contains(row["Event"].get<std::string>())) {
+            untimed_after.push_back(row);
+        } else {
+            EXPECT_EQ(row["Time zone"], "UTC") << row.dump();
+        }
+    }
+    EXPECT_FALSE(untimed_before.empty());
+    EXPECT_EQ(untimed_after, untimed_before);
 }
 
 TEST_F(CliAgainstSubstitute, ASpecificWindowOverThreeMonthsCostsThreeRequests) {

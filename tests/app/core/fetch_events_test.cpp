@@ -938,8 +938,10 @@ TEST(FetchBoth, OneRowPerEventWithItsSourcesAndEachSidesOwnRowsBeside) {
     EXPECT_EQ(service.request_count(), 2u);
 }
 
-TEST(FetchBoth, BothCalendarsAreAskedForTheSameDays) {
+TEST(FetchBoth, TheWidgetIsAskedForEveryDayTheSitesDaysCanTouchInItsZone) {
     // 2026-03-04 is a Wednesday: the site's week runs from Sunday the 1st to Saturday the 7th.
+    // The site's zone is known only from its page: the widget's range covers the site's days
+    // read in any zone (UTC-12 to UTC+14), here in London, on GMT until 29 March.
     base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
     struct Case {
         std::string timeframe;
@@ -949,14 +951,14 @@ TEST(FetchBoth, BothCalendarsAreAskedForTheSameDays) {
         std::string widget_view; // what the widget's address asks for
     };
     const std::vector<Case> cases = {
-        {"today", {}, {}, {"day=today"}, "view=day&"},
-        {"week", {}, {}, {"week=this"}, "view=range&start=20260301&end=20260307&"},
-        {"month", {}, {}, {"month=this"}, "view=range&start=20260301&end=20260331&"},
+        {"today", {}, {}, {"day=today"}, "view=range&start=20260303&end=20260305&"},
+        {"week", {}, {}, {"week=this"}, "view=range&start=20260228&end=20260308&"},
+        {"month", {}, {}, {"month=this"}, "view=range&start=20260228&end=20260401&"},
         {"specific",
          ymd(2026, 2, 27),
          ymd(2026, 3, 2),
          {"month=feb.2026", "month=mar.2026"},
-         "view=range&start=20260227&end=20260302&"},
+         "view=range&start=20260226&end=20260303&"},
     };
     for (const auto& c : cases) {
         BothService service;

@@ -44,5 +44,37 @@ TEST(ServiceRequests, OnePerMonthOnlyForTheCalendarSitesSpecificDatesPlusTheWidg
     }
 }
 
+TEST(ServiceRequests, InAChosenZoneTheSiteCostsTheMonthsThatCoverItsDays) {
+    // Mid-month: today in Berlin or Tokyo is 10 or 11 March, whatever zone this machine is in.
+    const base::clock::ScopedFixedTime pinned{year{2026} / 3 / 10};
+    struct Case {
+        const char* source;
+        const char* timeframe;
+        std::optional<CalendarDate> start;
+        std::optional<CalendarDate> end;
+        const char* zone;
+        std::size_t requests;
+    };
+    const Case cases[] = {
+        {"Forex Factory", "today", std::nullopt, std::nullopt, "Europe/Berlin", 1},
+        {"Forex Factory", "week", std::nullopt, std::nullopt, "Asia/Tokyo", 1},
+        // The days around the month's edges lie in the months before and after.
+        {"Forex Factory", "month", std::nullopt, std::nullopt, "Europe/Berlin", 3},
+        {"Forex Factory", "specific", year{2026} / 3 / 10, year{2026} / 3 / 20, "Asia/Tokyo", 1},
+        {"Forex Factory", "specific", year{2026} / 3 / 1, year{2026} / 3 / 2, "Europe/Berlin", 2},
+        {"Forex Factory", "specific", year{2026} / 1 / 31, year{2026} / 3 / 1, "Asia/Tokyo", 3},
+        {"Forex Factory", "specific", year{2026} / 5 / 1, year{2026} / 4 / 1, "Asia/Tokyo", 0},
+        {"Both", "today", std::nullopt, std::nullopt, "Asia/Tokyo", 2},
+        {"Both", "month", std::nullopt, std::nullopt, "Asia/Tokyo", 4},
+        {"FX Street", "month", std::nullopt, std::nullopt, "Asia/Tokyo", 1},
+        // A zone nobody knows leaves the calendars their own days.
+        {"Forex Factory", "month", std::nullopt, std::nullopt, "Mars/Olympus", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.timeframe + " " + c.zone);
+        EXPECT_EQ(service_requests(c.source, c.timeframe, c.start, c.end, c.zone), c.requests);
+    }
+}
+
 } // namespace
 } // namespace tidewell

@@ -141,6 +141,9 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
     // 08:30 in India is 03:00 UTC.
     type(window.show_times_in_menu, "UTC");
     EXPECT_EQ(under_test.column("Time"), Column{"03:00:00"});
+    // Back to the widget's own days: under UTC, "Today" would be UTC's 10 March, which Tokyo's
+    // 08:30 on the 10th is not.
+    type(window.show_times_in_menu, "As published");
 
     // The search finds a zone by any part of its entry.
     QCompleter* search = window.widget_time_zone_menu->completer();

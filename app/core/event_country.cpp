@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,10 @@ namespace {
 struct Country {
     CountryCode code;
     // What a country column writes for it, in the spelling of name_spelling, words joined by
-    // one blank.
-    std::initializer_list<std::string_view> names;
-    // The words (or two-word phrases) that mark an event name as the country's.
-    std::initializer_list<std::string_view> name_words;
+    // one blank; the texts separated by "|".
+    std::string_view names;
+    // The words (or two-word phrases) that mark an event name as the country's, likewise.
+    std::string_view name_words;
     // The currency whose events are the country's unless their name says otherwise.
     std::string_view currency = {};
 };
@@ -25,38 +24,30 @@ struct Country {
 // Two-letter codes that are also English words ("it", "no", "be") are accepted in a country
 // column, where they stand alone, but never taken as a country word of an event name.
 const std::array<Country, 22> COUNTRIES = {{
-    {"US",
-     {"united states", "united states of america", "usa", "us"},
-     {"us", "usa", "american", "united states"},
-     "USD"},
-    {"GB",
-     {"united kingdom", "great britain", "britain", "uk", "gb"},
-     {"uk", "british", "britain", "united kingdom"},
+    {"US", "united states|united states of america|usa|us", "us|usa|american|united states", "USD"},
+    {"GB", "united kingdom|great britain|britain|uk|gb", "uk|british|britain|united kingdom",
      "GBP"},
-    {"EU",
-     {"european monetary union", "european union", "euro area", "euro zone", "eurozone", "emu",
-      "eu", "ez"},
-     {"eurozone", "euro area", "euro zone", "eu", "emu", "ez"},
-     "EUR"},
-    {"DE", {"germany", "de"}, {"german", "germany"}},
-    {"FR", {"france", "fr"}, {"french", "france"}},
-    {"IT", {"italy", "it"}, {"italian", "italy"}},
-    {"ES", {"spain", "es"}, {"spanish", "spain"}},
-    {"NL", {"netherlands", "the netherlands", "nl"}, {"dutch", "netherlands"}},
-    {"BE", {"belgium", "be"}, {"belgian", "belgium"}},
-    {"AT", {"austria", "at"}, {"austrian", "austria"}},
-    {"IE", {"ireland", "ie"}, {"irish", "ireland"}},
-    {"PT", {"portugal", "pt"}, {"portuguese", "portugal"}},
-    {"GR", {"greece", "gr"}, {"greek", "greece"}},
-    {"FI", {"finland", "fi"}, {"finnish", "finland"}},
-    {"JP", {"japan", "jp"}, {"japanese", "japan"}, "JPY"},
-    {"CN", {"china", "cn"}, {"chinese", "china"}, "CNY"},
-    {"CA", {"canada", "ca"}, {"canadian", "canada"}, "CAD"},
-    {"AU", {"australia", "au"}, {"australian", "australia"}, "AUD"},
-    {"NZ", {"new zealand", "nz"}, {"nz", "new zealand"}, "NZD"},
-    {"CH", {"switzerland", "ch"}, {"swiss", "switzerland"}, "CHF"},
-    {"SE", {"sweden", "se"}, {"swedish", "sweden"}, "SEK"},
-    {"NO", {"norway", "no"}, {"norwegian", "norway"}, "NOK"},
+    {"EU", "european monetary union|european union|euro area|euro zone|eurozone|emu|eu|ez",
+     "eurozone|euro area|euro zone|eu|emu|ez", "EUR"},
+    {"DE", "germany|de", "german|germany"},
+    {"FR", "france|fr", "french|france"},
+    {"IT", "italy|it", "italian|italy"},
+    {"ES", "spain|es", "spanish|spain"},
+    {"NL", "netherlands|the netherlands|nl", "dutch|netherlands"},
+    {"BE", "belgium|be", "belgian|belgium"},
+    {"AT", "austria|at", "austrian|austria"},
+    {"IE", "ireland|ie", "irish|ireland"},
+    {"PT", "portugal|pt", "portuguese|portugal"},
+    {"GR", "greece|gr", "greek|greece"},
+    {"FI", "finland|fi", "finnish|finland"},
+    {"JP", "japan|jp", "japanese|japan", "JPY"},
+    {"CN", "china|cn", "chinese|china", "CNY"},
+    {"CA", "canada|ca", "canadian|canada", "CAD"},
+    {"AU", "australia|au", "australian|australia", "AUD"},
+    {"NZ", "new zealand|nz", "nz|new zealand", "NZD"},
+    {"CH", "switzerland|ch", "swiss|switzerland", "CHF"},
+    {"SE", "sweden|se", "swedish|sweden", "SEK"},
+    {"NO", "norway|no", "norwegian|norway", "NOK"},
 }};
 
 std::string joined(const std::vector<std::string>& words) {
@@ -70,8 +61,16 @@ std::string joined(const std::vector<std::string>& words) {
     return text;
 }
 
-bool contains(std::initializer_list<std::string_view> list, std::string_view text) {
-    return std::find(list.begin(), list.end(), text) != list.end();
+// Whether `text` is one of the "|"-separated texts of `list`.
+bool contains(std::string_view list, std::string_view text) {
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find('|', start), list.size());
+        if (list.substr(start, end - start) == text) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 std::optional<CountryCode> country_of_word(std::string_view word) {

@@ -153,7 +153,7 @@ struct GroupCandidate {
 
 class CandidateSearch {
 public:
-    CandidateSearch(const std::vector<RowGroup>& widget_groups)
+    explicit CandidateSearch(const std::vector<RowGroup>& widget_groups)
         : widget_groups_(widget_groups)
         , buckets_(widget_buckets(widget_groups))
         , weighed_in_(widget_groups.size(), NONE) {}

@@ -1,6 +1,5 @@
 #include "app/core/event_merge.hpp"
 
-#include "app/core/event_names.hpp"
 #include "app/core/release_moment.hpp"
 #include "app/core/shown_values.hpp"
 #include "app/core/value_order.hpp"
@@ -20,62 +19,6 @@ namespace tidewell {
 namespace {
 
 using namespace std::chrono;
-
-// What a row is matched by besides its name.
-struct MatchTiming {
-    std::optional<sys_seconds> release;
-    std::optional<sys_days> untimed_day; // no clock time, written for this date
-};
-
-MatchTiming match_timing(const EventRow& row) {
-    const RowTiming timing = row_timing(row);
-    if (timing.release) {
-        return {timing.release, std::nullopt};
-    }
-    if (!timing.clock_time && row._date) {
-        return {std::nullopt, sys_days{*row._date}};
-    }
-    return {};
-}
-
-// Candidates are looked up by currency and, for timed rows, the minute of release; for rows
-// without a clock time, the day.
-using BucketKey = std::tuple<std::string_view, bool, long long>;
-
-std::optional<BucketKey> bucket_key(const EventRow& row, const MatchTiming& timing,
-                                    long long minute_offset = 0) {
-    if (row.currency.empty()) {
-        return std::nullopt;
-    }
-    if (timing.release) {
-        const long long minute = floor<minutes>(*timing.release).time_since_epoch().count();
-        return BucketKey{row.currency, true, minute + minute_offset};
-    }
-    if (timing.untimed_day) {
-        return BucketKey{row.currency, false, timing.untimed_day->time_since_epoch().count()};
-    }
-    return std::nullopt;
-}
-
-// The seconds between two releases; 0 for rows without a clock time.
-long long release_distance(const MatchTiming& a, const MatchTiming& b) {
-    if (a.release && b.release) {
-        return std::chrono::abs(*a.release - *b.release).count();
-    }
-    return 0;
-}
-
-bool same_time(const MatchTiming& a, const MatchTiming& b) {
-    if (a.release && b.release) {
-        return std::chrono::abs(*a.release - *b.release) <= minutes{1};
-    }
-    return a.untimed_day && b.untimed_day && *a.untimed_day == *b.untimed_day;
-}
-
-struct Candidate {
-    RowPair pair;
-    long long distance; // seconds between the releases
-};
 
 // The widget's text of a value column when it differs from the site's: as numbers when both
 // read as numbers, otherwise as trimmed texts. Empty when they agree or either has none.
@@ -121,6 +64,7 @@ EventRow merged_row(EventRow site, const EventRow& widget) {
     fill_if_empty(site.outcome, widget.outcome);
     fill_if_empty(site.indicator_id, widget.indicator_id);
     site.sources = BOTH_SOURCES_NAME;
+    site.widget_event = widget.event;
     return site;
 }
 
@@ -156,72 +100,6 @@ OrderKey order_key(const EventRow& row) {
 }
 
 } // namespace
-
-std::vector<RowPair> pair_rows(const std::vector<EventRow>& site_rows,
-                               const std::vector<EventRow>& widget_rows) {
-    std::vector<MatchTiming> widget_timings;
-    std::vector<std::optional<std::vector<NameWord>>> widget_words(widget_rows.size());
-    std::map<BucketKey, std::vector<std::size_t>> buckets;
-    widget_timings.reserve(widget_rows.size());
-    for (std::size_t w = 0; w < widget_rows.size(); ++w) {
-        widget_timings.push_back(match_timing(widget_rows[w]));
-        if (const auto key = bucket_key(widget_rows[w], widget_timings[w])) {
-            buckets[*key].push_back(w);
-        }
-    }
-
-    std::vector<Candidate> candidates;
-    for (std::size_t s = 0; s < site_rows.size(); ++s) {
-        const EventRow& site = site_rows[s];
-        const MatchTiming timing = match_timing(site);
-        std::optional<std::vector<NameWord>> site_words;
-        // A release within a minute lies in the same minute or in one of its neighbours.
-        const long long offsets = timing.release ? 1 : 0;
-        for (long long offset = -offsets; offset <= offsets; ++offset) {
-            const auto key = bucket_key(site, timing, offset);
-            const auto bucket = key ? buckets.find(*key) : buckets.end();
-            if (bucket == buckets.end()) {
-                continue;
-            }
-            for (const std::size_t w : bucket->second) {
-                if (!same_time(timing, widget_timings[w])) {
-                    continue;
-                }
-                if (!site_words) {
-                    site_words = name_words(site.event);
-                }
-                if (!widget_words[w]) {
-                    widget_words[w] = name_words(widget_rows[w].event);
-                }
-                const double similarity = name_similarity(*site_words, *widget_words[w]);
-                if (similarity >= SAME_EVENT_SIMILARITY) {
-                    candidates.push_back(
-                        {{s, w, similarity}, release_distance(timing, widget_timings[w])});
-                }
-            }
-        }
-    }
-
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tuple(-a.pair.similarity, a.distance, a.pair.site, a.pair.widget) <
-               std::tuple(-b.pair.similarity, b.distance, b.pair.site, b.pair.widget);
-    });
-    std::vector<bool> site_taken(site_rows.size());
-    std::vector<bool> widget_taken(widget_rows.size());
-    std::vector<RowPair> pairs;
-    for (const Candidate& candidate : candidates) {
-        const RowPair& pair = candidate.pair;
-        if (site_taken[pair.site] || widget_taken[pair.widget]) {
-            continue;
-        }
-        site_taken[pair.site] = true;
-        widget_taken[pair.widget] = true;
-        pairs.push_back(pair);
-    }
-    std::sort(pairs.begin(), pairs.end(),
-              [](const RowPair& a, const RowPair& b) { return a.site < b.site; });
-    return pairs;
-}
 
 std::vector<EventRow> merge_sources(std::vector<EventRow> site_rows,
                                     std::vector<EventRow> widget_rows) {

@@ -96,7 +96,9 @@ std::string plain_punctuation(std::string text) {
     return text;
 }
 
-std::vector<std::string> spelled_words(std::string_view name) {
+} // namespace
+
+std::vector<std::string> name_spelling(std::string_view name) {
     std::vector<std::string> words;
     for (std::string& raw :
          base::text::split_words(plain_punctuation(base::text::case_fold(name)))) {
@@ -114,6 +116,8 @@ std::vector<std::string> spelled_words(std::string_view name) {
     return words;
 }
 
+namespace {
+
 // Whether `words` from `at` on start with the phrase's words.
 bool starts_with_phrase(const std::vector<std::string>& words, std::size_t at,
                         const std::vector<std::string>& phrase) {
@@ -129,7 +133,7 @@ const std::vector<std::pair<std::vector<std::string>, std::string_view>>& equiva
     static const auto phrases = [] {
         std::vector<std::pair<std::vector<std::string>, std::string_view>> split;
         for (const auto& [phrase, word] : EQUIVALENTS) {
-            split.emplace_back(spelled_words(phrase), word);
+            split.emplace_back(name_spelling(phrase), word);
         }
         std::stable_sort(split.begin(), split.end(), [](const auto& a, const auto& b) {
             return a.first.size() > b.first.size();
@@ -160,7 +164,7 @@ std::vector<std::string_view> periods(const std::vector<NameWord>& words) {
 } // namespace
 
 std::vector<NameWord> name_words(std::string_view name) {
-    const std::vector<std::string> words = spelled_words(name);
+    const std::vector<std::string> words = name_spelling(name);
     std::vector<NameWord> result;
     for (std::size_t at = 0; at < words.size();) {
         const auto& phrases = equivalent_phrases();

@@ -18,6 +18,10 @@ struct NameWord {
     friend bool operator==(const NameWord&, const NameWord&) = default;
 };
 
+// The words of a name in the shared spelling, in the order written: case-folded, punctuation
+// dropped, "m/m" and its kin as "mom", "yoy" and "qoq". Equivalent phrases are not joined.
+std::vector<std::string> name_spelling(std::string_view name);
+
 // The words of a name, sorted by text: case-folded, punctuation dropped ("Non-Farm" is
 // "nonfarm"), "m/m", "MoM" and "(MoM)" one word ("mom"; likewise "yoy" and "qoq"), and known
 // equivalent phrases ("Consumer Price Index" and "CPI") one word.

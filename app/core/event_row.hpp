@@ -49,6 +49,9 @@ struct EventRow {
     // when it differs from the calendar site's; empty when they agree or either gives none.
     std::string widget_actual;
     std::string widget_consensus;
+    // In a row merged from both calendars, the widget's name of the event ("Initial Jobless
+    // Claims" beside the site's "Unemployment Claims"): searched, never shown or exported.
+    std::string widget_event;
 
     // The value of a display column by its title; nullptr for any other title.
     const std::string* field(std::string_view column) const;

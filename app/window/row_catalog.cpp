@@ -1,5 +1,6 @@
 #include "app/window/row_catalog.hpp"
 
+#include "app/core/event_filter.hpp"
 #include "app/core/shown_values.hpp"
 #include "app/core/value_order.hpp"
 #include "app/window/table_columns.hpp"
@@ -99,8 +100,9 @@ RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows,
     folded_.reserve(rows_->size());
     for (const EventRow& row : *rows_) {
         auto& folded = folded_.emplace_back();
-        for (std::size_t column = 0; column < DISPLAY_COLUMNS.size(); ++column) {
-            folded[column] = base::text::case_fold(shown_value(row, DISPLAY_COLUMNS[column]));
+        const auto texts = searched_texts(row);
+        for (std::size_t at = 0; at < texts.size(); ++at) {
+            folded[at] = base::text::case_fold(texts[at]);
         }
     }
 }

@@ -45,8 +45,9 @@ public:
     const std::shared_ptr<const std::vector<EventRow>>& shared_rows() const { return rows_; }
     std::size_t size() const { return rows_->size(); }
 
-    // Indices of the rows that contain `folded_query` in a folded display value, in stored
-    // order; every row for an empty query.
+    // Indices of the rows that contain `folded_query` in a folded searched text (the display
+    // values, and the widget's name of a merged row), in stored order; every row for an empty
+    // query.
     std::vector<RowIndex> matching(std::string_view folded_query) const;
     // The same, keeping only the rows that pass the impact and currency filter.
     std::vector<RowIndex> matching(std::string_view folded_query, const FacetFilter& facets) const;
@@ -62,7 +63,7 @@ private:
 
     std::shared_ptr<const std::vector<EventRow>> rows_;
     std::shared_ptr<const std::vector<RowTiming>> timings_;
-    std::vector<std::array<std::string, DISPLAY_COLUMNS.size()>> folded_;
+    std::vector<std::array<std::string, DISPLAY_COLUMNS.size() + 1>> folded_; // searched_texts
     mutable std::map<std::string, std::vector<RowIndex>, std::less<>> ranks_;
 };
 

@@ -1,12 +1,17 @@
 // Merging both calendars' rows of a busy span: 2,000 site rows in New York and 2,000 widget
 // rows in London, ten currencies over three weeks of weekdays, releases bunched at a few
 // minutes of the day; most events on both sides, named each side's way. Target: within 50 ms.
+// And a crowd: 5,000 (20,000) rows on each side of one currency at one minute, every name
+// alike enough to every other to pass the similarity floor. Target: 5,000 within 2 s.
 #include "app/core/event_merge.hpp"
 #include "app/core/zone_conversion.hpp"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <numeric>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -94,8 +99,26 @@ Sides busy_span(std::size_t count) {
     return sides;
 }
 
-void BM_MergeSources(benchmark::State& state) {
-    const Sides sides = busy_span(static_cast<std::size_t>(state.range(0)));
+// Site row i is "Regional Business Survey i"; its widget row, "Regional Business Survey
+// (District i)", lies anywhere among the widget rows.
+Sides alike_crowd(std::size_t count) {
+    std::vector<std::size_t> place(count);
+    std::iota(place.begin(), place.end(), std::size_t{0});
+    std::shuffle(place.begin(), place.end(), std::mt19937(3));
+    const sys_days day{2026y / March / 17};
+    Sides sides;
+    sides.widget.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string number = std::to_string(i);
+        sides.site.push_back(
+            row_on(day, "USD", ("Regional Business Survey " + number).c_str(), "10:00am"));
+        sides.widget[place[i]] = row_on(
+            day, "USD", ("Regional Business Survey (District " + number + ")").c_str(), "10:00:00");
+    }
+    return sides;
+}
+
+void merge_and_count(benchmark::State& state, const Sides& sides) {
     std::size_t merged_rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,12 +134,27 @@ void BM_MergeSources(benchmark::State& state) {
         static_cast<double>(sides.site.size() + sides.widget.size() - merged_rows);
 }
 
+void BM_MergeSources(benchmark::State& state) {
+    merge_and_count(state, busy_span(static_cast<std::size_t>(state.range(0))));
+}
+
+void BM_MergeAlikeCrowd(benchmark::State& state) {
+    merge_and_count(state, alike_crowd(static_cast<std::size_t>(state.range(0))));
+}
+
 } // namespace
 
 BENCHMARK(BM_MergeSources)
     ->Arg(2'000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_MergeAlikeCrowd)
+    ->Arg(5'000)
+    ->Arg(20'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

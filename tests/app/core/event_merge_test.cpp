@@ -86,6 +86,7 @@ TEST(MergeSources, TakesRowsOfOneEventForOneRowWithTheSiteNameAndPlace) {
         ASSERT_EQ(merged.size(), 1u);
         EventRow expected = make(c.site);
         expected.sources = "Forex Factory, FX Street";
+        expected.widget_event = c.widget.event;
         EXPECT_EQ(merged[0], expected);
     }
 }
@@ -230,6 +231,7 @@ TEST(MergeSources, FillsWhatTheSiteLeavesEmptyFromTheWidgetAndKeepsTheRest) {
     expected.event = bare_site.event;
     expected.time = bare_site.time;
     expected.sources = "Forex Factory, FX Street";
+    expected.widget_event = "Consumer Price Index (MoM)";
     EXPECT_EQ(merge_sources({bare_site}, {widget}), std::vector<EventRow>{expected});
 
     EventRow full_site = bare_site;
@@ -245,6 +247,7 @@ TEST(MergeSources, FillsWhatTheSiteLeavesEmptyFromTheWidgetAndKeepsTheRest) {
     expected = full_site;
     expected.sources = "Forex Factory, FX Street";
     expected.widget_consensus = "0.2%";
+    expected.widget_event = "Consumer Price Index (MoM)";
     EXPECT_EQ(merge_sources({full_site}, {widget}), std::vector<EventRow>{expected});
 }
 

@@ -112,6 +112,27 @@ TEST(LoadedRowsSearch, SearchesTheShownTextsAndCombinesWithTheFilter) {
     }
 }
 
+TEST(LoadedRowsSearch, FindsAMergedRowByTheWidgetsNameInEveryZone) {
+    EventRow merged = row("2026-03-12", "Unemployment Claims", "USD");
+    merged._date = std::chrono::year{2026} / 3 / 12;
+    merged.time_zone = "America/New_York";
+    merged.sources = "Forex Factory, FX Street";
+    merged.widget_event = "Initial Jobless Claims";
+    const std::vector<EventRow> rows = {merged, row("2026-03-12", "Jobless Rate", "EUR"),
+                                        row("2026-03-12", "Trade Balance", "USD")};
+    const ShowTimesIn choices[] = {{}, {ShowTimesIn::Kind::zone, "Asia/Tokyo"}};
+    for (const ShowTimesIn& choice : choices) {
+        SCOPED_TRACE(show_times_in_text(choice));
+        LoadedRows loaded;
+        loaded.take(rows, choice);
+        std::vector<std::string> names;
+        for (const auto& r : loaded.visible("JOBLESS", {})) {
+            names.push_back(r.event);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Unemployment Claims", "Jobless Rate"}));
+    }
+}
+
 // The clock times and release moments read once follow the rows as shown, in every zone they
 // are shown in and back.
 TEST(LoadedRowsTimings, FollowTheRowsAsShown) {

@@ -49,6 +49,10 @@ struct EventRow {
     // when it differs from the calendar site's; empty when they agree or either gives none.
     std::string widget_actual;
     std::string widget_consensus;
+    // In a row merged from both calendars, the widget's own identity of the indicator
+    // (identity_in_source of its row), so that the release is known under either calendar's
+    // name; empty elsewhere. Never shown or exported.
+    std::string widget_identity;
 
     // The value of a display column by its title; nullptr for any other title.
     const std::string* field(std::string_view column) const;

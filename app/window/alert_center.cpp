@@ -66,7 +66,7 @@ void AlertCenter::show(const std::vector<Alert>& alerts, std::chrono::sys_second
         } else {
             emit inside_window(title, body);
         }
-        ledger_->add(alert.shown);
+        record_shown(*ledger_, alert);
     }
     ledger_->forget_before(now);
     try {

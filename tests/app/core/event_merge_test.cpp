@@ -1,4 +1,5 @@
 #include "app/core/event_merge.hpp"
+#include "app/core/indicator_identity.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ TEST(MergeSources, TakesRowsOfOneEventForOneRowWithTheSiteNameAndPlace) {
         ASSERT_EQ(merged.size(), 1u);
         EventRow expected = make(c.site);
         expected.sources = "Forex Factory, FX Street";
+        expected.widget_identity = identity_in_source(make(c.widget));
         EXPECT_EQ(merged[0], expected);
     }
 }
@@ -230,6 +232,7 @@ TEST(MergeSources, FillsWhatTheSiteLeavesEmptyFromTheWidgetAndKeepsTheRest) {
     expected.event = bare_site.event;
     expected.time = bare_site.time;
     expected.sources = "Forex Factory, FX Street";
+    expected.widget_identity = "id w-cpi";
     EXPECT_EQ(merge_sources({bare_site}, {widget}), std::vector<EventRow>{expected});
 
     EventRow full_site = bare_site;
@@ -245,6 +248,7 @@ TEST(MergeSources, FillsWhatTheSiteLeavesEmptyFromTheWidgetAndKeepsTheRest) {
     expected = full_site;
     expected.sources = "Forex Factory, FX Street";
     expected.widget_consensus = "0.2%";
+    expected.widget_identity = "id w-cpi";
     EXPECT_EQ(merge_sources({full_site}, {widget}), std::vector<EventRow>{expected});
 }
 

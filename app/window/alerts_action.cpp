@@ -8,6 +8,7 @@
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
 #include "app/window/bell_icon.hpp"
+#include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/desktop_notifier.hpp"
 #include "app/window/event_table_model.hpp"
@@ -48,6 +49,12 @@ std::unique_ptr<window::DesktopNotifier> make_notifier(const std::optional<std::
     return std::make_unique<window::DesktopNotifier>(QDBusConnection::connectToBus(
         QString::fromStdString(*bus), QString("tidewell-notifications-%1").arg(++made)));
 }
+
+constexpr const char* WATCH_NAME_TOO_LONG =
+    "This event cannot be watched: its name is too long to keep.";
+
+constexpr const char* TOO_MANY_WATCHES =
+    "No more events can be watched; stop watching one to watch another.";
 
 } // namespace
 
@@ -124,6 +131,18 @@ void TidewellApp::_toggle_watch(int table_row) {
         return;
     }
     const EventRow& row = _rows.published().at(order[static_cast<std::size_t>(table_row)]);
+    if (!is_watched(_alerts.rules.watched, _rows_source, row)) {
+        // A key the preferences file could not give back is refused now, not lost at the next
+        // start.
+        const char* refusal = !watch_key_fits(watch_key(_rows_source, row)) ? WATCH_NAME_TOO_LONG
+                              : _alerts.rules.watched.size() >= WATCHED_LIMIT ? TOO_MANY_WATCHES
+                                                                              : nullptr;
+        if (refusal != nullptr) {
+            status_label->setText(refusal);
+            set_text_colour(status_label, window::WARNING_COLOUR);
+            return;
+        }
+    }
     AlertSettings rules = _alerts.rules;
     rules.watched = toggle_watch(std::move(rules.watched), _rows_source, row);
     const bool now_watched = is_watched(rules.watched, _rows_source, row);

@@ -236,6 +236,39 @@ TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
     EXPECT_EQ(window::prompts::shown_messages().size(), 1u);
 }
 
+TEST_F(WindowAlerts, AWatchWhoseKeyCannotBeKeptIsRefusedAndTheOthersStay) {
+    const std::string long_name(450, 'x');
+    rows.push_back(widget_row("16:00", long_name, "Low"));
+    write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\n");
+    open_at(utc(18, 0));
+    const auto row_of = [&](const std::string& event) {
+        const std::vector<std::string> events = app.events();
+        return static_cast<int>(std::ranges::find(events, event) - events.begin());
+    };
+    const auto watched = [&](const std::string& event) {
+        return app.window->tree->model()
+            ->index(row_of(event), window::table_column("Event"))
+            .data(Qt::DecorationRole)
+            .isValid();
+    };
+    ASSERT_TRUE(watched("Nonfarm Payrolls"));
+
+    app.window->_toggle_watch(row_of(long_name));
+    EXPECT_EQ(status_text(*app.window),
+              "This event cannot be watched: its name is too long to keep.");
+    EXPECT_EQ(colour_name(text_colour(app.window->status_label)), "#ffbb66");
+    EXPECT_FALSE(watched(long_name));
+    app.window->_toggle_watch(row_of("ECB Rate"));
+    EXPECT_TRUE(watched("ECB Rate"));
+
+    reopen_at(utc(18, 1));
+    EXPECT_TRUE(watched("Nonfarm Payrolls"));
+    EXPECT_TRUE(watched("ECB Rate"));
+    EXPECT_FALSE(watched(long_name));
+    EXPECT_EQ(status_text(*app.window).find("cannot use"), std::string::npos)
+        << status_text(*app.window);
+}
+
 TEST(AlertPreferences, ReadBackAsWrittenAndOddValuesGiveTheirDefaults) {
     TempFolder folder;
     const window::Preferences preferences(folder.path() / "preferences.ini");
@@ -259,6 +292,19 @@ TEST(AlertPreferences, ReadBackAsWrittenAndOddValuesGiveTheirDefaults) {
     ASSERT_TRUE(read.warning);
     EXPECT_NE(read.warning->find("alerts/high_impact, alerts/lead_minutes"), std::string::npos)
         << *read.warning;
+
+    // A watch that cannot be used drops itself alone.
+    write_text(folder.path() / "preferences.ini",
+               "[alerts]\nwatched=FX Street|USD|A, FX Street|USD|" + std::string(450, 'x') +
+                   ", \"  \", FX Street|EUR|B\n");
+    const window::AlertPreferencesRead kept = window::read_alert_preferences(preferences);
+    EXPECT_EQ(kept.alerts.rules.watched,
+              (std::vector<std::string>{"FX Street|USD|A", "FX Street|EUR|B"}));
+    ASSERT_TRUE(kept.warning);
+    EXPECT_NE(kept.warning->find("hold 2 watches this program cannot use (alerts/watched); the "
+                                 "other watches are kept."),
+              std::string::npos)
+        << *kept.warning;
 }
 
 } // namespace

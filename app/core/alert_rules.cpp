@@ -148,7 +148,8 @@ std::vector<Alert> due_after_release(std::string_view source, const std::vector<
         const bool awaited =
             waiting.contains({shown.indicator, *release}) ||
             already_shown(ledger, indicators, source, row, *release, AlertKind::before);
-        if (!awaited || already_shown(ledger, indicators, source, row, *release, AlertKind::after) ||
+        if (!awaited ||
+            already_shown(ledger, indicators, source, row, *release, AlertKind::after) ||
             !planned.insert(shown).second) {
             continue;
         }

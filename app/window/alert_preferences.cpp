@@ -1,7 +1,6 @@
 #include "app/window/alert_preferences.hpp"
 
 #include "app/core/watch_key.hpp"
-
 #include "app/window/preferences.hpp"
 #include "app/window/preferences_file.hpp"
 
@@ -121,7 +120,8 @@ AlertPreferencesRead read_alert_preferences(const Preferences& preferences) {
     if (dropped > 0) {
         warnings.push_back("Saved preferences in " + file.path().string() + " hold " +
                            std::to_string(dropped) + (dropped == 1 ? " watch" : " watches") +
-                           " this program cannot use (" + WATCHED + "); the other watches are kept.");
+                           " this program cannot use (" + WATCHED +
+                           "); the other watches are kept.");
     }
     if (!warnings.empty()) {
         read.warning = warnings.front() + (warnings.size() > 1 ? " " + warnings.back() : "");

@@ -206,16 +206,16 @@ TEST(AlertRules, AReleaseAlertsOnceBeforeAndOnceAfterWhicheverViewShowsIt) {
         }
         for (const std::string& view : c.order) {
             const std::vector<EventRow>& rows = released.rows.at(view);
-            for (const Alert& alert : due_after_release(view, rows, row_timings(rows), {},
-                                                        settings, utc(10, 2), ledger)) {
+            for (const Alert& alert : due_after_release(view, rows, row_timings(rows), {}, settings,
+                                                        utc(10, 2), ledger)) {
                 shown.push_back(view + ": " + alert.title + " | " + alert.body);
                 record_shown(ledger, alert);
             }
         }
         const std::string& first = c.order.front();
-        const std::string name = first + ": USD " +
-                                 (first == "FX Street" ? "Nonfarm Payrolls"
-                                                       : "Non-Farm Employment Change");
+        const std::string name =
+            first + ": USD " +
+            (first == "FX Street" ? "Nonfarm Payrolls" : "Non-Farm Employment Change");
         EXPECT_EQ(shown, (std::vector<std::string>{name + " in 4 min", name + " | 256K"}));
     }
 }

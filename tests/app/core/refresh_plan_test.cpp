@@ -109,8 +109,8 @@ TEST(RefreshPlan, AtReleasesReadsAMissingFigureAgainOnAGrowingIntervalAndThenSto
     EventRow arrived = release("15:00", "UTC", "0.4%", "Arrived");
     arrived.consensus = "0.3%";
     const std::vector<sys_seconds> retries = {
-        utc(15, 1),  utc(15, 2),  utc(15, 4),  utc(15, 9),  utc(15, 19), utc(15, 34),
-        utc(16, 4),  utc(16, 34), utc(17, 4),  utc(17, 34), utc(18, 4),  utc(18, 34),
+        utc(15, 1), utc(15, 2),  utc(15, 4), utc(15, 9),  utc(15, 19), utc(15, 34),
+        utc(16, 4), utc(16, 34), utc(17, 4), utc(17, 34), utc(18, 4),  utc(18, 34),
     };
     struct Case {
         const char* name;
@@ -139,9 +139,9 @@ TEST(RefreshPlan, AtReleasesRetriesEarlierReleasesBetweenLaterOnes) {
     monday.date = "2026-03-09";
     const std::vector<EventRow> rows = {second, monday, first};
     const std::vector<sys_seconds> made = readings(rows, utc(14, 50), 9);
-    EXPECT_EQ(made, (std::vector<sys_seconds>{utc(15, 1), utc(15, 2), utc(15, 4), utc(15, 9),
-                                              utc(15, 19), utc(15, 31), utc(15, 32), utc(15, 34),
-                                              utc(15, 39)}));
+    EXPECT_EQ(made,
+              (std::vector<sys_seconds>{utc(15, 1), utc(15, 2), utc(15, 4), utc(15, 9), utc(15, 19),
+                                        utc(15, 31), utc(15, 32), utc(15, 34), utc(15, 39)}));
     // Monday's release was read after it (the last fetch is long past it); its retries are over.
     EXPECT_EQ(next_refresh(RefreshMode::at_releases, {monday}, utc(14, 50), utc(14, 50)),
               std::nullopt);

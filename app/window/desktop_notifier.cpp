@@ -84,8 +84,8 @@ void DesktopNotifier::check() {
     const int number = ++relay_->check;
     // Detached: a bus that never answers holds this thread, not the caller, and the answer
     // finds no notifier when it is gone.
-    std::thread([connect = connect_, relay = relay_, number] {
-        const QDBusConnection connection = connect();
+    std::thread([open_bus = connect_, relay = relay_, number] {
+        const QDBusConnection connection = open_bus();
         const bool reachable = service_reachable(connection);
         QCoreApplication* application = QCoreApplication::instance();
         if (application == nullptr) {

@@ -7,6 +7,7 @@
 #include "restartable_window.hpp"
 #include "support/hung_bus.hpp"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -14,7 +15,7 @@ namespace tidewell::test {
 namespace {
 
 TEST(HungSessionBus, TheWindowShowsAtOnceAndAlertsShowInIt) {
-    HungBus bus;
+    std::optional<HungBus> bus(std::in_place);
     Restartable app;
     write_text(app.settings_path.parent_path() / "preferences.ini",
                "[alerts]\nwatched=FX Street|USD|Nonfarm Payrolls\n");
@@ -46,6 +47,11 @@ TEST(HungSessionBus, TheWindowShowsAtOnceAndAlertsShowInIt) {
     EXPECT_EQ(
         read_alert_ledger(app.settings_path.parent_path() / "shown_alerts.json").shown().size(),
         1U);
+
+    // Once the socket is gone the bus answers at last, and the thread that asked it ends.
+    bus.reset();
+    EXPECT_TRUE(wait_until([&] { return window.alert_center->bus_answered(); }));
+    EXPECT_FALSE(window.alert_center->notifications_available());
     app.window.reset();
 }
 

@@ -20,6 +20,8 @@ struct DesktopNotifier::Relay {
 
 namespace {
 
+std::atomic<int> running_checks = 0;
+
 // One question to the bus itself, waiting at most CHECK_TIMEOUT_MS for the answer.
 std::optional<QVariant> ask_bus(const QDBusConnection& connection, const char* method,
                                 const QVariantList& arguments = {}) {
@@ -79,15 +81,21 @@ DesktopNotifier::~DesktopNotifier() {
     relay_->target = nullptr;
 }
 
+int DesktopNotifier::checks_running() {
+    return running_checks.load();
+}
+
 void DesktopNotifier::check() {
     state_ = State::asking;
     const int number = ++relay_->check;
     // Detached: a bus that never answers holds this thread, not the caller, and the answer
     // finds no notifier when it is gone.
+    ++running_checks;
     std::thread([open_bus = connect_, relay = relay_, number] {
         const QDBusConnection connection = open_bus();
         const bool reachable = service_reachable(connection);
         QCoreApplication* application = QCoreApplication::instance();
+        --running_checks;
         if (application == nullptr) {
             return;
         }

@@ -39,6 +39,10 @@ public:
     explicit DesktopNotifier(QDBusConnection connection, QObject* parent = nullptr);
     ~DesktopNotifier() override;
 
+    // The checks of the bus still waiting for it, in the whole process: a program that ends
+    // with one running leaves without waiting for the bus.
+    static int checks_running();
+
     State state() const { return state_; }
     bool available() const { return state_ == State::available; }
 

@@ -78,6 +78,27 @@ void record_shown(AlertLedger& ledger, const Alert& alert) {
     }
 }
 
+bool share_shown_alerts(AlertLedger& ledger, std::string_view source,
+                        const std::vector<EventRow>& rows, std::span<const RowTiming> timings) {
+    bool added = false;
+    for (std::size_t i = 0; i < timed_rows(rows, timings); ++i) {
+        const EventRow& row = rows[i];
+        const std::optional<sys_seconds> release = timings[i].release;
+        if (row.widget_identity.empty() || !release) {
+            continue;
+        }
+        const std::vector<std::string> indicators = alert_indicators(source, row);
+        for (const AlertKind kind : {AlertKind::before, AlertKind::after}) {
+            if (already_shown(ledger, indicators, source, row, *release, kind)) {
+                for (const std::string& indicator : indicators) {
+                    added = ledger.add({indicator, *release, kind}) || added;
+                }
+            }
+        }
+    }
+    return added;
+}
+
 bool alerts_for(const AlertSettings& settings, std::string_view source, const EventRow& row) {
     if (settings.high_impact && row.impact == "High" &&
         (settings.currencies.empty() ||

@@ -45,6 +45,12 @@ std::vector<std::string> alert_indicators(std::string_view source, const EventRo
 // Puts `alert`, under each of its indicators, into `ledger`.
 void record_shown(AlertLedger& ledger, const Alert& alert);
 
+// Where `ledger` holds an alert of a release of `rows` merged from both calendars under one
+// calendar's indicator, adds it under the other's too, so that a view of that calendar alone
+// knows it was shown. Whether anything was added.
+bool share_shown_alerts(AlertLedger& ledger, std::string_view source,
+                        const std::vector<EventRow>& rows, std::span<const RowTiming> timings);
+
 // The alerts due at `now` ahead of releases: a release alerts from its lead before it until
 // ALERT_LATENESS after that, once. Rows without a release moment (untimed, no clock time, zone
 // unknown) and rows that already have their actual value never alert. `timings` holds one

@@ -7,6 +7,7 @@
 #include "base/clock.hpp"
 
 #include <QPointer>
+#include <algorithm>
 #include <utility>
 
 namespace tidewell::window {
@@ -50,6 +51,9 @@ void AlertCenter::check_before(std::string_view source, const std::vector<EventR
     if (!active()) {
         return;
     }
+    if (share_shown_alerts(*ledger_, source, rows, timings)) {
+        save_ledger();
+    }
     show(due_before_release(source, rows, timings, rules_, now, *ledger_));
 }
 
@@ -59,12 +63,15 @@ void AlertCenter::check_after(std::string_view source, const std::vector<EventRo
     if (!active()) {
         return;
     }
+    if (share_shown_alerts(*ledger_, source, rows, timings)) {
+        save_ledger();
+    }
     show(due_after_release(source, rows, timings, previous, rules_, now, *ledger_));
 }
 
 void AlertCenter::show(const std::vector<Alert>& alerts) {
     for (const Alert& alert : alerts) {
-        if (sending_.contains(alert.shown)) {
+        if (std::ranges::find(sending_, alert.shown) != sending_.end()) {
             continue; // on its way to the service; the answer decides where it shows
         }
         const QString title = QString::fromStdString(alert.title);
@@ -74,14 +81,14 @@ void AlertCenter::show(const std::vector<Alert>& alerts) {
             shown(alert);
             continue;
         }
-        sending_.insert(alert.shown);
+        sending_.push_back(alert.shown);
         notifier_->notify(title, body,
                           [center = QPointer<AlertCenter>(this), alert, title,
                            body](std::optional<QString> error) {
                               if (center.isNull()) {
                                   return;
                               }
-                              center->sending_.erase(alert.shown);
+                              std::erase(center->sending_, alert.shown);
                               if (error) {
                                   emit center->inside_window(title, body);
                               }
@@ -92,6 +99,10 @@ void AlertCenter::show(const std::vector<Alert>& alerts) {
 
 void AlertCenter::shown(const Alert& alert) {
     record_shown(*ledger_, alert);
+    save_ledger();
+}
+
+void AlertCenter::save_ledger() {
     ledger_->forget_before(base::clock::utc_now());
     try {
         write_alert_ledger(ledger_file_, *ledger_);

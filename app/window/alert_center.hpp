@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/alert_ledger.hpp"
 #include "app/core/alert_settings.hpp"
 #include "app/core/event_row.hpp"
 #include "app/core/release_moment.hpp"
@@ -12,14 +11,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tidewell {
+class AlertLedger;
 struct Alert;
-}
+struct ShownAlert;
+} // namespace tidewell
 
 namespace tidewell::window {
 
@@ -71,6 +71,7 @@ private:
     void show(const std::vector<Alert>& alerts);
     // `alert` was shown on the desktop or in the window: into the ledger file.
     void shown(const Alert& alert);
+    void save_ledger();
 
     std::filesystem::path ledger_file_;
     std::unique_ptr<AlertLedger> ledger_;
@@ -78,7 +79,7 @@ private:
     NotifierFactory make_notifier_;
     std::unique_ptr<DesktopNotifier> notifier_;
     // Sent to the notification service, not answered yet.
-    std::set<ShownAlert> sending_;
+    std::vector<ShownAlert> sending_;
 };
 
 } // namespace tidewell::window

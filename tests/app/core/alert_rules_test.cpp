@@ -198,6 +198,7 @@ TEST(AlertRules, AReleaseAlertsOnceBeforeAndOnceAfterWhicheverViewShowsIt) {
         std::vector<std::string> shown;
         for (const std::string& view : c.order) {
             const std::vector<EventRow>& rows = waiting.rows.at(view);
+            share_shown_alerts(ledger, view, rows, row_timings(rows));
             for (const Alert& alert :
                  due_before_release(view, rows, row_timings(rows), settings, utc(9, 56), ledger)) {
                 shown.push_back(view + ": " + alert.title);
@@ -206,6 +207,7 @@ TEST(AlertRules, AReleaseAlertsOnceBeforeAndOnceAfterWhicheverViewShowsIt) {
         }
         for (const std::string& view : c.order) {
             const std::vector<EventRow>& rows = released.rows.at(view);
+            share_shown_alerts(ledger, view, rows, row_timings(rows));
             for (const Alert& alert : due_after_release(view, rows, row_timings(rows), {}, settings,
                                                         utc(10, 2), ledger)) {
                 shown.push_back(view + ": " + alert.title + " | " + alert.body);

@@ -146,8 +146,9 @@ TEST(RefreshPlan, AtReleasesRetriesEarlierReleasesBetweenLaterOnes) {
     EXPECT_EQ(next_refresh(RefreshMode::at_releases, {monday}, utc(14, 50), utc(14, 50)),
               std::nullopt);
     // Never read since it was released: read at once.
+    const sys_seconds monday_reading = utc(15, 1) - days{1};
     EXPECT_EQ(next_refresh(RefreshMode::at_releases, {monday}, std::nullopt, utc(14, 50)),
-              sys_days{CalendarDate{year{2026}, month{3}, day{9}}} + hours{15} + minutes{1});
+              monday_reading);
 }
 
 TEST(RefreshPlan, AtReleasesPlansNothingWithoutKnownMoments) {

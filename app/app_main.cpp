@@ -1,5 +1,6 @@
 #include "app/app_main.hpp"
 
+#include "app/window/desktop_notifier.hpp"
 #include "app/window/fetch_run.hpp"
 #include "app/window/tidewell_app.hpp"
 
@@ -41,7 +42,9 @@ int run_until_closed(TidewellApp& window) {
     window.show();
     const int status = QApplication::exec();
     // A running worker, or one that a Cancel left winding down, must not hold up the end.
-    if (window._fetch_in_progress || window::RunningWorker::count() > 0) {
+    // A check of a bus that hangs waits for it too.
+    if (window._fetch_in_progress || window::RunningWorker::count() > 0 ||
+        window::DesktopNotifier::checks_running() > 0) {
         std::fflush(stdout);
         std::fflush(stderr);
         std::_Exit(status);

@@ -1,5 +1,6 @@
 #include "app/core/alert_rules.hpp"
 
+#include "app/core/event_merge.hpp"
 #include "app/core/indicator_identity.hpp"
 #include "app/core/watch_key.hpp"
 #include "base/text/text.hpp"
@@ -34,6 +35,18 @@ std::string release_name(const EventRow& row) {
     return name + row.event;
 }
 
+// Whether the ledger holds the alert of `kind` for the release at `release` under any of
+// `indicators`, or under the view's source as ledgers written before kept it.
+bool already_shown(const AlertLedger& ledger, const std::vector<std::string>& indicators,
+                   std::string_view source, const EventRow& row, sys_seconds release,
+                   AlertKind kind) {
+    return std::ranges::any_of(indicators,
+                               [&](const std::string& indicator) {
+                                   return ledger.contains({indicator, release, kind});
+                               }) ||
+           ledger.contains({indicator_identity(source, row), release, kind});
+}
+
 std::size_t timed_rows(const std::vector<EventRow>& rows, std::span<const RowTiming> timings) {
     return std::min(rows.size(), timings.size());
 }
@@ -43,6 +56,47 @@ std::size_t timed_rows(const std::vector<EventRow>& rows, std::span<const RowTim
 std::chrono::minutes alert_lead(const AlertSettings& settings) {
     const bool allowed = std::ranges::find(ALERT_LEADS, settings.lead_minutes) != ALERT_LEADS.end();
     return minutes{allowed ? settings.lead_minutes : DEFAULT_ALERT_LEAD};
+}
+
+std::vector<std::string> alert_indicators(std::string_view source, const EventRow& row) {
+    const std::string label = row_source_label(source, row);
+    if (row.widget_identity.empty()) {
+        return {indicator_identity(label, row)};
+    }
+    // Merged from both: the calendar site's row, whose id may have come from the widget.
+    const std::string site_identity = row.widget_identity == "id " + row.indicator_id
+                                          ? "name " + row.currency + '\x1f' + row.event
+                                          : identity_in_source(row);
+    return {source_label(SITE_SOURCE_NAME) + '\x1e' + site_identity,
+            source_label(WIDGET_SOURCE_NAME) + '\x1e' + row.widget_identity};
+}
+
+void record_shown(AlertLedger& ledger, const Alert& alert) {
+    ledger.add(alert.shown);
+    for (const std::string& indicator : alert.other_indicators) {
+        ledger.add({indicator, alert.shown.release, alert.shown.kind});
+    }
+}
+
+bool share_shown_alerts(AlertLedger& ledger, std::string_view source,
+                        const std::vector<EventRow>& rows, std::span<const RowTiming> timings) {
+    bool added = false;
+    for (std::size_t i = 0; i < timed_rows(rows, timings); ++i) {
+        const EventRow& row = rows[i];
+        const std::optional<sys_seconds> release = timings[i].release;
+        if (row.widget_identity.empty() || !release) {
+            continue;
+        }
+        const std::vector<std::string> indicators = alert_indicators(source, row);
+        for (const AlertKind kind : {AlertKind::before, AlertKind::after}) {
+            if (already_shown(ledger, indicators, source, row, *release, kind)) {
+                for (const std::string& indicator : indicators) {
+                    added = ledger.add({indicator, *release, kind}) || added;
+                }
+            }
+        }
+    }
+    return added;
 }
 
 bool alerts_for(const AlertSettings& settings, std::string_view source, const EventRow& row) {
@@ -73,12 +127,15 @@ std::vector<Alert> due_before_release(std::string_view source, const std::vector
         if (now < from || now > from + ALERT_LATENESS || !alerts_for(settings, source, row)) {
             continue;
         }
-        ShownAlert shown{indicator_identity(source, row), *release, AlertKind::before};
-        if (ledger.contains(shown) || !planned.insert(shown).second) {
+        std::vector<std::string> indicators = alert_indicators(source, row);
+        ShownAlert shown{indicators.front(), *release, AlertKind::before};
+        if (already_shown(ledger, indicators, source, row, *release, AlertKind::before) ||
+            !planned.insert(shown).second) {
             continue;
         }
-        due.push_back({std::move(shown), i, before_release_title(row, *release - now),
-                       before_release_body(row)});
+        indicators.erase(indicators.begin());
+        due.push_back({std::move(shown), std::move(indicators), i,
+                       before_release_title(row, *release - now), before_release_body(row)});
     }
     return due;
 }
@@ -93,7 +150,7 @@ std::vector<Alert> due_after_release(std::string_view source, const std::vector<
     for (const EventRow& row : previous) {
         if (row.actual.empty() && !row.untimed && alerts_for(settings, source, row)) {
             if (const auto release = release_moment(row)) {
-                waiting.emplace(indicator_identity(source, row), *release);
+                waiting.emplace(alert_indicators(source, row).front(), *release);
             }
         }
     }
@@ -107,13 +164,19 @@ std::vector<Alert> due_after_release(std::string_view source, const std::vector<
             !alerts_for(settings, source, row)) {
             continue;
         }
-        ShownAlert shown{indicator_identity(source, row), *release, AlertKind::after};
-        const bool awaited = waiting.contains({shown.indicator, *release}) ||
-                             ledger.contains({shown.indicator, *release, AlertKind::before});
-        if (!awaited || ledger.contains(shown) || !planned.insert(shown).second) {
+        std::vector<std::string> indicators = alert_indicators(source, row);
+        ShownAlert shown{indicators.front(), *release, AlertKind::after};
+        const bool awaited =
+            waiting.contains({shown.indicator, *release}) ||
+            already_shown(ledger, indicators, source, row, *release, AlertKind::before);
+        if (!awaited ||
+            already_shown(ledger, indicators, source, row, *release, AlertKind::after) ||
+            !planned.insert(shown).second) {
             continue;
         }
-        due.push_back({std::move(shown), i, after_release_title(row), after_release_body(row)});
+        indicators.erase(indicators.begin());
+        due.push_back({std::move(shown), std::move(indicators), i, after_release_title(row),
+                       after_release_body(row)});
     }
     return due;
 }

@@ -25,15 +25,31 @@ std::chrono::minutes alert_lead(const AlertSettings& settings);
 // under the High rule. Says nothing of its timing.
 bool alerts_for(const AlertSettings& settings, std::string_view source, const EventRow& row);
 
-// A notification to show now; once shown, `shown` goes into the ledger.
+// A notification to show now; once shown, record_shown puts it into the ledger.
 struct Alert {
     ShownAlert shown;
+    // The same release under the other calendar's indicator, in a row merged from both.
+    std::vector<std::string> other_indicators;
     std::size_t row = 0; // into the rows given
     std::string title;
     std::string body;
 
     friend bool operator==(const Alert&, const Alert&) = default;
 };
+
+// The indicators the alerts of `row` (fetched from `source`) are kept under, the row's own
+// first: its indicator in each calendar that lists it, so that a release alerts once whichever
+// view (one calendar or both) shows it.
+std::vector<std::string> alert_indicators(std::string_view source, const EventRow& row);
+
+// Puts `alert`, under each of its indicators, into `ledger`.
+void record_shown(AlertLedger& ledger, const Alert& alert);
+
+// Where `ledger` holds an alert of a release of `rows` merged from both calendars under one
+// calendar's indicator, adds it under the other's too, so that a view of that calendar alone
+// knows it was shown. Whether anything was added.
+bool share_shown_alerts(AlertLedger& ledger, std::string_view source,
+                        const std::vector<EventRow>& rows, std::span<const RowTiming> timings);
 
 // The alerts due at `now` ahead of releases: a release alerts from its lead before it until
 // ALERT_LATENESS after that, once. Rows without a release moment (untimed, no clock time, zone

@@ -1,5 +1,6 @@
 #include "app/core/event_merge.hpp"
 
+#include "app/core/indicator_identity.hpp"
 #include "app/core/release_moment.hpp"
 #include "app/core/shown_values.hpp"
 #include "app/core/value_order.hpp"
@@ -62,6 +63,7 @@ EventRow merged_row(EventRow site, const EventRow& widget) {
     fill_if_empty(site.country, widget.country);
     fill_if_empty(site.impact, widget.impact);
     fill_if_empty(site.outcome, widget.outcome);
+    site.widget_identity = identity_in_source(widget);
     fill_if_empty(site.indicator_id, widget.indicator_id);
     site.sources = BOTH_SOURCES_NAME;
     site.widget_event = widget.event;

@@ -52,6 +52,10 @@ struct EventRow {
     // In a row merged from both calendars, the widget's name of the event ("Initial Jobless
     // Claims" beside the site's "Unemployment Claims"): searched, never shown or exported.
     std::string widget_event;
+    // In a row merged from both calendars, the widget's own identity of the indicator
+    // (identity_in_source of its row), so that the release is known under either calendar's
+    // name; empty elsewhere. Never shown or exported.
+    std::string widget_identity;
 
     // The value of a display column by its title; nullptr for any other title.
     const std::string* field(std::string_view column) const;

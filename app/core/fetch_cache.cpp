@@ -35,13 +35,14 @@ constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 14> R
 }};
 
 // Text fields written only when not empty; files from before they were kept lack them.
-constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 5> OPTIONAL_ROW_TEXTS = {
+constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 6> OPTIONAL_ROW_TEXTS = {
     {
         {"indicator_id", &EventRow::indicator_id},
         {"sources", &EventRow::sources},
         {"widget_actual", &EventRow::widget_actual},
         {"widget_consensus", &EventRow::widget_consensus},
         {"widget_event", &EventRow::widget_event},
+        {"widget_identity", &EventRow::widget_identity},
     }};
 
 // The file nests three levels (document, rows, row); anything much deeper is not one this

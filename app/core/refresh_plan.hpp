@@ -24,9 +24,11 @@ std::optional<RefreshMode> refresh_mode_for(std::string_view label);
 // The moment the next automatic fetch is due, or nothing when none is planned.
 //  - every N minutes: N minutes after `since`, the later of the last fetch's start and the
 //    moment the mode was chosen;
-//  - at releases: a minute after the earliest release moment of a row without an actual value
-//    that no fetch has followed yet (rows whose moment is unknown are left out), and never
-//    sooner than a minute after the last fetch started.
+//  - at releases: a minute after the release moment of each row without an actual value, and
+//    while such a row that expects a figure (it has a consensus or a previous value) still
+//    lacks it, again 1, 2, 5, 10 and 15 minutes apart, then every 30 minutes until 4 hours
+//    after its release; the earliest of these readings after `last_fetch` (rows whose moment
+//    is unknown are left out), and never sooner than a minute after the last fetch started.
 std::optional<std::chrono::sys_seconds>
 next_refresh(RefreshMode mode, const std::vector<EventRow>& rows,
              std::optional<std::chrono::sys_seconds> last_fetch, std::chrono::sys_seconds since);

@@ -51,6 +51,16 @@ bool names(std::string_view key, const std::string& source, const EventRow& row)
 
 } // namespace
 
+bool watch_key_fits(std::string_view key) {
+    if (base::text::trim_view(key).empty()) {
+        return false;
+    }
+    // UTF-8: every byte but a continuation byte starts a character.
+    const auto characters = std::ranges::count_if(
+        key, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
+    return static_cast<std::size_t>(characters) <= WATCH_KEY_LIMIT;
+}
+
 std::string row_source_label(std::string_view source, const EventRow& row) {
     if (!row.sources.empty()) {
         return source_label(std::string_view(row.sources).substr(0, row.sources.find(',')));

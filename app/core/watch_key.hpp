@@ -2,6 +2,7 @@
 
 #include "app/core/event_row.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,14 @@
 // indicator by its own id, else "<source>|<currency>|<event name>" ("Forex Factory|USD|Non-Farm
 // Employment Change").
 namespace tidewell {
+
+// The longest key kept, in characters, and the most keys kept: a preferences file holding more
+// is not one this program wrote.
+inline constexpr std::size_t WATCH_KEY_LIMIT = 400;
+inline constexpr std::size_t WATCHED_LIMIT = 5000;
+
+// Whether `key` can be kept and read back: not blank and at most WATCH_KEY_LIMIT characters.
+bool watch_key_fits(std::string_view key);
 
 // The source a row of a fetch of `source` is watched in: the first of the row's own sources
 // when it names them (rows of both calendars merged), else `source` (its menu label).

@@ -1,5 +1,6 @@
 #include "app/window/alert_preferences.hpp"
 
+#include "app/core/watch_key.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/preferences_file.hpp"
 
@@ -19,8 +20,6 @@ constexpr const char* REFRESH_OFFERED = "alerts/refresh_offered";
 
 constexpr qsizetype CURRENCIES_LIMIT = 500;
 constexpr qsizetype CURRENCY_CODE_LIMIT = 16;
-constexpr qsizetype WATCHED_LIMIT = 5000;
-constexpr qsizetype WATCH_KEY_LIMIT = 400;
 
 // A list as QSettings reads it back: an ini value with unquoted commas is a list already.
 QStringList items_of(const QVariant& value) {
@@ -85,7 +84,18 @@ AlertPreferencesRead read_alert_preferences(const Preferences& preferences) {
     };
     flag(HIGH_IMPACT, alerts.rules.high_impact);
     list(CURRENCIES, alerts.rules.currencies, CURRENCIES_LIMIT, CURRENCY_CODE_LIMIT);
-    list(WATCHED, alerts.rules.watched, WATCHED_LIMIT, WATCH_KEY_LIMIT);
+    // Each watch stands alone: an entry that cannot be used drops itself, not the others.
+    std::size_t dropped = 0;
+    if (settings.contains(WATCHED)) {
+        for (const QString& item : items_of(settings.value(WATCHED))) {
+            std::string key = item.trimmed().toStdString();
+            if (!watch_key_fits(key) || alerts.rules.watched.size() == WATCHED_LIMIT) {
+                ++dropped;
+            } else {
+                alerts.rules.watched.push_back(std::move(key));
+            }
+        }
+    }
     if (settings.contains(LEAD_MINUTES)) {
         bool number = false;
         const int lead = settings.value(LEAD_MINUTES).toString().toInt(&number);
@@ -97,14 +107,24 @@ AlertPreferencesRead read_alert_preferences(const Preferences& preferences) {
     }
     flag(KEEP_IN_TRAY, alerts.keep_in_tray);
     flag(REFRESH_OFFERED, alerts.refresh_offered);
+    std::vector<std::string> warnings;
     if (!bad.empty()) {
         std::string keys;
         for (const std::string& key : bad) {
             keys += (keys.empty() ? "" : ", ") + key;
         }
-        read.warning = "Saved preferences in " + file.path().string() +
-                       " hold values this program does not use (" + keys +
-                       "); their defaults are used.";
+        warnings.push_back("Saved preferences in " + file.path().string() +
+                           " hold values this program does not use (" + keys +
+                           "); their defaults are used.");
+    }
+    if (dropped > 0) {
+        warnings.push_back("Saved preferences in " + file.path().string() + " hold " +
+                           std::to_string(dropped) + (dropped == 1 ? " watch" : " watches") +
+                           " this program cannot use (" + WATCHED +
+                           "); the other watches are kept.");
+    }
+    if (!warnings.empty()) {
+        read.warning = warnings.front() + (warnings.size() > 1 ? " " + warnings.back() : "");
     }
     return read;
 }

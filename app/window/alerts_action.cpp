@@ -8,6 +8,7 @@
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
 #include "app/window/bell_icon.hpp"
+#include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/desktop_notifier.hpp"
 #include "app/window/event_table_model.hpp"
@@ -18,13 +19,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QDBusConnection>
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTableView>
+#include <utility>
 
 namespace tidewell {
 namespace {
@@ -39,15 +41,15 @@ constexpr const char* IN_WINDOW_ONLY =
     "No desktop notification service was found; alerts will show inside the window only.";
 
 std::unique_ptr<window::DesktopNotifier> make_notifier(const std::optional<std::string>& bus) {
-    if (!bus) {
-        return std::make_unique<window::DesktopNotifier>();
-    }
-    // A connection name of its own each time: a name already used returns that connection,
-    // whatever bus it is on.
-    static int made = 0;
-    return std::make_unique<window::DesktopNotifier>(QDBusConnection::connectToBus(
-        QString::fromStdString(*bus), QString("tidewell-notifications-%1").arg(++made)));
+    return std::make_unique<window::DesktopNotifier>(
+        bus ? std::optional<QString>(QString::fromStdString(*bus)) : std::nullopt);
 }
+
+constexpr const char* WATCH_NAME_TOO_LONG =
+    "This event cannot be watched: its name is too long to keep.";
+
+constexpr const char* TOO_MANY_WATCHES =
+    "No more events can be watched; stop watching one to watch another.";
 
 } // namespace
 
@@ -66,19 +68,12 @@ void TidewellApp::_build_alerts(std::vector<std::string>& startup_messages) {
     connect(alert_center, &window::AlertCenter::ledger_failed, this, [](const QString& reason) {
         qWarning("The record of shown alerts could not be saved: %s", qUtf8Printable(reason));
     });
-    table_model_->set_watched([this](const EventRow& row) {
-        return is_watched(_alerts.rules.watched, _rows_source, row);
-    });
-
-    auto* watch = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), tree);
-    watch->setContext(Qt::WidgetShortcut);
-    connect(watch, &QShortcut::activated, this, [this] {
-        if (const QModelIndex current = tree->currentIndex(); current.isValid()) {
-            _toggle_watch(current.row());
+    // The tray is on the session bus too, and asking whether there is one waits for the bus:
+    // it is made once the bus has answered, so that a bus that hangs never holds the window.
+    const auto make_tray = [this] {
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            return;
         }
-    });
-
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_icon = new QSystemTrayIcon(window::bell_icon(), this);
         auto* menu = new QMenu(this);
         menu->addAction("Show Tidewell", this, [this] {
@@ -100,13 +95,33 @@ void TidewellApp::_build_alerts(std::vector<std::string>& startup_messages) {
                     }
                 });
         tray_icon->show();
-    }
-    _build_alert_settings();
-    _update_tray();
+        keep_in_tray_box->setEnabled(true);
+        keep_in_tray_box->setToolTip(QString());
+        _update_tray();
+    };
+    connect(alert_center, &window::AlertCenter::bus_answer, this,
+            [this, make_tray, first = true](bool available) mutable {
+                if (std::exchange(first, false)) {
+                    make_tray();
+                    if (!available && alert_center->active() && !_fetch_in_progress) {
+                        status_label->setText(IN_WINDOW_ONLY);
+                        set_text_colour(status_label, window::WARNING_COLOUR);
+                    }
+                }
+            });
+    table_model_->set_watched([this](const EventRow& row) {
+        return is_watched(_alerts.rules.watched, _rows_source, row);
+    });
 
-    if (alert_center->active() && !alert_center->notifications_available()) {
-        startup_messages.emplace_back(IN_WINDOW_ONLY);
-    }
+    auto* watch = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), tree);
+    watch->setContext(Qt::WidgetShortcut);
+    connect(watch, &QShortcut::activated, this, [this] {
+        if (const QModelIndex current = tree->currentIndex(); current.isValid()) {
+            _toggle_watch(current.row());
+        }
+    });
+
+    _build_alert_settings();
 }
 
 bool TidewellApp::_row_watched(int table_row) const {
@@ -124,6 +139,18 @@ void TidewellApp::_toggle_watch(int table_row) {
         return;
     }
     const EventRow& row = _rows.published().at(order[static_cast<std::size_t>(table_row)]);
+    if (!is_watched(_alerts.rules.watched, _rows_source, row)) {
+        // A key the preferences file could not give back is refused now, not lost at the next
+        // start.
+        const char* refusal = !watch_key_fits(watch_key(_rows_source, row))   ? WATCH_NAME_TOO_LONG
+                              : _alerts.rules.watched.size() >= WATCHED_LIMIT ? TOO_MANY_WATCHES
+                                                                              : nullptr;
+        if (refusal != nullptr) {
+            status_label->setText(refusal);
+            set_text_colour(status_label, window::WARNING_COLOUR);
+            return;
+        }
+    }
     AlertSettings rules = _alerts.rules;
     rules.watched = toggle_watch(std::move(rules.watched), _rows_source, row);
     const bool now_watched = is_watched(rules.watched, _rows_source, row);
@@ -148,7 +175,7 @@ void TidewellApp::_set_alert_rules(AlertSettings rules) {
             _save_view();
         }
     }
-    if (!was_active && alert_center->active() && !alert_center->notifications_available()) {
+    if (!was_active && alert_center->active() && alert_center->notifications_unavailable()) {
         _show_alert_in_window("Alerts will show here", IN_WINDOW_ONLY);
     }
     if (auto failure = window::write_alert_preferences(*preferences_, _alerts)) {

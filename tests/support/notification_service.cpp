@@ -33,7 +33,17 @@ quint32 NotificationService::Notify(const QString& app_name, quint32 replaces_id
                                     const QVariantMap& hints, qint32 expire_timeout) {
     received_.push_back(
         {app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout});
-    return ++last_id_;
+    switch (answer_) {
+    case Answer::id:
+        return ++last_id_;
+    case Answer::error:
+        sendErrorReply(QDBusError::Failed, "The test service refuses notifications");
+        return 0;
+    case Answer::never:
+        setDelayedReply(true);
+        return 0;
+    }
+    return 0;
 }
 
 QStringList NotificationService::GetCapabilities() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,7 @@ struct ReceivedNotification {
     qint32 expire_timeout = 0;
 };
 
-class NotificationService : public QObject {
+class NotificationService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -35,8 +36,13 @@ public:
 
     const std::vector<ReceivedNotification>& received() const { return received_; }
 
+    // How Notify answers from now on: with an id, with an error, or never (as a service that
+    // hangs).
+    enum class Answer { id, error, never };
+    void answer_with(Answer answer) { answer_ = answer; }
+
 public slots:
-    // Answers with ids counting up from 1.
+    // Records the notification and answers as answer_with() says: ids count up from 1.
     quint32 Notify(const QString& app_name, quint32 replaces_id, const QString& app_icon,
                    const QString& summary, const QString& body, const QStringList& actions,
                    const QVariantMap& hints, qint32 expire_timeout);
@@ -46,6 +52,7 @@ private:
     QDBusConnection connection_;
     std::vector<ReceivedNotification> received_;
     quint32 last_id_ = 0;
+    Answer answer_ = Answer::id;
 };
 
 } // namespace tidewell::test

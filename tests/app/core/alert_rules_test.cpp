@@ -1,9 +1,11 @@
 // Which releases alert, when, and what the notifications say.
 #include "app/core/alert_rules.hpp"
+#include "app/core/event_merge.hpp"
 #include "app/core/indicator_identity.hpp"
 #include "app/core/watch_key.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tidewell {
 namespace {
@@ -153,6 +155,88 @@ TEST(AlertRules, EachReleaseAlertsOnceBeforeIt) {
     EXPECT_TRUE(due_before_release(SOURCE, rows, timings, settings, utc(9, 56), ledger).empty());
     // The next release of the same indicator is another alert.
     EXPECT_EQ(due_before_release(SOURCE, rows, timings, settings, utc(10, 55), ledger).size(), 1U);
+}
+
+// One release as each view lists it: the calendar site's row, the widget's, and the two merged.
+struct ReleaseViews {
+    std::map<std::string, std::vector<EventRow>, std::less<>> rows;
+
+    ReleaseViews(const std::string& site_id, const std::string& actual) {
+        const EventRow site = make_row({.indicator_id = site_id, .actual = actual});
+        const EventRow widget = make_row({.time = "10:00:00",
+                                          .event = "Nonfarm Payrolls",
+                                          .indicator_id = "https://calendar.example/nfp",
+                                          .actual = actual});
+        rows = {{"FX Street", {widget}},
+                {"Forex Factory", {site}},
+                {"Both", merge_sources({site}, {widget})}};
+    }
+};
+
+TEST(AlertRules, AReleaseAlertsOnceBeforeAndOnceAfterWhicheverViewShowsIt) {
+    struct Case {
+        const char* name;
+        std::string site_id;
+        std::vector<std::string> order; // the views the release is seen in, in turn
+    };
+    const std::vector<Case> cases = {
+        {"FX Street, then both", "nfp", {"FX Street", "Both", "FX Street"}},
+        {"both, then FX Street", "nfp", {"Both", "FX Street"}},
+        {"Forex Factory, then both", "nfp", {"Forex Factory", "Both"}},
+        {"both, then Forex Factory", "nfp", {"Both", "Forex Factory", "FX Street"}},
+        {"the site gives no id", "", {"FX Street", "Both", "Forex Factory", "Both"}},
+    };
+    AlertSettings settings;
+    settings.high_impact = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReleaseViews waiting(c.site_id, "");
+        const ReleaseViews released(c.site_id, "256K");
+        ASSERT_EQ(waiting.rows.at("Both").size(), 1U);
+        ASSERT_EQ(waiting.rows.at("Both")[0].sources, "Forex Factory, FX Street");
+        AlertLedger ledger;
+        std::vector<std::string> shown;
+        for (const std::string& view : c.order) {
+            const std::vector<EventRow>& rows = waiting.rows.at(view);
+            share_shown_alerts(ledger, view, rows, row_timings(rows));
+            for (const Alert& alert :
+                 due_before_release(view, rows, row_timings(rows), settings, utc(9, 56), ledger)) {
+                shown.push_back(view + ": " + alert.title);
+                record_shown(ledger, alert);
+            }
+        }
+        for (const std::string& view : c.order) {
+            const std::vector<EventRow>& rows = released.rows.at(view);
+            share_shown_alerts(ledger, view, rows, row_timings(rows));
+            for (const Alert& alert : due_after_release(view, rows, row_timings(rows), {}, settings,
+                                                        utc(10, 2), ledger)) {
+                shown.push_back(view + ": " + alert.title + " | " + alert.body);
+                record_shown(ledger, alert);
+            }
+        }
+        const std::string& first = c.order.front();
+        const std::string name =
+            first + ": USD " +
+            (first == "FX Street" ? "Nonfarm Payrolls" : "Non-Farm Employment Change");
+        EXPECT_EQ(shown, (std::vector<std::string>{name + " in 4 min", name + " | 256K"}));
+    }
+}
+
+TEST(AlertRules, AlertsKeptUnderTheViewsSourceAreStillKnown) {
+    const ReleaseViews waiting("nfp", "");
+    const std::vector<EventRow>& rows = waiting.rows.at("Both");
+    AlertSettings settings;
+    settings.high_impact = true;
+    AlertLedger ledger;
+    ledger.add({"Both\x1eid nfp", utc(10, 0), AlertKind::before});
+    EXPECT_TRUE(
+        due_before_release("Both", rows, row_timings(rows), settings, utc(9, 56), ledger).empty());
+    ledger.add({"Both\x1eid nfp", utc(10, 0), AlertKind::after});
+    const ReleaseViews released("nfp", "256K");
+    const std::vector<EventRow>& with_actual = released.rows.at("Both");
+    EXPECT_TRUE(due_after_release("Both", with_actual, row_timings(with_actual), {}, settings,
+                                  utc(10, 2), ledger)
+                    .empty());
 }
 
 TEST(AlertRules, RowsWithoutAKnownReleaseMomentOrWithTheirValueNeverAlert) {

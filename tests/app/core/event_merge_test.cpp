@@ -1,4 +1,5 @@
 #include "app/core/event_merge.hpp"
+#include "app/core/indicator_identity.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ TEST(MergeSources, TakesRowsOfOneEventForOneRowWithTheSiteNameAndPlace) {
         EventRow expected = make(c.site);
         expected.sources = "Forex Factory, FX Street";
         expected.widget_event = c.widget.event;
+        expected.widget_identity = identity_in_source(make(c.widget));
         EXPECT_EQ(merged[0], expected);
     }
 }
@@ -232,6 +234,7 @@ TEST(MergeSources, FillsWhatTheSiteLeavesEmptyFromTheWidgetAndKeepsTheRest) {
     expected.time = bare_site.time;
     expected.sources = "Forex Factory, FX Street";
     expected.widget_event = "Consumer Price Index (MoM)";
+    expected.widget_identity = "id w-cpi";
     EXPECT_EQ(merge_sources({bare_site}, {widget}), std::vector<EventRow>{expected});
 
     EventRow full_site = bare_site;
@@ -248,6 +251,7 @@ TEST(MergeSources, FillsWhatTheSiteLeavesEmptyFromTheWidgetAndKeepsTheRest) {
     expected.sources = "Forex Factory, FX Street";
     expected.widget_consensus = "0.2%";
     expected.widget_event = "Consumer Price Index (MoM)";
+    expected.widget_identity = "id w-cpi";
     EXPECT_EQ(merge_sources({full_site}, {widget}), std::vector<EventRow>{expected});
 }
 

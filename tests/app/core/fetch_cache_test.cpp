@@ -35,6 +35,7 @@ CachedFetch sample() {
     full.sources = "Forex Factory, FX Street";
     full.widget_actual = "150K";
     full.widget_event = "Nonfarm Payrolls";
+    full.widget_identity = "name USD\x1fNonfarm Payrolls";
     EventRow sparse;
     sparse.event = "Bank Holiday \"Día\" <b>";
     sparse.time = "All Day";
@@ -59,7 +60,8 @@ TEST(FetchCache, WrittenTextReadsBackWhole) {
     auto old_file = nlohmann::json::parse(encode_fetch_cache(cache));
     for (auto& row : old_file["rows"]) {
         EXPECT_EQ(row.erase("untimed"), row["event"] == "FOMC Member Speaks" ? 1u : 0u);
-        for (const char* member : {"indicator_id", "sources", "widget_actual", "widget_event"}) {
+        for (const char* member :
+             {"indicator_id", "sources", "widget_actual", "widget_event", "widget_identity"}) {
             EXPECT_EQ(row.erase(member), row["event"] == "Non-Farm Employment Change" ? 1u : 0u)
                 << member;
         }
@@ -70,6 +72,7 @@ TEST(FetchCache, WrittenTextReadsBackWhole) {
     expected.rows[0].sources.clear();
     expected.rows[0].widget_actual.clear();
     expected.rows[0].widget_event.clear();
+    expected.rows[0].widget_identity.clear();
     EXPECT_EQ(decode_fetch_cache(old_file.dump()), expected);
 
     CachedFetch relative = cache;

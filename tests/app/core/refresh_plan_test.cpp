@@ -86,6 +86,71 @@ TEST(RefreshPlan, AtReleasesFetchesAMinuteAfterEachOpenRelease) {
     EXPECT_EQ(next_refresh(RefreshMode::at_releases, rows, utc(9, 0), utc(10, 30)), utc(10, 1));
 }
 
+// The readings the window makes on its own, each refresh starting at the moment planned, from a
+// last fetch at `first_fetch` until the plan has none left or `limit` readings were made.
+std::vector<sys_seconds> readings(const std::vector<EventRow>& rows, sys_seconds first_fetch,
+                                  std::size_t limit = 40) {
+    std::vector<sys_seconds> made;
+    std::optional<sys_seconds> last = first_fetch;
+    while (made.size() < limit) {
+        last = next_refresh(RefreshMode::at_releases, rows, row_timings(rows), last, first_fetch);
+        if (!last) {
+            break;
+        }
+        made.push_back(*last);
+    }
+    return made;
+}
+
+TEST(RefreshPlan, AtReleasesReadsAMissingFigureAgainOnAGrowingIntervalAndThenStops) {
+    EventRow late = release("15:00", "UTC");
+    late.consensus = "0.3%";
+    EventRow speech = release("15:00", "UTC", "", "Chair Speaks");
+    EventRow arrived = release("15:00", "UTC", "0.4%", "Arrived");
+    arrived.consensus = "0.3%";
+    const std::vector<sys_seconds> retries = {
+        utc(15, 1), utc(15, 2),  utc(15, 4), utc(15, 9),  utc(15, 19), utc(15, 34),
+        utc(16, 4), utc(16, 34), utc(17, 4), utc(17, 34), utc(18, 4),  utc(18, 34),
+    };
+    struct Case {
+        const char* name;
+        std::vector<EventRow> rows;
+        std::vector<sys_seconds> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a figure late on the page", {late, speech, arrived}, retries},
+        {"a speech never has one: read once", {speech}, {utc(15, 1)}},
+        {"the figure is there", {arrived}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readings(c.rows, utc(14, 50)), c.expected);
+    }
+}
+
+TEST(RefreshPlan, AtReleasesRetriesEarlierReleasesBetweenLaterOnes) {
+    // Two releases without their figure, and an earlier one of the week still without it.
+    EventRow first = release("15:00", "UTC");
+    first.previous = "1.1%";
+    EventRow second = release("15:30", "UTC");
+    second.published_consensus = "2K";
+    EventRow monday = first;
+    monday._date = CalendarDate{year{2026}, month{3}, day{9}};
+    monday.date = "2026-03-09";
+    const std::vector<EventRow> rows = {second, monday, first};
+    const std::vector<sys_seconds> made = readings(rows, utc(14, 50), 9);
+    EXPECT_EQ(made,
+              (std::vector<sys_seconds>{utc(15, 1), utc(15, 2), utc(15, 4), utc(15, 9), utc(15, 19),
+                                        utc(15, 31), utc(15, 32), utc(15, 34), utc(15, 39)}));
+    // Monday's release was read after it (the last fetch is long past it); its retries are over.
+    EXPECT_EQ(next_refresh(RefreshMode::at_releases, {monday}, utc(14, 50), utc(14, 50)),
+              std::nullopt);
+    // Never read since it was released: read at once.
+    const sys_seconds monday_reading = utc(15, 1) - days{1};
+    EXPECT_EQ(next_refresh(RefreshMode::at_releases, {monday}, std::nullopt, utc(14, 50)),
+              monday_reading);
+}
+
 TEST(RefreshPlan, AtReleasesPlansNothingWithoutKnownMoments) {
     const std::vector<EventRow> rows = {release("10:00", ""), release("Tentative", "UTC"),
                                         release("10:00", "Mars/Olympus")};

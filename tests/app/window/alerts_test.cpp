@@ -2,7 +2,9 @@
 // when a fetch brings its actual, once, through a recording notification service on a private
 // bus; late alerts within two minutes; a restart alerts nothing twice; without the service a
 // banner in the window takes their place.
+#include "app/core/alert_ledger.hpp"
 #include "app/window/alert_banner.hpp"
+#include "app/window/alert_center.hpp"
 #include "app/window/alert_preferences.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/preferences.hpp"
@@ -72,6 +74,8 @@ protected:
         app.window = std::make_unique<TidewellApp>("", WindowSetup{app.service.endpoints(),
                                                                    app.settings_path, std::nullopt,
                                                                    std::nullopt, bus.address()});
+        // The bus is asked without waiting; its answer comes in a few milliseconds.
+        EXPECT_TRUE(wait_until([this] { return app.window->alert_center->bus_answered(); }));
         return *app.window;
     }
 
@@ -183,10 +187,10 @@ TEST_F(WindowAlerts, WithoutANotificationServiceTheWindowShowsItsAlerts) {
     write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\n");
     TidewellApp& window = open_at(utc(18, 0));
     window.show();
-    EXPECT_NE(status_text(window).find("No desktop notification service was found; alerts will "
-                                       "show inside the window only."),
-              std::string::npos)
-        << status_text(window);
+    EXPECT_TRUE(wait_until([&] {
+        return status_text(window).find("No desktop notification service was found; alerts "
+                                        "will show inside the window only.") != std::string::npos;
+    })) << status_text(window);
     EXPECT_FALSE(window.alert_banner->isVisible());
     tick_at(utc(18, 25));
     ASSERT_TRUE(window.alert_banner->isVisible());
@@ -194,6 +198,51 @@ TEST_F(WindowAlerts, WithoutANotificationServiceTheWindowShowsItsAlerts) {
               "USD Nonfarm Payrolls in 5 min \u2014 Consensus 151K, previous 160K. High impact.");
     window.alert_banner->dismiss_button->click();
     EXPECT_FALSE(window.alert_banner->isVisible());
+}
+
+TEST_F(WindowAlerts, AnAlertTheServiceRefusesOrNeverAnswersShowsInTheWindowAndOnlyThenIsKept) {
+    struct Case {
+        const char* name;
+        NotificationService::Answer answer;
+    };
+    const std::vector<Case> cases = {
+        {"refused", NotificationService::Answer::error},
+        {"never answered", NotificationService::Answer::never},
+    };
+    write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\n");
+    const std::filesystem::path ledger = app.settings_path.parent_path() / "shown_alerts.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ledger);
+        recorder.reset();
+        start_recording();
+        recorder->answer_with(c.answer);
+        TidewellApp& window = open_at(utc(18, 0));
+        window.show();
+        ASSERT_TRUE(window.alert_center->notifications_available());
+        tick_at(utc(18, 25));
+        ASSERT_TRUE(wait_until([&] { return recorder->received().size() == 1; }));
+        // Sent and not answered yet: not shown anywhere, so not kept, and not sent again.
+        if (c.answer == NotificationService::Answer::never) {
+            EXPECT_TRUE(read_alert_ledger(ledger).empty());
+            EXPECT_FALSE(window.alert_banner->isVisible());
+            tick_at(utc(18, 25, 30));
+        }
+        ASSERT_TRUE(
+            wait_until([&] { return window.alert_banner->isVisible(); }, std::chrono::seconds(6)));
+        EXPECT_EQ(window.alert_banner->text->text().toStdString(),
+                  "USD Nonfarm Payrolls in 5 min \u2014 Consensus 151K, previous 160K. High "
+                  "impact.");
+        EXPECT_EQ(read_alert_ledger(ledger).shown().size(), 1U);
+        EXPECT_EQ(recorder->received().size(), 1U);
+        // Kept: a restart shows it nowhere again.
+        window.alert_banner->dismiss_button->click();
+        reopen_at(utc(18, 26));
+        tick_at(utc(18, 26));
+        QTest::qWait(300);
+        EXPECT_FALSE(app.window->alert_banner->isVisible());
+        EXPECT_EQ(recorder->received().size(), 1U);
+    }
 }
 
 TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
@@ -236,6 +285,39 @@ TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
     EXPECT_EQ(window::prompts::shown_messages().size(), 1u);
 }
 
+TEST_F(WindowAlerts, AWatchWhoseKeyCannotBeKeptIsRefusedAndTheOthersStay) {
+    const std::string long_name(450, 'x');
+    rows.push_back(widget_row("16:00", long_name, "Low"));
+    write_alert_preferences("watched=FX Street|USD|Nonfarm Payrolls\n");
+    open_at(utc(18, 0));
+    const auto row_of = [&](const std::string& event) {
+        const std::vector<std::string> events = app.events();
+        return static_cast<int>(std::ranges::find(events, event) - events.begin());
+    };
+    const auto watched = [&](const std::string& event) {
+        return app.window->tree->model()
+            ->index(row_of(event), window::table_column("Event"))
+            .data(Qt::DecorationRole)
+            .isValid();
+    };
+    ASSERT_TRUE(watched("Nonfarm Payrolls"));
+
+    app.window->_toggle_watch(row_of(long_name));
+    EXPECT_EQ(status_text(*app.window),
+              "This event cannot be watched: its name is too long to keep.");
+    EXPECT_EQ(colour_name(text_colour(app.window->status_label)), "#ffbb66");
+    EXPECT_FALSE(watched(long_name));
+    app.window->_toggle_watch(row_of("ECB Rate"));
+    EXPECT_TRUE(watched("ECB Rate"));
+
+    reopen_at(utc(18, 1));
+    EXPECT_TRUE(watched("Nonfarm Payrolls"));
+    EXPECT_TRUE(watched("ECB Rate"));
+    EXPECT_FALSE(watched(long_name));
+    EXPECT_EQ(status_text(*app.window).find("cannot use"), std::string::npos)
+        << status_text(*app.window);
+}
+
 TEST(AlertPreferences, ReadBackAsWrittenAndOddValuesGiveTheirDefaults) {
     TempFolder folder;
     const window::Preferences preferences(folder.path() / "preferences.ini");
@@ -259,6 +341,19 @@ TEST(AlertPreferences, ReadBackAsWrittenAndOddValuesGiveTheirDefaults) {
     ASSERT_TRUE(read.warning);
     EXPECT_NE(read.warning->find("alerts/high_impact, alerts/lead_minutes"), std::string::npos)
         << *read.warning;
+
+    // A watch that cannot be used drops itself alone.
+    write_text(folder.path() / "preferences.ini",
+               "[alerts]\nwatched=FX Street|USD|A, FX Street|USD|" + std::string(450, 'x') +
+                   ", \"  \", FX Street|EUR|B\n");
+    const window::AlertPreferencesRead kept = window::read_alert_preferences(preferences);
+    EXPECT_EQ(kept.alerts.rules.watched,
+              (std::vector<std::string>{"FX Street|USD|A", "FX Street|EUR|B"}));
+    ASSERT_TRUE(kept.warning);
+    EXPECT_NE(kept.warning->find("hold 2 watches this program cannot use (alerts/watched); the "
+                                 "other watches are kept."),
+              std::string::npos)
+        << *kept.warning;
 }
 
 } // namespace

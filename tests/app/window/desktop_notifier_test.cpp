@@ -4,10 +4,12 @@
 #include "support/session_bus.hpp"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace tidewell::window {
 namespace {
@@ -37,6 +39,12 @@ private:
     QDBusConnection connection_;
 };
 
+// Whether the notifier's check of the bus answered within ten seconds.
+bool answered(const DesktopNotifier& notifier) {
+    return QTest::qWaitFor([&] { return notifier.state() != DesktopNotifier::State::asking; },
+                           10'000);
+}
+
 class DesktopNotifierTest : public ::testing::Test {
 protected:
     void SetUp() override { qt_application(); }
@@ -50,6 +58,7 @@ TEST_F(DesktopNotifierTest, DeliversNotifyToTheService) {
     BusConnection service_side(bus.address(), "notification-service");
     test::NotificationService service(service_side.get());
     DesktopNotifier notifier(client.get());
+    ASSERT_TRUE(answered(notifier));
     ASSERT_TRUE(notifier.available());
 
     QSignalSpy shown(&notifier, &DesktopNotifier::shown);
@@ -88,6 +97,7 @@ TEST_F(DesktopNotifierTest, WithoutTheServiceItIsUnavailableAndNotifyFails) {
     };
     for (const Case& c : cases) {
         DesktopNotifier notifier(c.connection);
+        ASSERT_TRUE(answered(notifier)) << c.name;
         EXPECT_FALSE(notifier.available()) << c.name;
         QSignalSpy shown(&notifier, &DesktopNotifier::shown);
         QSignalSpy failed(&notifier, &DesktopNotifier::failed);
@@ -97,14 +107,50 @@ TEST_F(DesktopNotifierTest, WithoutTheServiceItIsUnavailableAndNotifyFails) {
     }
 }
 
-TEST_F(DesktopNotifierTest, ServiceThatLeavesMakesItUnavailable) {
-    DesktopNotifier notifier(client.get());
+TEST_F(DesktopNotifierTest, ServiceThatLeavesMakesItUnavailableAtTheNextNotification) {
+    std::optional<DesktopNotifier> notifier;
     {
         BusConnection service_side(bus.address(), "notification-service");
         test::NotificationService service(service_side.get());
-        EXPECT_TRUE(notifier.available());
+        notifier.emplace(client.get());
+        ASSERT_TRUE(answered(*notifier));
+        EXPECT_TRUE(notifier->available());
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !notifier.available(); }, 10'000));
+    QSignalSpy failed(&*notifier, &DesktopNotifier::failed);
+    notifier->notify("summary", "body");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return notifier->state() == DesktopNotifier::State::unavailable; }, 10'000));
+}
+
+TEST_F(DesktopNotifierTest, AServiceThatRefusesOrNeverAnswersFailsTheNotificationInTime) {
+    BusConnection service_side(bus.address(), "notification-service");
+    test::NotificationService service(service_side.get());
+    struct Case {
+        const char* name;
+        test::NotificationService::Answer answer;
+    };
+    const std::vector<Case> cases = {
+        {"refuses", test::NotificationService::Answer::error},
+        {"never answers", test::NotificationService::Answer::never},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.answer_with(c.answer);
+        DesktopNotifier notifier(client.get());
+        ASSERT_TRUE(answered(notifier));
+        ASSERT_TRUE(notifier.available());
+        QSignalSpy shown(&notifier, &DesktopNotifier::shown);
+        std::optional<std::optional<QString>> outcome;
+        QElapsedTimer clock;
+        clock.start();
+        notifier.notify("summary", "body", [&](std::optional<QString> error) { outcome = error; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10'000));
+        EXPECT_LT(clock.elapsed(), DesktopNotifier::NOTIFY_TIMEOUT_MS + 2000);
+        ASSERT_TRUE(outcome->has_value());
+        EXPECT_FALSE((*outcome)->isEmpty());
+        EXPECT_TRUE(shown.isEmpty());
+    }
 }
 
 } // namespace

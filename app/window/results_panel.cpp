@@ -134,12 +134,16 @@ void TidewellApp::_build_results() {
     window::set_accent(export_button);
     connect(export_button, &QPushButton::clicked, this, [this] { _export_csv(); });
     footer_row->addWidget(export_button, 0, Qt::AlignRight);
+    export_ics_button = new QPushButton("Export calendar (.ics)", footer);
+    connect(export_ics_button, &QPushButton::clicked, this, [this] { _export_ics(); });
+    footer_row->addWidget(export_ics_button, 0, Qt::AlignRight);
     add_padded(column, footer, {14, 0, 14, 12});
 
     // The sidebar's controls come first, then search, the table and Export.
     setTabOrder(search_entry, tree);
     setTabOrder(tree, export_button);
-    setTabOrder(export_button, time_zone_label);
+    setTabOrder(export_button, export_ics_button);
+    setTabOrder(export_ics_button, time_zone_label);
 }
 
 void TidewellApp::_render_rows() {

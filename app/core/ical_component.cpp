@@ -1,8 +1,8 @@
 #include "app/core/ical_component.hpp"
 
 #include "app/core/calendar_ics.hpp"
-#include "app/core/indicator_identity.hpp"
 #include "app/core/release_moment.hpp"
+#include "app/core/watch_key.hpp"
 #include "base/text/text.hpp"
 
 #include <cstdlib>
@@ -93,10 +93,7 @@ Component release_event(std::string_view source, const EventRow& row, const std:
     }
     // A release takes no time in the user's day.
     add(e, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-    add_x(e, SOURCE_PROPERTY, source_label(row.sources.empty()
-                                               ? source
-                                               : std::string_view(row.sources).substr(
-                                                     0, row.sources.find(','))));
+    add_x(e, SOURCE_PROPERTY, row_source_label(source, row));
     add_x(e, INDICATOR_PROPERTY, base::text::trim(row.indicator_id));
     add_x(e, CURRENCY_PROPERTY, base::text::trim(row.currency));
     add_x(e, EVENT_PROPERTY, base::text::trim(row.event));

@@ -251,7 +251,8 @@ TEST_F(CliAgainstSubstitute, CalendarExportGivesOneEventPerReleaseWithUidsThatRe
 
     const auto uids_and_summaries = [](const tidewell::test::ProgramResult& result) {
         std::map<std::string, std::string> found;
-        for (const auto& event : tidewell::test::read_ics(result.out).at("events")) {
+        const auto read = tidewell::test::read_ics(result.out);
+        for (const auto& event : read.at("events")) {
             EXPECT_TRUE(found.emplace(event.at("uid"), event.at("summary")).second)
                 << "UID twice: " << event.at("uid");
         }

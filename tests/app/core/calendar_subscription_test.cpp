@@ -41,7 +41,8 @@ AlertSettings watching(std::vector<std::string> watched, bool high = false) {
 
 std::vector<std::string> summaries(const std::string& text) {
     std::vector<std::string> found;
-    for (const json& event : test::read_ics(text).at("events")) {
+    const json read = test::read_ics(text);
+    for (const json& event : read.at("events")) {
         found.push_back(event.at("summary"));
     }
     std::ranges::sort(found);

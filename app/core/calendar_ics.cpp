@@ -59,8 +59,7 @@ std::optional<std::string> release_uid(std::string_view source, const EventRow& 
     }
     const std::string label = row_source_label(source, row);
     const std::string id = base::text::trim(row.indicator_id);
-    const std::string indicator =
-        plain_id(id) ? "id" + id : stable_hash(watch_key(source, row));
+    const std::string indicator = plain_id(id) ? "id" + id : stable_hash(watch_key(source, row));
     return slug(label) + "-" + indicator + "-" + compact_date(*row._date) + "@tidewell";
 }
 

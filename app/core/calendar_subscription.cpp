@@ -134,8 +134,7 @@ SubscriptionCalendar subscription_ics(std::optional<std::string_view> previous,
             const std::optional<CalendarDate> day =
                 parse_date(ical::x_property(event, ical::DATE_PROPERTY));
             if (!day || *day < oldest || written.contains(uid_of(event)) ||
-                coverage.covers(source, *day) ||
-                !alerts_for(rules, source, indicator_of(event))) {
+                coverage.covers(source, *day) || !alerts_for(rules, source, indicator_of(event))) {
                 continue;
             }
             Component kept(icalcomponent_new_clone(event));
@@ -151,8 +150,8 @@ SubscriptionCalendar subscription_ics(std::optional<std::string_view> previous,
 
 SubscriptionWrite write_subscription_file(const std::filesystem::path& file,
                                           const SubscriptionFetch& fetch,
-                                          const AlertSettings& rules,
-                                          std::chrono::sys_seconds now, CalendarDate today) {
+                                          const AlertSettings& rules, std::chrono::sys_seconds now,
+                                          CalendarDate today) {
     std::optional<std::string> previous;
     try {
         previous = read_bounded_file(file, SUBSCRIPTION_FILE_LIMIT);
@@ -169,8 +168,8 @@ SubscriptionWrite write_subscription_file(const std::filesystem::path& file,
     const SubscriptionCalendar calendar = subscription_ics(previous, fetch, rules, now, today);
     try {
         // Readable by the user's calendar app, which may run under a sandbox of its own.
-        replace_file(file, calendar.text, {.creation_mode = 0600, .final_mode = 0644,
-                                           .create_missing_folders = true});
+        replace_file(file, calendar.text,
+                     {.creation_mode = 0600, .final_mode = 0644, .create_missing_folders = true});
     } catch (const FileIoError& error) {
         return {.failure = std::string(error.what())};
     }

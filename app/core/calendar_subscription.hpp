@@ -53,7 +53,7 @@ struct SubscriptionWrite {
 // failed (the old file stays).
 SubscriptionWrite write_subscription_file(const std::filesystem::path& file,
                                           const SubscriptionFetch& fetch,
-                                          const AlertSettings& rules,
-                                          std::chrono::sys_seconds now, CalendarDate today);
+                                          const AlertSettings& rules, std::chrono::sys_seconds now,
+                                          CalendarDate today);
 
 } // namespace tidewell

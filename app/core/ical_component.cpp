@@ -33,8 +33,8 @@ icaltimetype date_value(std::chrono::year_month_day day) {
 }
 
 icaltimetype utc_value(std::chrono::sys_seconds instant) {
-    return icaltime_from_timet_with_zone(static_cast<time_t>(instant.time_since_epoch().count()),
-                                         0, icaltimezone_get_utc_timezone());
+    return icaltime_from_timet_with_zone(static_cast<time_t>(instant.time_since_epoch().count()), 0,
+                                         icaltimezone_get_utc_timezone());
 }
 
 std::string summary_of(const EventRow& row) {
@@ -106,8 +106,7 @@ Component release_event(std::string_view source, const EventRow& row, const std:
 void set_alarm(icalcomponent* event, std::optional<std::chrono::minutes> lead) {
     std::vector<icalcomponent*> alarms;
     for (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
-         alarm != nullptr;
-         alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+         alarm != nullptr; alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
         alarms.push_back(alarm);
     }
     for (icalcomponent* alarm : alarms) {
@@ -131,8 +130,7 @@ void set_alarm(icalcomponent* event, std::optional<std::chrono::minutes> lead) {
 
 std::string x_property(icalcomponent* event, std::string_view name) {
     for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_X_PROPERTY);
-         property != nullptr;
-         property = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+         property != nullptr; property = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
         const char* x_name = icalproperty_get_x_name(property);
         const char* value = icalproperty_get_x(property);
         if (x_name != nullptr && value != nullptr && name == x_name) {
@@ -160,8 +158,8 @@ std::optional<Component> parse_calendar(std::string_view text) {
     if (icalcomponent_isa(parsed.get()) == ICAL_VCALENDAR_COMPONENT) {
         return parsed;
     }
-    icalcomponent* inner = icalcomponent_get_first_component(parsed.get(),
-                                                             ICAL_VCALENDAR_COMPONENT);
+    icalcomponent* inner =
+        icalcomponent_get_first_component(parsed.get(), ICAL_VCALENDAR_COMPONENT);
     if (inner == nullptr) {
         return std::nullopt;
     }

@@ -74,8 +74,8 @@ void TidewellApp::_set_calendar_file(bool enabled) {
     }
     _calendar_file.enabled = enabled;
     if (const auto failure = window::write_calendar_file_choice(*preferences_, _calendar_file)) {
-        calendar_file_status->setText(QString::fromStdString("Could not save the choice: " +
-                                                             *failure));
+        calendar_file_status->setText(
+            QString::fromStdString("Could not save the choice: " + *failure));
         set_text_colour(calendar_file_status, window::WARNING_COLOUR);
     } else {
         calendar_file_status->clear();

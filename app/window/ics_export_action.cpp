@@ -20,8 +20,7 @@ void TidewellApp::_export_ics() {
     for (const window::RowIndex index : _rows.matching(_search.get(), filter_panel->filter())) {
         visible.push_back(_rows.published()[index]);
     }
-    const IcsCalendar calendar =
-        events_ics(_rows_source, visible, base::clock::utc_now());
+    const IcsCalendar calendar = events_ics(_rows_source, visible, base::clock::utc_now());
     if (calendar.events == 0) {
         window::prompts::information(this, "No events", "There are no visible events to export.");
         return;

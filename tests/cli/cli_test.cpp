@@ -240,8 +240,8 @@ TEST_F(CliAgainstSubstitute, CalendarExportGivesOneEventPerReleaseWithUidsThatRe
     const year_month_day today = base::clock::local_today();
     const DaySpan window{today.year() / February / 25, today.year() / March / 3};
     const std::vector<std::string> request{
-        "--source", "both",           "--timeframe", "specific", "--start",
-        iso(window.first), "--end", iso(window.last),  "--format", "ics"};
+        "--source",        "both",  "--timeframe",    "specific", "--start",
+        iso(window.first), "--end", iso(window.last), "--format", "ics"};
     std::multiset<std::string> expected;
     for (const auto& event : tidewell::sample::sample_events(window, today)) {
         expected.insert(std::string(event.release->currency) + " " +

@@ -164,7 +164,8 @@ TEST(CalendarExport, UidStaysAcrossFetchesAndViews) {
 }
 
 TEST(CalendarExport, RepeatedReleaseGetsItsOwnUid) {
-    const json events = events_of(events_ics("Forex Factory", {payrolls(), payrolls()}, STAMP).text);
+    const json events =
+        events_of(events_ics("Forex Factory", {payrolls(), payrolls()}, STAMP).text);
     ASSERT_EQ(events.size(), 2U);
     EXPECT_EQ(events[0].at("uid"), "forex-factory-id73-20260306@tidewell");
     EXPECT_EQ(events[1].at("uid"), "forex-factory-id73-20260306-2@tidewell");

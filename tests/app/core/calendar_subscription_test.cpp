@@ -78,11 +78,11 @@ TEST(CalendarSubscription, HoldsWhatAlertsWithAlarmsAtTheLead) {
     EXPECT_TRUE(by_summary.at("EUR ECB Press Conference").at("alarms").empty());
 
     // Without the High rule only the watched release is left.
-    EXPECT_EQ(summaries(subscription_ics(std::nullopt, {"Forex Factory", rows},
-                                         watching({"Forex Factory|USD|Retail Sales m/m"}), NOW,
-                                         TODAY)
-                            .text),
-              std::vector<std::string>{"USD Retail Sales m/m"});
+    EXPECT_EQ(
+        summaries(subscription_ics(std::nullopt, {"Forex Factory", rows},
+                                   watching({"Forex Factory|USD|Retail Sales m/m"}), NOW, TODAY)
+                      .text),
+        std::vector<std::string>{"USD Retail Sales m/m"});
 }
 
 TEST(CalendarSubscription, EarlierEventsStayUntilAFetchCoversThem) {
@@ -95,9 +95,9 @@ TEST(CalendarSubscription, EarlierEventsStayUntilAFetchCoversThem) {
         release("JPY", "BoJ Rate Decision", "High", year{2026} / 3 / 5, "23:00:00")};
     const std::string second =
         subscription_ics(first, {"FX Street", widget}, rules, NOW + hours{1}, TODAY).text;
-    EXPECT_EQ(summaries(second), (std::vector<std::string>{"EUR ECB Press Conference",
-                                                            "JPY BoJ Rate Decision",
-                                                            "USD CPI m/m"}));
+    EXPECT_EQ(summaries(second),
+              (std::vector<std::string>{"EUR ECB Press Conference", "JPY BoJ Rate Decision",
+                                        "USD CPI m/m"}));
 
     // Today's site fetch no longer lists CPI (moved or dropped): it goes; the press conference
     // on another day stays.
@@ -105,9 +105,9 @@ TEST(CalendarSubscription, EarlierEventsStayUntilAFetchCoversThem) {
         release("CAD", "Rate Statement", "High", year{2026} / 3 / 4, "10:00am")};
     const std::string third =
         subscription_ics(second, {"Forex Factory", today_rows}, rules, NOW + hours{2}, TODAY).text;
-    EXPECT_EQ(summaries(third), (std::vector<std::string>{"CAD Rate Statement",
-                                                           "EUR ECB Press Conference",
-                                                           "JPY BoJ Rate Decision"}));
+    EXPECT_EQ(summaries(third),
+              (std::vector<std::string>{"CAD Rate Statement", "EUR ECB Press Conference",
+                                        "JPY BoJ Rate Decision"}));
 
     // The High rule switched off: the kept events alert no longer and go too; a changed lead
     // reaches the alarms of kept events.

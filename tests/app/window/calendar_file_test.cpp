@@ -29,8 +29,8 @@ class WindowCalendar : public ::testing::Test {
 protected:
     void load_rows() {
         under_test.service.set_widget_page(rated_widget_page({
-            {{"Tuesday, Mar 10", "14:30", "United States", "USD", "Fed \"Beige\" Book, summary",
-              "", "1.5%", "1.2%"},
+            {{"Tuesday, Mar 10", "14:30", "United States", "USD", "Fed \"Beige\" Book, summary", "",
+              "1.5%", "1.2%"},
              "3"},
             {{"", "15:00", "Euro Zone", "EUR", "ECB Rate", "4.5%", "4.5%", "4.25%"}, "2"},
             {{"Monday, Mar 09", "09:00", "Canada", "CAD", "usd/cad flows", "", "", ""}, "1"},
@@ -110,8 +110,8 @@ TEST_F(WindowCalendar, CalendarFileFollowsFetchesOnceSwitchedOn) {
 
     // A later fetch brings the actual into the same event.
     under_test.service.set_widget_page(rated_widget_page({
-        {{"Tuesday, Mar 10", "14:30", "United States", "USD", "Fed \"Beige\" Book, summary",
-          "1.7%", "1.5%", "1.2%"},
+        {{"Tuesday, Mar 10", "14:30", "United States", "USD", "Fed \"Beige\" Book, summary", "1.7%",
+          "1.5%", "1.2%"},
          "3"},
     }));
     under_test.fetch_and_wait();

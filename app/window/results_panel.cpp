@@ -133,10 +133,17 @@ void TidewellApp::_build_results() {
     export_button->setFixedWidth(130);
     window::set_accent(export_button);
     connect(export_button, &QPushButton::clicked, this, [this] { _export_csv(); });
-    footer_row->addWidget(export_button, 0, Qt::AlignRight);
-    export_ics_button = new QPushButton("Export calendar (.ics)", footer);
+    // The calendar export stands under the CSV one: side by side they would not fit the
+    // footer at the window's smallest width.
+    auto* exports = new QWidget(footer);
+    auto* exports_column = new QVBoxLayout(exports);
+    exports_column->setContentsMargins(0, 0, 0, 0);
+    exports_column->setSpacing(6);
+    exports_column->addWidget(export_button, 0, Qt::AlignRight);
+    export_ics_button = new QPushButton("Export calendar (.ics)", exports);
     connect(export_ics_button, &QPushButton::clicked, this, [this] { _export_ics(); });
-    footer_row->addWidget(export_ics_button, 0, Qt::AlignRight);
+    exports_column->addWidget(export_ics_button, 0, Qt::AlignRight);
+    footer_row->addWidget(exports, 0, Qt::AlignRight);
     add_padded(column, footer, {14, 0, 14, 12});
 
     // The sidebar's controls come first, then search, the table and Export.

@@ -17,6 +17,12 @@
 #include <QPushButton>
 
 namespace tidewell {
+namespace {
+
+// As wide as the other panels' wrapped texts.
+constexpr int WRAPPED_WIDTH = 450;
+
+} // namespace
 
 void TidewellApp::_build_calendar_file_settings(std::vector<std::string>& startup_messages) {
     window::CalendarFileChoiceRead read = window::read_calendar_file_choice(*preferences_);
@@ -42,6 +48,7 @@ void TidewellApp::_build_calendar_file_settings(std::vector<std::string>& startu
                             "alert lead. Subscribe to this address in your calendar app:",
                             panel);
     hint->setWordWrap(true);
+    hint->setMaximumWidth(WRAPPED_WIDTH);
     grid->addWidget(hint, 2, 0, 1, 2);
 
     calendar_file_address_label = new QLabel(window::calendar_file_address(file), panel);
@@ -49,6 +56,7 @@ void TidewellApp::_build_calendar_file_settings(std::vector<std::string>& startu
     calendar_file_address_label->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                                          Qt::TextSelectableByKeyboard);
     calendar_file_address_label->setWordWrap(true);
+    calendar_file_address_label->setMaximumWidth(WRAPPED_WIDTH);
     grid->addWidget(calendar_file_address_label, 3, 0);
     copy_calendar_address_button = new QPushButton("Copy address", panel);
     grid->addWidget(copy_calendar_address_button, 3, 1, Qt::AlignRight | Qt::AlignTop);
@@ -56,6 +64,7 @@ void TidewellApp::_build_calendar_file_settings(std::vector<std::string>& startu
     calendar_file_status = new QLabel(panel);
     calendar_file_status->setTextFormat(Qt::PlainText); // failures quote paths
     calendar_file_status->setWordWrap(true);
+    calendar_file_status->setMaximumWidth(WRAPPED_WIDTH);
     set_text_colour(calendar_file_status, window::GRAY70);
     grid->addWidget(calendar_file_status, 4, 0, 1, 2);
 

@@ -127,10 +127,15 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
             }
             (name == "--start" ? options.start_date : options.end_date) = date;
         } else if (name == "--format") {
-            if (*value != "csv" && *value != "json") {
-                return UsageError{"unknown format \"" + *value + "\" (use csv or json)"};
+            if (*value == "csv") {
+                options.format = OutputFormat::csv;
+            } else if (*value == "json") {
+                options.format = OutputFormat::json;
+            } else if (*value == "ics") {
+                options.format = OutputFormat::ics;
+            } else {
+                return UsageError{"unknown format \"" + *value + "\" (use csv, json or ics)"};
             }
-            options.format = *value == "csv" ? OutputFormat::csv : OutputFormat::json;
         } else if (name == "--impact") {
             FacetSet levels;
             for (const std::string& word : comma_list(*value)) {
@@ -194,6 +199,9 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
         return UsageError{"--history reads the archive and fetches nothing; " + *fetch_option +
                           " goes with a fetch"};
     }
+    if (options.history && options.format == OutputFormat::ics) {
+        return UsageError{"--format ics is for fetched events; use csv or json with --history"};
+    }
     if ((options.start_date || options.end_date) && options.timeframe != SPECIFIC_KEY) {
         return UsageError{"--start and --end go with --timeframe specific"};
     }
@@ -225,7 +233,10 @@ Options (also written --name=value):
                       CRLF line ends); json: an array of objects with those eight keys, then
                       "Impact", "Outcome", "Published" (the value texts as published) and
                       "Time zone" (the IANA zone of Date and Time, empty when unknown), and
-                      with --source both "Sources" (the calendars that list the event)
+                      with --source both "Sources" (the calendars that list the event);
+                      ics: one iCalendar VEVENT per dated event for calendar apps, with a
+                      UID that a later export of the same release repeats, the start in
+                      UTC (a whole day for events without a clock time or known zone)
   --impact LEVELS     keep only events of these impact levels, separated by commas: high,
                       medium, low, non-economic, none (events without a level); any case
   --currency CODES    keep only events in these currencies, separated by commas (USD,EUR)

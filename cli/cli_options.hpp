@@ -15,7 +15,7 @@
 
 namespace tidewell::cli {
 
-enum class OutputFormat { csv, json };
+enum class OutputFormat { csv, json, ics };
 
 // What one run of tidewell-cli fetches and where it writes it.
 struct CliOptions {

@@ -1,5 +1,6 @@
 #include "cli/cli_run.hpp"
 
+#include "app/core/calendar_ics.hpp"
 #include "app/core/csv_export.hpp"
 #include "app/core/event_facets.hpp"
 #include "app/core/event_merge.hpp"
@@ -11,6 +12,7 @@
 #include "app/core/settings_store.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/core/user_file.hpp"
+#include "base/clock.hpp"
 #include "base/console.hpp"
 #include "cli/events_json.hpp"
 #include "cli/history_output.hpp"
@@ -225,7 +227,10 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
                 }
             }
         }
-        rows = rows_as_shown(fetched, options.time_zone);
+        // A calendar file holds instants in UTC and keys each release by its published date,
+        // so it is made from the rows as published, whatever zone --time-zone names.
+        rows = options.format == OutputFormat::ics ? std::move(fetched)
+                                                   : rows_as_shown(fetched, options.time_zone);
         if (options.filter.impacts || options.filter.currencies) {
             rows = rows_passing(rows, options.filter);
         }
@@ -234,8 +239,18 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         return exit_failed;
     }
 
-    const std::string text =
-        options.format == OutputFormat::csv ? events_csv(rows) : events_json(rows, both);
+    std::string text;
+    switch (options.format) {
+    case OutputFormat::csv:
+        text = events_csv(rows);
+        break;
+    case OutputFormat::json:
+        text = events_json(rows, both);
+        break;
+    case OutputFormat::ics:
+        text = events_ics(options.source, rows, base::clock::utc_now()).text;
+        break;
+    }
     if (const auto failed = write_text(options, text, out, err)) {
         return *failed;
     }

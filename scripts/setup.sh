@@ -7,8 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config git ccache
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libssl-dev ca-certificates
-    libgumbo-dev nlohmann-json3-dev libicu-dev libsqlite3-dev sqlite3
-    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+    libgumbo-dev nlohmann-json3-dev libicu-dev libsqlite3-dev sqlite3 libical-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev python3-icalendar
     clang libclang-rt-14-dev llvm
     fonts-dejavu-core dbus
     desktop-file-utils appstream librsvg2-bin

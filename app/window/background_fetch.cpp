@@ -129,6 +129,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
             QString::fromStdString(loaded_text(rows.size(), _source.get(), side_failure)));
         set_text_colour(status_label, side_failure ? window::WARNING_COLOUR : window::GRAY85);
         _keep_fetch(rows);
+        _write_calendar_file(rows, _fetch_view.source);
         _check_alerts_after(rows);
         _take_rows(std::move(rows), automatic);
     }

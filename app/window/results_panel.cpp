@@ -133,13 +133,24 @@ void TidewellApp::_build_results() {
     export_button->setFixedWidth(130);
     window::set_accent(export_button);
     connect(export_button, &QPushButton::clicked, this, [this] { _export_csv(); });
-    footer_row->addWidget(export_button, 0, Qt::AlignRight);
+    // The calendar export stands under the CSV one: side by side they would not fit the
+    // footer at the window's smallest width.
+    auto* exports = new QWidget(footer);
+    auto* exports_column = new QVBoxLayout(exports);
+    exports_column->setContentsMargins(0, 0, 0, 0);
+    exports_column->setSpacing(6);
+    exports_column->addWidget(export_button, 0, Qt::AlignRight);
+    export_ics_button = new QPushButton("Export calendar (.ics)", exports);
+    connect(export_ics_button, &QPushButton::clicked, this, [this] { _export_ics(); });
+    exports_column->addWidget(export_ics_button, 0, Qt::AlignRight);
+    footer_row->addWidget(exports, 0, Qt::AlignRight);
     add_padded(column, footer, {14, 0, 14, 12});
 
     // The sidebar's controls come first, then search, the table and Export.
     setTabOrder(search_entry, tree);
     setTabOrder(tree, export_button);
-    setTabOrder(export_button, time_zone_label);
+    setTabOrder(export_button, export_ics_button);
+    setTabOrder(export_ics_button, time_zone_label);
 }
 
 void TidewellApp::_render_rows() {

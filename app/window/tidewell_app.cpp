@@ -147,6 +147,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     }
     _show_cached_fetch(startup_messages);
     _build_alerts(startup_messages);
+    _build_calendar_file_settings(startup_messages);
     if (auto warning = history::check_archive(window::history_file(setup_))) {
         startup_messages.push_back(std::move(*warning));
     }

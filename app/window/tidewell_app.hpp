@@ -8,6 +8,7 @@
 #include "app/core/show_times_in.hpp"
 #include "app/core/widget_time_zones.hpp"
 #include "app/window/alert_preferences.hpp"
+#include "app/window/calendar_file.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
@@ -126,6 +127,8 @@ public:
     void _render_rows();
     void _sort_by(std::string_view column);
     void _export_csv();
+    // The visible rows as an iCalendar file the user picks (ics_export_action.cpp).
+    void _export_ics();
     // A row's history (history_action.cpp): Enter, a double click or "History" in the row's
     // context menu open the pane with the archived releases of the row's indicator.
     void _connect_history();
@@ -173,6 +176,12 @@ public:
     void _check_alerts_after(const std::vector<EventRow>& rows);
     void _show_alert_in_window(const QString& title, const QString& body);
     void _update_tray();
+    // The calendar file for calendar apps (calendar_file_panel.cpp): its panel on the Settings
+    // page, switching it on or off, and rewriting it with a fetch's rows (as published) of
+    // `source`; a failure shows on the status lines.
+    void _build_calendar_file_settings(std::vector<std::string>& startup_messages);
+    void _set_calendar_file(bool enabled);
+    void _write_calendar_file(const std::vector<EventRow>& rows, std::string_view source);
     // The "Keyboard shortcuts" list (F1 or the "?" button), raised when already open.
     void _show_shortcuts();
 
@@ -203,6 +212,7 @@ public:
     // The source of the loaded rows (a running fetch may ask another).
     std::string _rows_source;
     window::AlertPreferences _alerts;
+    window::CalendarFileChoice _calendar_file;
     bool _automatic_fetch = false;
     std::optional<std::chrono::sys_seconds> _last_fetch_start;
     std::chrono::sys_seconds _refresh_chosen_at{};
@@ -233,6 +243,7 @@ public:
     QTableView* tree = nullptr;
     QLabel* count_label = nullptr;
     QPushButton* export_button = nullptr;
+    QPushButton* export_ics_button = nullptr;
     QLineEdit* api_key_entry = nullptr;
     QLabel* api_key_status = nullptr;
     QPushButton* show_api_key_button = nullptr;
@@ -259,6 +270,10 @@ public:
     QLineEdit* alert_currencies_entry = nullptr;
     QComboBox* alert_lead_menu = nullptr;
     QCheckBox* keep_in_tray_box = nullptr;
+    QCheckBox* calendar_file_box = nullptr;
+    QLabel* calendar_file_address_label = nullptr;
+    QPushButton* copy_calendar_address_button = nullptr;
+    QLabel* calendar_file_status = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

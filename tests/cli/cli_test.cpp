@@ -4,12 +4,14 @@
 #include "sample_pages/sample_events.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/fixtures.hpp"
+#include "support/ics_reading.hpp"
 #include "support/scraping_service.hpp"
 #include "support/scratch_files.hpp"
 
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -232,6 +234,55 @@ TEST_F(CliAgainstSubstitute, BothSourcesGiveOneRowPerEventInCsvAndJson) {
     ASSERT_EQ(site.exit_code, 0) << site.err;
     for (const auto& object : nlohmann::ordered_json::parse(site.out)) {
         EXPECT_FALSE(object.contains("Sources"));
+    }
+}
+
+TEST_F(CliAgainstSubstitute, CalendarExportGivesOneEventPerReleaseWithUidsThatRepeat) {
+    const year_month_day today = base::clock::local_today();
+    const DaySpan window{today.year() / February / 25, today.year() / March / 3};
+    const std::vector<std::string> request{
+        "--source",        "both",  "--timeframe",    "specific", "--start",
+        iso(window.first), "--end", iso(window.last), "--format", "ics"};
+    std::multiset<std::string> expected;
+    for (const auto& event : tidewell::sample::sample_events(window, today)) {
+        expected.insert(std::string(event.release->currency) + " " +
+                        std::string(event.release->title));
+    }
+    ASSERT_FALSE(expected.empty());
+
+    const auto uids_and_summaries = [](const tidewell::test::ProgramResult& result) {
+        std::map<std::string, std::string> found;
+        const auto read = tidewell::test::read_ics(result.out);
+        for (const auto& event : read.at("events")) {
+            EXPECT_TRUE(found.emplace(event.at("uid"), event.at("summary")).second)
+                << "UID twice: " << event.at("uid");
+        }
+        return found;
+    };
+    const auto first = run_cli(request);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const auto both = uids_and_summaries(first);
+    std::multiset<std::string> summaries;
+    for (const auto& [uid, summary] : both) {
+        summaries.insert(summary);
+    }
+    // A release both calendars list is one event.
+    EXPECT_EQ(summaries, expected);
+
+    // Exported again, the same releases carry the same UIDs.
+    const auto second = run_cli(request);
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(uids_and_summaries(second), both);
+
+    // The calendar site alone names its releases as the merged view did.
+    auto site_request = request;
+    site_request[1] = "Forex Factory";
+    const auto site = run_cli(site_request);
+    ASSERT_EQ(site.exit_code, 0) << site.err;
+    for (const auto& [uid, summary] : uids_and_summaries(site)) {
+        const auto found = both.find(uid);
+        ASSERT_NE(found, both.end()) << uid;
+        EXPECT_EQ(found->second, summary);
     }
 }
 
@@ -781,6 +832,7 @@ TEST(CliArguments, BadArgumentsExitWithTwoAndPointToTheHelp) {
         {"--widget-time-zone", "Mars/Olympus"},
         {"--widget-time-zone", "Factory"},
         {"--widget-time-zone"},
+        {"--history", "CPI m/m", "--format", "ics"},
     };
     for (const auto& arguments : cases) {
         std::vector<std::string> command{TIDEWELL_CLI_PROGRAM};

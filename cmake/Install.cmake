@@ -50,8 +50,12 @@ set(CPACK_PACKAGE_VENDOR "Tidewell developers")
 set(CPACK_PACKAGE_CONTACT "${TIDEWELL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Economic-calendar releases from two calendars in one searchable table")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tidewell gathers scheduled macroeconomic releases, with their currency, consensus, previous and actual values, from the Forex Factory calendar and the FX Street calendar widget, and shows them in one searchable, sortable table that exports to CSV. tidewell-cli fetches the same events for scripts.")
+# Lines of the extended description stay under 80 characters, as Debian asks.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Tidewell gathers scheduled macroeconomic releases, with their currency,"
+    "consensus, previous and actual values, from the Forex Factory calendar and"
+    "the FX Street calendar widget, and shows them in one searchable, sortable"
+    "table that exports to CSV. tidewell-cli fetches the same events for scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

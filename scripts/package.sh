@@ -54,7 +54,7 @@ if ! dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6; then
     failed=true
 fi
 # Errors fail the check; warnings are listed (README, Install) and shown here.
-if ! lintian --fail-on error --no-tag-display-limit "$deb" > "$work/lintian.txt" 2>&1; then
+if ! lintian --fail-on error --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1; then
     echo "package: lintian reports errors:" >&2
     cat "$work/lintian.txt" >&2
     failed=true

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <variant>
 
 namespace tidewell {
@@ -31,6 +32,13 @@ void TidewellApp::load_scraper_address(std::vector<std::string>& startup_message
             setup_.endpoints.scraper = std::move(*saved);
         }
     } catch (const std::runtime_error& error) {
+        // A file that could not be read at all was reported for the key already, and no key was
+        // loaded from it; applying one writes the file anew, without an address.
+        const std::string key_message =
+            std::string("Saved API key could not be loaded: ") + error.what();
+        if (std::ranges::find(startup_messages, key_message) != startup_messages.end()) {
+            return;
+        }
         // The key is not sent to an address the user did not choose: requests fail until the
         // address is mended on the Settings page.
         setup_.endpoints.scraper.clear();

@@ -2,6 +2,7 @@
 
 #include "app/core/date_parsing.hpp"
 #include "app/core/fetch_choices.hpp"
+#include "app/core/scraper_address.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
 #include "common/command_line.hpp"
@@ -10,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <variant>
 
 namespace tidewell::cli {
 
@@ -164,7 +166,12 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
         } else if (name == "--settings") {
             options.settings = *value;
         } else if (name == "--scraper-url") {
-            options.scraper_url = tools::without_trailing_slash(*value);
+            auto address = checked_scraper_address(*value);
+            if (const auto* error = std::get_if<ScraperAddressError>(&address)) {
+                return UsageError{"--scraper-url \"" + *value +
+                                  "\" is not a scraping service address: " + error->reason};
+            }
+            options.scraper_url = std::get<std::string>(std::move(address));
         } else if (name == "--time-zone") {
             const auto choice = parse_show_times_in(*value);
             if (!choice) {
@@ -251,11 +258,13 @@ Options (also written --name=value):
                       name ("Eastern Standard Time", the default) or an IANA zone, which
                       stands for its Windows zone (Asia/Kolkata: "India Standard Time")
   --output FILE       write to FILE instead of standard output
-  --settings FILE     read the API key from FILE, a settings file {"api_key": "..."};
+  --settings FILE     read the API key (and "scraper_url", the scraping service address,
+                      when it holds one) from FILE, a settings file {"api_key": "..."};
                       by default the app's own settings.json: beside the program in a build
                       folder, in $XDG_CONFIG_HOME/Tidewell (by default ~/.config/Tidewell)
                       when installed. The key is never given on the command line.
-  --scraper-url URL   base address of the scraping service (default: the one built in)
+  --scraper-url URL   base address of the scraping service, http:// or https:// (default:
+                      "scraper_url" in the settings file, else the one built in)
   --calendar-url URL  base address of the Forex Factory calendar (default: the one built in)
   --widget-url URL    base address of the FX Street widget (default: the one built in)
   --verbose           also write the clients' diagnostics (one line each) to standard error

@@ -26,9 +26,14 @@ namespace tidewell::cli {
 
 namespace {
 
-base::Endpoints endpoints_for(const CliOptions& options) {
+// --scraper-url, else the settings file's address, else the built-in one.
+base::Endpoints endpoints_for(const CliOptions& options, const std::filesystem::path& settings) {
     auto endpoints = base::Endpoints::configured();
-    endpoints.scraper = options.scraper_url.value_or(endpoints.scraper);
+    if (options.scraper_url) {
+        endpoints.scraper = *options.scraper_url;
+    } else if (auto saved = _load_scraper_url(settings)) {
+        endpoints.scraper = std::move(*saved);
+    }
     endpoints.calendar_site = options.calendar_url.value_or(endpoints.calendar_site);
     endpoints.calendar_widget = options.widget_url.value_or(endpoints.calendar_widget);
     return endpoints;
@@ -180,10 +185,12 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     std::string api_key;
+    base::Endpoints endpoints;
     try {
         const std::filesystem::path settings =
             options.settings ? *options.settings : _settings_path();
         api_key = _load_api_key(settings);
+        endpoints = endpoints_for(options, settings);
         if (api_key.empty()) {
             err << "Fetch failed: " << missing_key_text(settings) << '\n';
             return exit_failed;
@@ -197,7 +204,6 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<EventRow> rows;
     BothSources sides;
     try {
-        const base::Endpoints endpoints = endpoints_for(options);
         quillon::Quillon widget_client(api_key, std::string(quillon::DEFAULT_TIMEZONE), endpoints);
         widget_client.all_currencies(options.all_currencies);
         widget_client.timezone(options.widget_time_zone);

@@ -38,7 +38,8 @@ else
     scraper_url="http://127.0.0.1:$substitute_port"
 fi
 
-targets=(tidewell)
+# tidewell-cli too, so that the command-line examples of the README work after a first run.
+targets=(tidewell tidewell-cli)
 if $use_substitute; then
     targets+=(tidewell-scraper-substitute)
 fi

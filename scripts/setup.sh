@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev python3-icalendar
     clang libclang-rt-14-dev llvm
     fonts-dejavu-core dbus
-    desktop-file-utils appstream librsvg2-bin
+    desktop-file-utils appstream librsvg2-bin lintian
 )
 
 missing=()

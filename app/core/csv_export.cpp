@@ -41,6 +41,11 @@ void write_line(std::ostream& out, ValueOf value_of) {
     out << "\r\n";
 }
 
+// The detail columns of a row, in DETAIL_COLUMNS order.
+std::array<std::string_view, DETAIL_COLUMNS.size()> details_of(const EventRow& row) {
+    return {row.impact, row.sources, row.time_zone};
+}
+
 } // namespace
 
 void write_csv_line(std::ostream& out, const std::vector<std::string_view>& fields) {
@@ -68,6 +73,25 @@ void write_events_csv(std::ostream& out, const std::vector<EventRow>& rows) {
 std::string events_csv(const std::vector<EventRow>& rows) {
     std::ostringstream out;
     write_events_csv(out, rows);
+    return std::move(out).str();
+}
+
+std::string events_csv_with_details(const std::vector<EventRow>& rows) {
+    std::ostringstream out;
+    out << "\xEF\xBB\xBF";
+    std::vector<std::string_view> fields(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end());
+    fields.insert(fields.end(), DETAIL_COLUMNS.begin(), DETAIL_COLUMNS.end());
+    write_csv_line(out, fields);
+    for (const auto& row : rows) {
+        fields.clear();
+        for (const auto column : DISPLAY_COLUMNS) {
+            fields.emplace_back(*row.field(column));
+        }
+        for (const auto detail : details_of(row)) {
+            fields.push_back(detail);
+        }
+        write_csv_line(out, fields);
+    }
     return std::move(out).str();
 }
 

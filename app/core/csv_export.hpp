@@ -2,6 +2,7 @@
 
 #include "app/core/event_row.hpp"
 
+#include <array>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -17,6 +18,15 @@ void write_events_csv(std::ostream& out, const std::vector<EventRow>& rows);
 
 // The same bytes as one string.
 std::string events_csv(const std::vector<EventRow>& rows);
+
+// The columns the detailed export writes after DISPLAY_COLUMNS: the impact level, the calendars
+// that list the event (rows merged from both) and the IANA zone Date and Time are written in.
+inline constexpr std::array<std::string_view, 3> DETAIL_COLUMNS = {"Impact", "Sources",
+                                                                   "Time zone"};
+
+// The file of events_csv with DETAIL_COLUMNS after the eight, in the same format; a value the
+// row does not have is an empty field.
+std::string events_csv_with_details(const std::vector<EventRow>& rows);
 
 // One line of such a file: the fields, each neutralized and quoted as above, then CRLF.
 void write_csv_line(std::ostream& out, const std::vector<std::string_view>& fields);

@@ -3,6 +3,7 @@
 #include "app/core/atomic_file.hpp"
 #include "app/core/bounded_file.hpp"
 #include "app/core/bounded_json.hpp"
+#include "app/core/scraper_address.hpp"
 #include "base/error_text.hpp"
 #include "base/text/text.hpp"
 
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <pwd.h>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 #ifndef TIDEWELL_PACKAGED
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* settings_file_name = "settings.json";
+constexpr const char* scraper_url_member = "scraper_url";
 
 [[noreturn]] void throw_io(int error, const fs::path& path) {
     throw SettingsIoError(std::string(std::strerror(error)) + ": " + path.string());
@@ -66,6 +69,57 @@ nlohmann::json parse_settings(const std::string& content, const fs::path& file) 
     } catch (const nlohmann::json::exception& error) {
         throw SettingsValueError("The settings file " + file.string() + " is not valid JSON: " +
                                  base::error_text::describe_json_error(error) + ".");
+    }
+}
+
+// The file's settings object, or no value when the file does not exist.
+std::optional<nlohmann::json> read_settings(const fs::path& file) {
+    const auto content = read_file(file);
+    if (!content) {
+        return std::nullopt;
+    }
+    // The parser would skip a byte-order mark silently; the file is plain UTF-8 without one.
+    if (content->starts_with("\xEF\xBB\xBF")) {
+        throw SettingsValueError("Unexpected UTF-8 byte-order mark at line 1, column 1 of " +
+                                 file.string());
+    }
+    nlohmann::json settings = parse_settings(*content, file);
+    if (!settings.is_object()) {
+        throw SettingsValueError("Invalid settings format in " + file.string() + ".");
+    }
+    return settings;
+}
+
+// Writes {"api_key": ...} and, when there is one, the address after it, on one line.
+void write_settings(const fs::path& file, const std::string& api_key,
+                    const std::optional<std::string>& address) {
+    const auto quoted = [](const std::string& text) {
+        return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::strict);
+    };
+    std::string content;
+    try {
+        content = "{\"api_key\": " + quoted(api_key);
+    } catch (const nlohmann::json::exception&) {
+        // Saving has one error type for its callers: nothing was written.
+        throw SettingsIoError("The API key is not valid UTF-8 text; nothing was written to " +
+                              file.string() + ".");
+    }
+    try {
+        if (address) {
+            content += std::string(", \"") + scraper_url_member + "\": " + quoted(*address);
+        }
+    } catch (const nlohmann::json::exception&) {
+        throw SettingsIoError("The scraping service address is not valid UTF-8 text; nothing "
+                              "was written to " +
+                              file.string() + ".");
+    }
+    content += "}\n";
+
+    try {
+        replace_file(file, content,
+                     {.creation_mode = 0600, .final_mode = 0600, .create_missing_folders = true});
+    } catch (const FileIoError& error) {
+        throw SettingsIoError(error.what());
     }
 }
 
@@ -177,21 +231,12 @@ fs::path _settings_path() {
 
 std::string _load_api_key(const std::optional<fs::path>& path) {
     const fs::path file = resolve(path);
-    const auto content = read_file(file);
-    if (!content) {
+    const auto settings = read_settings(file);
+    if (!settings) {
         return {};
     }
-    // The parser would skip a byte-order mark silently; the file is plain UTF-8 without one.
-    if (content->starts_with("\xEF\xBB\xBF")) {
-        throw SettingsValueError("Unexpected UTF-8 byte-order mark at line 1, column 1 of " +
-                                 file.string());
-    }
-    const nlohmann::json settings = parse_settings(*content, file);
-    if (!settings.is_object()) {
-        throw SettingsValueError("Invalid settings format in " + file.string() + ".");
-    }
-    const auto member = settings.find("api_key");
-    if (member == settings.end()) {
+    const auto member = settings->find("api_key");
+    if (member == settings->end()) {
         return {};
     }
     if (!member->is_string()) {
@@ -200,26 +245,57 @@ std::string _load_api_key(const std::optional<fs::path>& path) {
     return base::text::trim(member->get_ref<const std::string&>());
 }
 
+std::optional<std::string> _load_scraper_url(const std::optional<fs::path>& path) {
+    const fs::path file = resolve(path);
+    const auto settings = read_settings(file);
+    if (!settings) {
+        return std::nullopt;
+    }
+    const auto member = settings->find(scraper_url_member);
+    if (member == settings->end()) {
+        return std::nullopt;
+    }
+    if (!member->is_string()) {
+        throw SettingsValueError("Invalid scraping service address in " + file.string() + ".");
+    }
+    auto checked = checked_scraper_address(member->get_ref<const std::string&>());
+    if (const auto* error = std::get_if<ScraperAddressError>(&checked)) {
+        throw SettingsValueError("Invalid scraping service address in " + file.string() + ": " +
+                                 error->reason + ".");
+    }
+    return std::get<std::string>(std::move(checked));
+}
+
 void _save_api_key(const std::string& api_key, const std::optional<fs::path>& path) {
     const fs::path file = resolve(path);
-    std::string content;
+    // The address goes with the key; a file that cannot be read keeps none, as before a save
+    // replaced whatever was there.
+    std::optional<std::string> address;
     try {
-        content =
-            "{\"api_key\": " +
-            nlohmann::json(api_key).dump(-1, ' ', true, nlohmann::json::error_handler_t::strict) +
-            "}\n";
-    } catch (const nlohmann::json::exception&) {
-        // Saving has one error type for its callers: nothing was written.
-        throw SettingsIoError("The API key is not valid UTF-8 text; nothing was written to " +
-                              file.string() + ".");
+        if (const auto settings = read_settings(file)) {
+            if (const auto member = settings->find(scraper_url_member);
+                member != settings->end() && member->is_string()) {
+                address = member->get<std::string>();
+            }
+        }
+    } catch (const std::exception&) {
     }
+    write_settings(file, api_key, address);
+}
 
-    try {
-        replace_file(file, content,
-                     {.creation_mode = 0600, .final_mode = 0600, .create_missing_folders = true});
-    } catch (const FileIoError& error) {
-        throw SettingsIoError(error.what());
+void _save_scraper_url(const std::optional<std::string>& address,
+                       const std::optional<fs::path>& path) {
+    const fs::path file = resolve(path);
+    std::string api_key;
+    if (const auto settings = read_settings(file)) {
+        if (const auto member = settings->find("api_key"); member != settings->end()) {
+            if (!member->is_string()) {
+                throw SettingsValueError("Invalid API key value in " + file.string() + ".");
+            }
+            api_key = member->get<std::string>();
+        }
     }
+    write_settings(file, api_key, address);
 }
 
 } // namespace tidewell

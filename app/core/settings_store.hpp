@@ -49,9 +49,23 @@ std::string settings_place_text();
 // The saved key, trimmed; empty when there is no file.
 std::string _load_api_key(const std::optional<std::filesystem::path>& path = std::nullopt);
 
-// Replaces the file atomically so that it holds `api_key`.
+// Replaces the file atomically so that it holds `api_key`; the scraping service address the
+// file names stays.
 void _save_api_key(const std::string& api_key,
                    const std::optional<std::filesystem::path>& path = std::nullopt);
+
+// The scraping service's base address the file names ("scraper_url"), checked and without
+// trailing slashes; nothing when there is no file or it names none, so that the built-in
+// address applies. SettingsValueError for a value that is not text or not an http(s) address.
+std::optional<std::string>
+_load_scraper_url(const std::optional<std::filesystem::path>& path = std::nullopt);
+
+// Replaces the file atomically so that it names `address` (nothing: no address of its own)
+// and still holds its key. The address must have passed checked_scraper_address. Raises
+// SettingsIoError, and SettingsValueError when the file exists but cannot be read as settings,
+// since writing it anew would lose the key.
+void _save_scraper_url(const std::optional<std::string>& address,
+                       const std::optional<std::filesystem::path>& path = std::nullopt);
 
 // The folder that holds libapp, symbolic links resolved.
 const std::filesystem::path& APP_DIR();

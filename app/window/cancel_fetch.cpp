@@ -51,9 +51,10 @@ void TidewellApp::show_fetch_progress(std::size_t done, std::size_t total) {
     progress_note->setText(QString("%1 of %2 months").arg(done).arg(total));
 }
 
-std::array<QWidget*, 7> TidewellApp::fetch_locked_controls() const {
-    return {fetch_button, source_menu,          timeframe_menu, start_entry,
-            end_entry,    apply_api_key_button, api_key_entry};
+std::array<QWidget*, 9> TidewellApp::fetch_locked_controls() const {
+    return {fetch_button,  source_menu,       timeframe_menu,
+            start_entry,   end_entry,         apply_api_key_button,
+            api_key_entry, scraper_url_entry, apply_scraper_url_button};
 }
 
 void TidewellApp::unlock_fetch_controls() {

@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QStandardPaths>
 #include <system_error>
 
 namespace tidewell {
@@ -19,26 +18,28 @@ void TidewellApp::_export_csv() {
         window::prompts::information(this, "No events", "There are no visible events to export.");
         return;
     }
-    const std::optional<QString> path = window::prompts::save_file(
+    const QString detailed = "CSV with impact, sources and time zone (*.csv)";
+    const auto answer = window::prompts::save_file_choice(
         this, {"Export calendar events",
                "csv",
-               {"CSV files (*.csv)", "All files (*.*)"},
-               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+               {"CSV files (*.csv)", detailed, "All files (*.*)"},
+               window::default_save_folder(),
                QString::fromStdString(export_file_name(_rows_source, base::clock::local_today()))});
-    if (!path || path->isEmpty()) {
+    if (!answer || answer->path.isEmpty()) {
         return;
     }
+    const QString& path = answer->path;
 
-    const std::string content = events_csv(visible);
+    const std::string content =
+        answer->filter == detailed ? events_csv_with_details(visible) : events_csv(visible);
     if (const auto failure = write_user_file(
-            std::filesystem::path(QFile::encodeName(*path).toStdString()), content)) {
+            std::filesystem::path(QFile::encodeName(path).toStdString()), content)) {
         window::prompts::error(this, "Export failed",
-                               window::user_file_failure_text(*failure, *path));
+                               window::user_file_failure_text(*failure, path));
         return;
     }
-    status_label->setText(QString("Exported %1 events to %2")
-                              .arg(static_cast<qulonglong>(visible.size()))
-                              .arg(*path));
+    status_label->setText(
+        QString("Exported %1 events to %2").arg(static_cast<qulonglong>(visible.size())).arg(path));
 }
 
 } // namespace tidewell

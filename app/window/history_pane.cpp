@@ -230,7 +230,7 @@ void HistoryPane::export_csv() {
         this, {"Export release history",
                "csv",
                {"CSV files (*.csv)", "All files (*.*)"},
-               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+               default_save_folder(),
                QString()});
     if (!path || path->isEmpty()) {
         return;

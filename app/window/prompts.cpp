@@ -1,7 +1,10 @@
 #include "app/window/prompts.hpp"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <deque>
 #include <functional>
 #include <system_error>
@@ -12,7 +15,7 @@ namespace {
 
 struct TestState {
     bool enabled = false;
-    std::deque<std::optional<QString>> save_answers;
+    std::deque<std::optional<SaveFileAnswer>> save_answers;
     std::deque<bool> question_answers;
     std::function<void()> while_question_open;
     std::vector<ShownMessage> shown;
@@ -52,6 +55,14 @@ void error(QWidget* parent, const QString& title, const QString& text) {
 }
 
 std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request) {
+    auto answer = save_file_choice(parent, request);
+    if (!answer) {
+        return std::nullopt;
+    }
+    return std::move(answer->path);
+}
+
+std::optional<SaveFileAnswer> save_file_choice(QWidget* parent, const SaveFileRequest& request) {
     if (state().enabled) {
         state().requests.push_back(request);
         if (state().save_answers.empty()) {
@@ -59,6 +70,9 @@ std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request
         }
         auto answer = std::move(state().save_answers.front());
         state().save_answers.pop_front();
+        if (answer && answer->filter.isEmpty() && !request.filters.isEmpty()) {
+            answer->filter = request.filters.constFirst();
+        }
         return answer;
     }
     QFileDialog dialog(parent, request.title);
@@ -75,7 +89,7 @@ std::optional<QString> save_file(QWidget* parent, const SaveFileRequest& request
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst();
+    return SaveFileAnswer{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
 }
 
 bool question(QWidget* parent, const QString& title, const QString& text) {
@@ -103,7 +117,15 @@ void set_test_mode(bool enabled) {
 }
 
 void set_next_save_answer(std::optional<QString> path) {
-    state().save_answers.push_back(std::move(path));
+    if (!path) {
+        state().save_answers.emplace_back(std::nullopt);
+        return;
+    }
+    state().save_answers.push_back(SaveFileAnswer{std::move(*path), {}});
+}
+
+void set_next_save_answer(QString path, QString filter) {
+    state().save_answers.push_back(SaveFileAnswer{std::move(path), std::move(filter)});
 }
 
 void set_next_question_answer(bool yes) {
@@ -129,6 +151,14 @@ void clear_record() {
 } // namespace tidewell::window::prompts
 
 namespace tidewell::window {
+
+QString default_save_folder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
+        return documents;
+    }
+    return QDir::homePath();
+}
 
 QString user_file_failure_text(const UserFileFailure& failure, const QString& path) {
     if (failure.error_number == 0) {

@@ -130,6 +130,7 @@ void TidewellApp::_build_settings() {
             [this] { _toggle_api_key_visibility(); });
     actions_row->addWidget(show_api_key_button, 0, Qt::AlignRight);
     add_padded(column, actions, {24, 0, 24, 0});
+    build_scraper_address(column, panel);
 
     api_key_status = new QLabel(QString::fromStdString("The key is saved " + key_place(setup_) +
                                                        " and loaded automatically when the app "

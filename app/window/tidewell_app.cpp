@@ -77,6 +77,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
                                    error.what());
     }
 
+    load_scraper_address(startup_messages);
     make_clients("");
 
     _fetch_in_progress = false;

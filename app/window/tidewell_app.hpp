@@ -107,6 +107,9 @@ public:
     void _toggle_api_key_visibility();
     void _activate_api_key(const std::string& api_key);
     void _apply_api_key();
+    // Saves the entry's scraping-service address (an empty entry: the built-in one) and sends
+    // the requests that follow there.
+    void _apply_scraper_url();
     void _on_selection_changed(const std::string& value);
     void _on_timeframe_changed(const std::string& value);
     void _set_date_entry_state();
@@ -250,6 +253,8 @@ public:
     QPushButton* apply_api_key_button = nullptr;
     QPushButton* check_api_key_button = nullptr; // beside the status line after a refused key
     QVBoxLayout* settings_panels = nullptr;      // the Settings page's column of panels
+    QLineEdit* scraper_url_entry = nullptr;      // the scraping service's address, when saved
+    QPushButton* apply_scraper_url_button = nullptr;
     QComboBox* show_times_in_menu = nullptr;
     QComboBox* clock_format_menu = nullptr;
     QComboBox* widget_currencies_menu = nullptr;
@@ -291,18 +296,23 @@ private:
     // failed for another reason).
     void offer_key_check(std::optional<int> http_status);
     QWidget* build_cancel_row(QWidget* parent);
+    // The address line under the key's buttons on the Settings page.
+    void build_scraper_address(QBoxLayout* column, QWidget* panel);
+    // The settings file's address, when it names one, replaces the built-in one.
+    void load_scraper_address(std::vector<std::string>& startup_messages);
     void make_clients(const std::string& api_key);
     // The Settings page's FX Street choices, into the widget client.
     void apply_widget_choices();
     void show_fetch_progress(std::size_t done, std::size_t total);
     // What a running fetch disables, in the order it does so: the controls that could change the
-    // source, the time frame, the dates or the key.
-    std::array<QWidget*, 7> fetch_locked_controls() const;
+    // source, the time frame, the dates, the key or the service address.
+    std::array<QWidget*, 9> fetch_locked_controls() const;
     void unlock_fetch_controls();
     // The zone line and the table, after the shown rows changed.
     void present_rows();
 
     WindowSetup setup_;
+    std::string builtin_scraper_url_; // setup_'s address before the settings file's replaced it
     window::EventTableModel* table_model_ = nullptr;
     window::FetchController* fetcher_ = nullptr;
     QShortcut* cancel_shortcut_ = nullptr;

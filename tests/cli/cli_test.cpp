@@ -185,6 +185,62 @@ TEST_F(CliAgainstSubstitute, FetchesBothSourcesForEveryTimeFrame) {
     }
 }
 
+// Where the requests go: --scraper-url, else the settings file's "scraper_url", else the
+// address built in (which these tests never reach).
+TEST_F(CliAgainstSubstitute, ScrapingServiceAddressFromTheSettingsFileOrTheCommandLine) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> saved; // the file's "scraper_url"
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string err_start; // the start of a line of standard error
+        bool reaches_server;
+    };
+    const std::string refused = tidewell::test::refused_base_url();
+    const Case cases[] = {
+        {"the file's address", server.base_url() + "/", {}, 0, "Loaded ", true},
+        {"--scraper-url over the file's",
+         refused,
+         {"--scraper-url", server.base_url()},
+         0,
+         "Loaded ",
+         true},
+        {"the file's address, refused", refused, {}, 1, "Fetch failed: ", false},
+        {"a file address that is not http(s)",
+         "ftp://" + server.base_url().substr(7),
+         {},
+         1,
+         "Fetch failed: Invalid scraping service address in " + (folder / "file.json").string() +
+             ": it must start with http:// or https://.",
+         false},
+        {"--scraper-url that is not http(s)",
+         std::nullopt,
+         {"--scraper-url", "file:///tmp/x"},
+         2,
+         "tidewell-cli: --scraper-url \"file:///tmp/x\" is not a scraping service address: it must "
+         "start with http:// or https://",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json settings{{"api_key", key}};
+        if (c.saved) {
+            settings["scraper_url"] = *c.saved;
+        }
+        const auto file = folder / "file.json";
+        std::ofstream(file) << settings.dump() << "\n";
+        std::vector<std::string> command{TIDEWELL_CLI_PROGRAM, "--settings", file.string()};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const std::size_t logged_before = logged().size();
+        const auto result = tidewell::test::run_program(command);
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+        EXPECT_TRUE(result.err.starts_with(c.err_start) ||
+                    result.err.find("\n" + c.err_start) != std::string::npos)
+            << result.err;
+        EXPECT_EQ(logged().size() > logged_before, c.reaches_server) << result.err;
+    }
+}
+
 TEST_F(CliAgainstSubstitute, BothSourcesGiveOneRowPerEventInCsvAndJson) {
     const year_month_day today = base::clock::local_today();
     const DaySpan window{today.year() / February / 25, today.year() / March / 3};

@@ -45,6 +45,15 @@ TEST(FirstRun, AFreshCloneShowsTheWindowWithEventsFromBothSources) {
     ASSERT_EQ(::stat(settings.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
+    // The first run built tidewell-cli too, which reads the key it saved: the README's
+    // command-line examples work from here.
+    tidewell::test::ScrapingService service;
+    const auto cli =
+        tidewell::test::run_program({(clone / "build" / "bin" / "tidewell-cli").string(),
+                                     "--scraper-url", service.base_url(), "--no-archive"});
+    EXPECT_EQ(service.authorizations(), std::vector<std::string>{"Bearer tidewell-sample-key"})
+        << cli.err;
+
     // The substitute went with the check.
     httplib::Client client("127.0.0.1", std::stoi(port));
     EXPECT_FALSE(client.Post("/api/scraper/get/", "{}", "application/json"));

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <csignal>
@@ -61,10 +60,79 @@ TEST_F(WindowExport, WritesTheSearchedRowsInFetchOrder) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title.toStdString(), "Export calendar events");
     EXPECT_EQ(requests[0].default_suffix.toStdString(), "csv");
-    EXPECT_EQ(requests[0].filters, (QStringList{"CSV files (*.csv)", "All files (*.*)"}));
-    EXPECT_EQ(requests[0].directory,
-              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(requests[0].filters,
+              (QStringList{"CSV files (*.csv)", "CSV with impact, sources and time zone (*.csv)",
+                           "All files (*.*)"}));
     EXPECT_EQ(requests[0].suggested_name.toStdString(), "tidewell-fx-street-2026-03-10.csv");
+}
+
+// The file type chosen in the dialog: the second one adds the impact, the sources and the time
+// zone after the eight columns; the others write the plain file, byte for byte.
+TEST_F(WindowExport, TheChosenFileTypeDecidesTheColumns) {
+    under_test.service.set_widget_page(rated_widget_page({
+        {{"Tuesday, Mar 10", "14:30", "United States", "USD", "CPI, core", "0.4%", "0.3%", "0.2%"},
+         "3"},
+        {{"", "", "Japan", "JPY", "Bank Holiday", "", "", ""}, ""},
+    }));
+    under_test.fetch_and_wait();
+    ASSERT_EQ(window._rows->size(), 2u) << status_text(window);
+
+    const std::string plain =
+        "\xEF\xBB\xBF"
+        "Date,Time,Event,Country,Currency,Consensus,Previous,Actual\r\n"
+        "2026-03-10,14:30:00,\"CPI, core\",United States,USD,0.3%,0.2%,0.4%\r\n"
+        "2026-03-10,00:00:00,Bank Holiday,Japan,JPY,,,\r\n";
+    const std::string detailed =
+        "\xEF\xBB\xBF"
+        "Date,Time,Event,Country,Currency,Consensus,Previous,Actual,Impact,Sources,Time zone\r\n"
+        "2026-03-10,14:30:00,\"CPI, core\",United States,USD,0.3%,0.2%,0.4%,High,,"
+        "America/New_York\r\n"
+        "2026-03-10,00:00:00,Bank Holiday,Japan,JPY,,,,,,America/New_York\r\n";
+    const std::pair<QString, std::string> cases[] = {
+        {"CSV files (*.csv)", plain},
+        {"CSV with impact, sources and time zone (*.csv)", detailed},
+        {"All files (*.*)", plain},
+    };
+    for (const auto& [filter, bytes] : cases) {
+        SCOPED_TRACE(filter.toStdString());
+        const auto path = under_test.folder.path() / "events.csv";
+        window::prompts::set_next_save_answer(QString::fromStdString(path.string()), filter);
+        window._export_csv();
+        EXPECT_EQ(read_file(path), bytes);
+        EXPECT_EQ(status_text(window), "Exported 2 events to " + path.string());
+    }
+    EXPECT_TRUE(window::prompts::shown_messages().empty());
+}
+
+// The dialog opens in the Documents folder, or in the home folder where there is none.
+TEST_F(WindowExport, TheDialogOpensInDocumentsOrElseAtHome) {
+    load_rows();
+    struct HomeFor {
+        explicit HomeFor(const std::filesystem::path& home) {
+            if (const char* value = std::getenv("HOME")) {
+                before = value;
+            }
+            ::setenv("HOME", home.c_str(), 1);
+        }
+        ~HomeFor() {
+            if (before) {
+                ::setenv("HOME", before->c_str(), 1);
+            } else {
+                ::unsetenv("HOME");
+            }
+        }
+        std::optional<std::string> before;
+    };
+    const TempFolder home;
+    const HomeFor home_for(home.path());
+    window._export_csv();
+    std::filesystem::create_directory(home.path() / "Documents");
+    window._export_csv();
+
+    const auto requests = window::prompts::save_requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].directory.toStdString(), home.path().string());
+    EXPECT_EQ(requests[1].directory.toStdString(), (home.path() / "Documents").string());
 }
 
 TEST_F(WindowExport, CancellingWritesNothingAndSaysNothing) {

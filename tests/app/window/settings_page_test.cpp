@@ -3,6 +3,7 @@
 #include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
+#include "support/fixtures.hpp"
 #include "window_fixture.hpp"
 
 #include <QLabel>
@@ -125,6 +126,139 @@ TEST(WindowSettings, ApplyTrimsSavesActivatesAndShowsTheCalendar) {
     TidewellApp restarted("",
                           WindowSetup{under_test.service.endpoints(), under_test.settings_path});
     EXPECT_EQ(restarted._api_key, "key-123");
+}
+
+// The built-in address of these windows leads nowhere, so a fetch that loads rows went to the
+// address the settings file names.
+class WindowScraperAddress : public ::testing::Test {
+protected:
+    WindowScraperAddress() {
+        under_test.service.set_widget_page(widget_page({
+            {"Tuesday, Mar 10", "14:30", "United States", "USD", "CPI", "", "", ""},
+        }));
+    }
+
+    base::Endpoints builtin() const {
+        base::Endpoints endpoints = under_test.service.endpoints();
+        endpoints.scraper = refused;
+        return endpoints;
+    }
+
+    // A window started anew on the settings file, as the program starts.
+    TidewellApp& restart() {
+        under_test.window = std::make_unique<TidewellApp>(
+            "", WindowSetup{builtin(), under_test.settings_path, under_test.preferences_path,
+                            under_test.view_folder.path() / "last_fetch.json"});
+        return *under_test.window;
+    }
+
+    void write_settings(const std::string& content) {
+        std::ofstream(under_test.settings_path, std::ios::trunc) << content;
+    }
+
+    base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
+        std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
+    WindowUnderTest under_test;
+    const std::string refused = refused_base_url();
+};
+
+TEST_F(WindowScraperAddress, TheSavedAddressIsWhereRequestsGoAndSavingTheKeyKeepsIt) {
+    write_settings("{\"api_key\": \"key-1\", \"scraper_url\": \"" + under_test.service.base_url() +
+                   "/\"}\n");
+    TidewellApp& window = restart();
+    EXPECT_EQ(window.scraper_url_entry->text().toStdString(), under_test.service.base_url());
+    under_test.fetch_and_wait();
+    EXPECT_EQ(window._rows->size(), 1u) << status_text(window);
+    EXPECT_EQ(under_test.service.authorizations(), std::vector<std::string>{"Bearer key-1"});
+
+    window.api_key_entry->setText("key-2");
+    window.apply_api_key_button->click();
+    EXPECT_EQ(_load_scraper_url(under_test.settings_path), under_test.service.base_url());
+    under_test.fetch_and_wait();
+    EXPECT_EQ(under_test.service.authorizations(),
+              (std::vector<std::string>{"Bearer key-1", "Bearer key-2"}));
+}
+
+TEST_F(WindowScraperAddress, AFileWithoutAnAddressUsesTheBuiltInOne) {
+    write_settings("{\"api_key\": \"key-1\"}\n");
+    TidewellApp& window = restart();
+    EXPECT_TRUE(window.scraper_url_entry->text().isEmpty());
+    EXPECT_EQ(window.scraper_url_entry->placeholderText().toStdString(), refused);
+    under_test.fetch_and_wait();
+    EXPECT_EQ(status_text(window).rfind("Fetch failed: ", 0), 0u) << status_text(window);
+    EXPECT_EQ(under_test.service.request_count(), 0u);
+}
+
+TEST_F(WindowScraperAddress, AppliedOnTheSettingsPageCheckedSavedAndRemoved) {
+    write_settings("{\"api_key\": \"key-1\"}\n");
+    TidewellApp& window = restart();
+    struct Step {
+        std::string typed;
+        std::string status;
+        const char* colour;
+        std::string file; // the settings file after the step
+        bool reaches_service;
+    };
+    const std::string base = under_test.service.base_url();
+    const std::string key_only = "{\"api_key\": \"key-1\"}\n";
+    const std::string with_address =
+        "{\"api_key\": \"key-1\", \"scraper_url\": \"" + base + "\"}\n";
+    const Step steps[] = {
+        {" " + base + "/ ", "Requests go to the scraping service at " + base + ".", "#77cc88",
+         with_address, true},
+        {"ftp://" + base.substr(7),
+         "Not a scraping service address: it must start with http:// or https://.", "#ff7777",
+         with_address, true},
+        {"https://user:secret@scraper.example",
+         "Not a scraping service address: it must not carry a user name or password (@).",
+         "#ff7777", with_address, true},
+        {"", "Saved address removed; requests go to the built-in address " + refused + ".",
+         "#77cc88", key_only, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        window.scraper_url_entry->setText(QString::fromStdString(step.typed));
+        window.apply_scraper_url_button->click();
+        EXPECT_EQ(window.api_key_status->text().toStdString(), step.status);
+        EXPECT_EQ(colour_name(text_colour(window.api_key_status)), step.colour);
+        EXPECT_EQ(read_file(under_test.settings_path), step.file);
+        const std::size_t before = under_test.service.request_count();
+        under_test.fetch_and_wait();
+        EXPECT_EQ(under_test.service.request_count() > before, step.reaches_service)
+            << status_text(window);
+    }
+}
+
+TEST_F(WindowScraperAddress, ABadSavedAddressIsAStartupWarningAndNoRequestIsSent) {
+    // Here the built-in address is the service itself: the key must not go there either.
+    write_settings("{\"api_key\": \"key-1\", \"scraper_url\": \"scraper.example\"}\n");
+    under_test.window = std::make_unique<TidewellApp>(
+        "", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
+                        under_test.preferences_path,
+                        under_test.view_folder.path() / "last_fetch.json"});
+    TidewellApp& window = *under_test.window;
+    EXPECT_EQ(status_text(window),
+              "Startup warning: Saved scraping service address could not be used: Invalid "
+              "scraping service address in " +
+                  under_test.settings_path.string() + ": it must start with http:// or https://.");
+    EXPECT_EQ(window._api_key, "key-1");
+    under_test.fetch_and_wait();
+    EXPECT_EQ(under_test.service.request_count(), 0u);
+    EXPECT_EQ(status_text(window).rfind("Fetch failed: ", 0), 0u) << status_text(window);
+}
+
+TEST_F(WindowScraperAddress, LockedWhileAFetchRuns) {
+    write_settings("{\"api_key\": \"key-1\"}\n");
+    under_test.service.hold();
+    TidewellApp& window = *under_test.window;
+    window._activate_api_key("key-1");
+    window._on_fetch();
+    EXPECT_FALSE(window.scraper_url_entry->isEnabled());
+    EXPECT_FALSE(window.apply_scraper_url_button->isEnabled());
+    under_test.service.release();
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_TRUE(window.scraper_url_entry->isEnabled());
+    EXPECT_TRUE(window.apply_scraper_url_button->isEnabled());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/window/tidewell_app.hpp"
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

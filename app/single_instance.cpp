@@ -6,14 +6,16 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
 namespace tidewell {
 namespace {
 
-constexpr QByteArrayView RAISE = "raise\n";
-constexpr QByteArrayView RAISED = "raised\n";
+// What a later start says, and what the running one answers once its window is in front.
+constexpr char RAISE[] = "raise\n";
+constexpr char RAISED[] = "raised\n";
 
 QString runtime_folder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -68,9 +70,9 @@ void SingleInstance::answer_next() {
             if (!socket->canReadLine()) {
                 return;
             }
-            if (socket->readLine() == RAISE) {
+            if (socket->readLine() == QByteArray(RAISE)) {
                 emit raise_requested();
-                socket->write(RAISED.data(), RAISED.size());
+                socket->write(RAISED);
                 socket->flush();
             }
             socket->disconnectFromServer();
@@ -94,14 +96,14 @@ bool SingleInstance::raise_running(std::chrono::milliseconds limit) {
         }
         QThread::msleep(50);
     }
-    socket.write(RAISE.data(), RAISE.size());
+    socket.write(RAISE);
     socket.waitForBytesWritten(static_cast<int>(left()));
     QByteArray answer;
     while (!answer.endsWith('\n') && left() > 0 &&
            socket.waitForReadyRead(static_cast<int>(left()))) {
         answer += socket.readAll();
     }
-    return answer == RAISED;
+    return answer == QByteArray(RAISED);
 }
 
 } // namespace tidewell

@@ -81,6 +81,9 @@ HistoryFillBar::HistoryFillBar(QWidget* parent, HistoryFillSetup setup)
 
 HistoryFillBar::~HistoryFillBar() {
     fetcher_->cancel();
+    if (setup_.gate) {
+        disconnect(setup_.gate, nullptr, this, nullptr);
+    }
     release_gate();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/history_fill.hpp"
+#include "app/window/fetch_gate.hpp"
 #include "base/endpoints.hpp"
 
 #include <QPointer>
@@ -18,7 +19,6 @@ class QSpinBox;
 namespace tidewell::window {
 
 class FetchController;
-class FetchGate;
 
 // What a fill needs from the window: the key and addresses of the scraping service, the
 // archive the fetched months go into, and the window's fetch gate, which a fill holds as any

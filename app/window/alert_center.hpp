@@ -18,7 +18,7 @@
 namespace tidewell {
 class AlertLedger;
 struct Alert;
-} // namespace tidewell
+}
 
 namespace tidewell::window {
 

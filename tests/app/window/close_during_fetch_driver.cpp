@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     {
         tidewell::TidewellApp window(
             "", tidewell::WindowSetup{base::Endpoints{argv[1], "http://127.0.0.1:9/site",
-                                                      "http://127.0.0.1:9/widget"},
+                                                        "http://127.0.0.1:9/widget"},
                                       std::filesystem::path(argv[2])});
         QTimer::singleShot(0, &window, [&window, fetch, cancel] {
             if (fetch) {

@@ -154,7 +154,9 @@ void HistoryFillBar::finish(std::optional<std::string> error, std::size_t rows,
         status_label->setText(QString::fromStdString("Fill failed: " + *error));
         return;
     }
-    QString text = QString("History filled: %1 events from %2 to %3 of %4.")
+    // With a warning the rows may not be in the archive: the warning says what became of them.
+    QString text = QString(archive_warning ? "Fetched %1 events from %2 to %3 of %4."
+                                           : "History filled: %1 events from %2 to %3 of %4.")
                        .arg(static_cast<qulonglong>(rows))
                        .arg(QString::fromStdString(iso_text(range_.start)),
                             QString::fromStdString(iso_text(range_.end)), FILL_SOURCE);

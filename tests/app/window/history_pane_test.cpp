@@ -392,6 +392,25 @@ TEST_F(WindowHistoryFill, CancelLeavesTheArchiveAsItWas) {
     EXPECT_EQ(under_test.service.request_count(), 3u);
 }
 
+// A fill whose months cannot go into the archive does not say that the history was filled.
+TEST_F(WindowHistoryFill, AFillTheArchiveRefusesSaysWhy) {
+    window::HistoryPane* pane = open_with_enter("Non-Farm Employment Change");
+    ASSERT_TRUE(pane && pane->fill_bar);
+    window::HistoryFillBar& fill = fill_bar(pane);
+    fill.months->setValue(1);
+    fs::create_directory(archive_file());
+    window::prompts::set_next_question_answer(true);
+    fill.fill_button->click();
+    ASSERT_TRUE(wait_until([&] { return !fill.running(); }));
+    const std::string status = fill.status_label->text().toStdString();
+    EXPECT_TRUE(status.starts_with("Fetched ") &&
+                status.ends_with(" events from 2026-02-01 to 2026-03-10 of Forex Factory. The "
+                                 "history archive " +
+                                 archive_file().string() +
+                                 " is not a regular file; releases are not archived."))
+        << status;
+}
+
 // A fill is a fetch: while it runs, the table's fetch is refused and its automatic refresh
 // waits; while the table fetches, a fill is refused. Each shows in the requests that reach the
 // service.

@@ -1,13 +1,16 @@
 #include "app/app_main.hpp"
 
+#include "app/single_instance.hpp"
 #include "app/window/desktop_notifier.hpp"
 #include "app/window/fetch_run.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace tidewell {
 namespace {
@@ -15,6 +18,16 @@ namespace {
 std::unique_ptr<QApplication>& application() {
     static std::unique_ptr<QApplication> instance;
     return instance;
+}
+
+// How long a later start waits for the running Tidewell to answer.
+constexpr std::chrono::seconds RAISE_WAIT{5};
+
+void bring_to_front(TidewellApp& window) {
+    // Minimised or kept in the tray, the window comes back as it was.
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace
@@ -56,7 +69,25 @@ int main(const std::string& startup_warnings) {
     start_toolkit();
     int status = 0;
     {
+        std::optional<SingleInstance> instance;
+        if (const std::optional<QString> name = instance_name()) {
+            instance.emplace(*name);
+            if (!instance->claim()) {
+                const bool raised = instance->raise_running(RAISE_WAIT);
+                std::fprintf(stderr, "%s\n",
+                             raised ? "Tidewell is already running; its window was brought to "
+                                      "the front."
+                                    : "Tidewell is already running but does not answer.");
+                instance.reset();
+                stop_toolkit();
+                return raised ? EXIT_SUCCESS : EXIT_FAILURE;
+            }
+        }
         TidewellApp window(startup_warnings);
+        if (instance) {
+            QObject::connect(&*instance, &SingleInstance::raise_requested, &window,
+                             [&window] { bring_to_front(window); });
+        }
         status = run_until_closed(window);
     }
     stop_toolkit();

@@ -8,8 +8,7 @@ FillRange fill_range(CalendarDate today, int months) {
     using namespace std::chrono;
     const year_month this_month = today.year() / today.month();
     const year_month first = this_month - std::chrono::months{std::max(months, 1)};
-    const year_month last = this_month - std::chrono::months{1};
-    return {first / day{1}, year_month_day{last / std::chrono::last}};
+    return {first / day{1}, today};
 }
 
 } // namespace tidewell::history

@@ -9,7 +9,7 @@ namespace tidewell::history {
 inline constexpr int DEFAULT_FILL_MONTHS = 12;
 inline constexpr int MOST_FILL_MONTHS = 60;
 
-// The dates a fill fetches: the first day of the earliest month to the last day of the latest.
+// The dates a fill fetches: the first day of the earliest month up to the last day asked for.
 struct FillRange {
     CalendarDate start;
     CalendarDate end;
@@ -17,8 +17,9 @@ struct FillRange {
     friend bool operator==(const FillRange&, const FillRange&) = default;
 };
 
-// The `months` whole calendar months before the month of `today` (at least one). The current
-// month is left out: its releases come with the table's own fetches.
+// The `months` whole calendar months before the month of `today` (at least one), and the month
+// of `today` up to `today`: the table's fetches need not have covered the days of this month
+// that are over.
 FillRange fill_range(CalendarDate today, int months);
 
 } // namespace tidewell::history

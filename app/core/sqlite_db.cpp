@@ -1,10 +1,48 @@
 #include "app/core/sqlite_db.hpp"
 
+#include <algorithm>
+#include <array>
 #include <sqlite3.h>
+#include <thread>
 #include <utility>
 
 namespace tidewell::sqlite_db {
+
+struct Connection::LockWait {
+    std::chrono::milliseconds limit;
+    std::chrono::steady_clock::time_point since{};
+    bool told = false;
+};
+
 namespace {
+
+thread_local const LockWaitNotice* current_notice = nullptr;
+
+// SQLite's own busy timeout, with the notice: called each time a lock is found taken, with the
+// number of calls so far in this wait; 0 gives up with SQLITE_BUSY.
+int wait_for_lock(void* data, int calls) {
+    using namespace std::chrono;
+    // Short sleeps first, so that a lock held for a moment costs a moment.
+    constexpr std::array<int, 12> SLEEPS_MS = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto& wait = *static_cast<Connection::LockWait*>(data);
+    const auto now = steady_clock::now();
+    if (calls == 0) {
+        wait.since = now;
+        wait.told = false;
+    }
+    const auto waited = duration_cast<milliseconds>(now - wait.since);
+    if (waited >= wait.limit) {
+        return 0;
+    }
+    if (!wait.told && current_notice != nullptr && waited >= current_notice->after()) {
+        wait.told = true;
+        current_notice->tell();
+    }
+    const milliseconds sleep{
+        SLEEPS_MS[std::min(static_cast<std::size_t>(calls), SLEEPS_MS.size() - 1)]};
+    std::this_thread::sleep_for(std::min(sleep, wait.limit - waited));
+    return 1;
+}
 
 [[noreturn]] void fail(sqlite3* db, int code) {
     const int primary = code & 0xff;
@@ -19,11 +57,23 @@ void check(sqlite3* db, int code) {
 
 } // namespace
 
+LockWaitNotice::LockWaitNotice(std::chrono::milliseconds after, std::function<void()> waiting)
+    : after_(after)
+    , waiting_(std::move(waiting))
+    , outer_(current_notice) {
+    current_notice = this;
+}
+
+LockWaitNotice::~LockWaitNotice() {
+    current_notice = outer_;
+}
+
 bool Error::damaged_file() const {
     return code_ == SQLITE_NOTADB || code_ == SQLITE_CORRUPT;
 }
 
-Connection::Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait) {
+Connection::Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait)
+    : lock_wait_(std::make_unique<LockWait>(LockWait{busy_wait})) {
     const int code = sqlite3_open_v2(file.c_str(), &db_,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
                                          SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
@@ -35,7 +85,7 @@ Connection::Connection(const std::filesystem::path& file, std::chrono::milliseco
         db_ = nullptr;
         throw Error(code & 0xff, message);
     }
-    sqlite3_busy_timeout(db_, static_cast<int>(busy_wait.count()));
+    sqlite3_busy_handler(db_, wait_for_lock, lock_wait_.get());
 }
 
 Connection::~Connection() {
@@ -44,12 +94,14 @@ Connection::~Connection() {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)) {}
+    : db_(std::exchange(other.db_, nullptr))
+    , lock_wait_(std::move(other.lock_wait_)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
+        lock_wait_ = std::move(other.lock_wait_);
     }
     return *this;
 }

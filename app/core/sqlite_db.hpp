@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -33,6 +34,26 @@ private:
 
 class Statement;
 
+// While one lives, a statement run on its thread that has waited `after` for another
+// connection's lock calls `waiting`, once per wait, and then goes on waiting: a program can
+// say that the database is busy rather than hang in silence. Scopes nest; the innermost one
+// counts.
+class LockWaitNotice {
+public:
+    LockWaitNotice(std::chrono::milliseconds after, std::function<void()> waiting);
+    ~LockWaitNotice();
+    LockWaitNotice(const LockWaitNotice&) = delete;
+    LockWaitNotice& operator=(const LockWaitNotice&) = delete;
+
+    std::chrono::milliseconds after() const { return after_; }
+    void tell() const { waiting_(); }
+
+private:
+    std::chrono::milliseconds after_;
+    std::function<void()> waiting_;
+    const LockWaitNotice* outer_;
+};
+
 class Connection {
 public:
     // Opens (creating) the database file for reading and writing; `busy_wait` is how long a
@@ -53,8 +74,13 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // How long a statement has waited for a lock so far; kept apart from the connection so
+    // that SQLite's handle on it stays put when the connection moves.
+    struct LockWait;
+
 private:
     sqlite3* db_ = nullptr;
+    std::unique_ptr<LockWait> lock_wait_;
 };
 
 // A prepared statement. Parameters are numbered from 1, result columns from 0.

@@ -10,6 +10,7 @@
 #include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/fetch_controller.hpp"
+#include "app/window/fetch_gate.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
@@ -39,6 +40,11 @@ void TidewellApp::_on_fetch() {
     // One fetch at a time, whatever asks for it: a refresh that falls due while the range-cost
     // question is open must not start beside the fetch the answer starts.
     if (_fetch_in_progress || fetch_question_open_) {
+        return;
+    }
+    if (fetch_gate_->taken_by_other(this)) {
+        status_label->setText("History is being filled; fetch again when the fill is done.");
+        set_text_colour(status_label, window::WARNING_COLOUR);
         return;
     }
     if (_api_key.empty()) {
@@ -82,6 +88,9 @@ void TidewellApp::_on_fetch() {
         }
     }
 
+    if (!fetch_gate_->take(this)) {
+        return;
+    }
     _fetch_in_progress = true;
     for (QWidget* control : fetch_locked_controls()) {
         control->setEnabled(false);
@@ -108,7 +117,8 @@ void TidewellApp::_poll_fetch_result() {
 
 void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
                                 std::optional<int> http_status,
-                                std::optional<SourceFailure> side_failure) {
+                                std::optional<SourceFailure> side_failure,
+                                std::optional<std::string> archive_warning) {
     unlock_fetch_controls();
     const bool automatic = std::exchange(_automatic_fetch, false);
 
@@ -125,9 +135,13 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         set_text_colour(status_label, window::FAILURE_COLOUR);
         _take_rows({});
     } else {
-        status_label->setText(
-            QString::fromStdString(loaded_text(rows.size(), _source.get(), side_failure)));
-        set_text_colour(status_label, side_failure ? window::WARNING_COLOUR : window::GRAY85);
+        std::string loaded = loaded_text(rows.size(), _source.get(), side_failure);
+        if (archive_warning) {
+            loaded += ' ' + *archive_warning;
+        }
+        status_label->setText(QString::fromStdString(loaded));
+        set_text_colour(status_label,
+                        side_failure || archive_warning ? window::WARNING_COLOUR : window::GRAY85);
         _keep_fetch(rows);
         _write_calendar_file(rows, _fetch_view.source);
         _check_alerts_after(rows);

@@ -1,6 +1,7 @@
 // Cancelling a running fetch, and the progress of a range fetched month by month.
 #include "app/window/dark_style.hpp"
 #include "app/window/fetch_controller.hpp"
+#include "app/window/fetch_gate.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
 
@@ -71,6 +72,15 @@ void TidewellApp::unlock_fetch_controls() {
     }
     _set_date_entry_state();
     _fetch_in_progress = false;
+    fetch_gate_->give_back(this);
+}
+
+void TidewellApp::follow_fetch_gate() {
+    if (fetch_gate_->taken_by_other(this)) {
+        fetch_button->setEnabled(false);
+    } else if (!_fetch_in_progress && !_api_key.empty()) {
+        fetch_button->setEnabled(true);
+    }
 }
 
 void TidewellApp::_cancel_fetch() {

@@ -4,6 +4,7 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/fetch_error.hpp"
 #include "app/core/history_archive.hpp"
+#include "app/core/sqlite_db.hpp"
 
 #include <QTimer>
 #include <QtGlobal>
@@ -23,6 +24,7 @@ FetchController::FetchController(QObject* parent)
 
 void FetchController::start(FetchRequest request) {
     run_ = std::make_shared<FetchRun>();
+    busy_told_ = false;
 
     // The worker owns everything it touches, so closing the window under it is harmless.
     std::thread worker([request = std::move(request), results = queue_, run = run_,
@@ -41,15 +43,24 @@ void FetchController::start(FetchRequest request) {
             outcome.rows = fetch_events(request.source, request.timeframe, request.start,
                                         request.end, context);
             outcome.side_failure = sides.failure;
-            // Archived here, off the window's thread: another program's write may hold the
-            // archive for a moment. A failure leaves the rows to be shown all the same.
+            // Archived here, off the window's thread: another program may hold the archive for
+            // a while, which the window then says. A failure leaves the rows to be shown all
+            // the same, with the warning.
             if (request.history_file && !context.stop.stop_requested()) {
+                const sqlite_db::LockWaitNotice busy(ARCHIVE_BUSY_NOTICE_AFTER,
+                                                     [run] { run->archive_busy = true; });
                 const auto archive = [&](std::string_view source,
                                          const std::vector<EventRow>& rows) {
                     const history::ArchiveReport report =
                         history::archive_fetch(*request.history_file, source, rows);
                     if (report.warning) {
                         qWarning("%s", report.warning->c_str());
+                        // A fetch from both writes twice; the same trouble is told once.
+                        if (!outcome.archive_warning) {
+                            outcome.archive_warning = report.warning;
+                        } else if (*outcome.archive_warning != *report.warning) {
+                            *outcome.archive_warning += ' ' + *report.warning;
+                        }
                     }
                 };
                 // Each calendar's own rows go under its own name, not the merged ones.
@@ -88,6 +99,10 @@ void FetchController::poll() {
             if (const std::size_t total = run_->months_total.load(); total >= 2) {
                 emit progress(run_->months_done.load(), total);
             }
+            if (run_->archive_busy.load() && !busy_told_) {
+                busy_told_ = true;
+                emit archive_busy();
+            }
         }
         poll_later();
         return;
@@ -97,7 +112,7 @@ void FetchController::poll() {
         emit failed(std::move(*outcome->error), outcome->http_status);
     } else {
         emit rows(std::make_shared<std::vector<EventRow>>(std::move(outcome->rows)),
-                  std::move(outcome->side_failure));
+                  std::move(outcome->side_failure), std::move(outcome->archive_warning));
     }
 }
 

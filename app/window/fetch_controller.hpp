@@ -40,7 +40,8 @@ struct FetchRequest {
 // Runs one fetch at a time on a detached worker thread, which also writes the rows of a
 // successful fetch into the history archive, and hands its outcome to the owner's thread: the
 // worker puts it into the queue, a 50 ms poll takes it and says rows() or failed(). While a
-// range is fetched month by month, each poll that finds nothing says progress().
+// range is fetched month by month, each poll that finds nothing says progress(); a write that
+// waits for another program's lock on the archive says archive_busy() once.
 class FetchController : public QObject {
     Q_OBJECT
 
@@ -63,9 +64,13 @@ signals:
     // Months of a range done so far, of `total`; only said for ranges of two months or more.
     void progress(std::size_t done, std::size_t total);
     // The fetch's rows, handed over whole: the one receiver takes them out. `side_failure`: the
-    // calendar that failed in a fetch from both, if one did.
+    // calendar that failed in a fetch from both, if one did; `archive_warning`: why the rows
+    // are not (all) in the history archive, or that a damaged one was set aside.
     void rows(std::shared_ptr<std::vector<tidewell::EventRow>> rows,
-              std::optional<tidewell::SourceFailure> side_failure);
+              std::optional<tidewell::SourceFailure> side_failure,
+              std::optional<std::string> archive_warning);
+    // The fetched rows wait for another program to let go of the history archive.
+    void archive_busy();
     // The failure's message, and the scraping service's answer status behind it, if any.
     void failed(std::string message, std::optional<int> http_status);
 
@@ -74,6 +79,7 @@ private:
 
     std::shared_ptr<FetchResultQueue> queue_ = std::make_shared<FetchResultQueue>();
     std::shared_ptr<FetchRun> run_;
+    bool busy_told_ = false;
 };
 
 } // namespace tidewell::window

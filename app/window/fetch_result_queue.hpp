@@ -14,9 +14,11 @@ namespace tidewell::window {
 // What one background fetch produced: its rows, or the failure's message (rows then empty)
 // with the scraping service's answer status when the failure was such an answer. A fetch from
 // both calendars that got rows from one of them only names the other in `side_failure`.
+// `archive_warning` says what went wrong when the rows went into the history archive.
 struct FetchOutcome {
     std::vector<EventRow> rows;
     std::optional<SourceFailure> side_failure;
+    std::optional<std::string> archive_warning;
     std::optional<std::string> error;
     std::optional<int> http_status;
 };

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <stop_token>
 
 namespace tidewell::window {
+
+// How long a write waits for another program's lock on the history archive before the window
+// says that the archive is busy.
+inline constexpr std::chrono::milliseconds ARCHIVE_BUSY_NOTICE_AFTER{500};
 
 // What the window shares with one fetch worker besides the outcome queue: the switch that
 // abandons the fetch, and how many months of a range are done. The worker writes the counts,
@@ -13,6 +18,8 @@ struct FetchRun {
     std::stop_source stop;
     std::atomic<std::size_t> months_done = 0;
     std::atomic<std::size_t> months_total = 0;
+    // The worker is waiting for another program's lock on the history archive.
+    std::atomic<bool> archive_busy = false;
 
     // Safe from any thread; a count never goes back when reports overtake each other.
     void report(std::size_t done, std::size_t total);

@@ -5,6 +5,7 @@
 #include "app/core/history_archive.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/fetch_gate.hpp"
 #include "app/window/history_pane.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -162,6 +163,8 @@ void TidewellApp::_show_history(int table_row) {
             }
             return shown;
         }};
+    // A fill is a fetch: it waits for the table's, and the table's for it.
+    fill.setup.gate = fetch_gate_;
     history_pane = new window::HistoryPane(this, title, std::move(releases), base::clock::utc_now(),
                                            std::move(fill));
     history_pane->show();

@@ -3,7 +3,9 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/history_fill.hpp"
 #include "app/core/request_cost.hpp"
+#include "app/window/archive_check.hpp"
 #include "app/window/fetch_controller.hpp"
+#include "app/window/fetch_gate.hpp"
 #include "app/window/prompts.hpp"
 #include "base/clock.hpp"
 
@@ -61,15 +63,34 @@ HistoryFillBar::HistoryFillBar(QWidget* parent, HistoryFillSetup setup)
                     QString("Filling history: %1 of %2 months...").arg(done).arg(total));
             });
     connect(fetcher_, &FetchController::rows, this,
-            [this](const std::shared_ptr<std::vector<EventRow>>& rows) {
-                finish(std::nullopt, rows ? rows->size() : 0);
+            [this](const std::shared_ptr<std::vector<EventRow>>& rows,
+                   const std::optional<SourceFailure>&, std::optional<std::string> warning) {
+                finish(std::nullopt, rows ? rows->size() : 0, std::move(warning));
             });
     connect(fetcher_, &FetchController::failed, this,
             [this](std::string message, std::optional<int>) { finish(std::move(message), 0); });
+    connect(fetcher_, &FetchController::archive_busy, this, [this] {
+        status_label->setText(
+            QString::fromStdString(archive_busy_text("the filled months go in once it is free.")));
+    });
+    if (setup_.gate) {
+        // The window's fetch holds the button back until it is done.
+        connect(setup_.gate, &FetchGate::changed, this, [this] { show_running(running()); });
+    }
 }
 
 HistoryFillBar::~HistoryFillBar() {
     fetcher_->cancel();
+    if (setup_.gate) {
+        disconnect(setup_.gate, nullptr, this, nullptr);
+    }
+    release_gate();
+}
+
+void HistoryFillBar::release_gate() {
+    if (setup_.gate) {
+        setup_.gate->give_back(this);
+    }
 }
 
 bool HistoryFillBar::running() const {
@@ -84,8 +105,12 @@ void HistoryFillBar::start() {
         status_label->setText("An API key is required. Enter it in the Settings tab.");
         return;
     }
-    months_asked_ = months->value();
-    const history::FillRange range = history::fill_range(base::clock::local_today(), months_asked_);
+    if (setup_.gate && setup_.gate->taken_by_other(this)) {
+        status_label->setText("A fetch is running; fill the history when it is done.");
+        return;
+    }
+    const history::FillRange range =
+        history::fill_range(base::clock::local_today(), months->value());
     // Unlike a fetch of the table, a fill always asks: it is one click for a whole year of
     // paid requests.
     const std::size_t requests =
@@ -94,12 +119,18 @@ void HistoryFillBar::start() {
                            QString::fromStdString(range_cost_question(requests)))) {
         return;
     }
+    // A refresh may have started while the question was open.
+    if (setup_.gate && !setup_.gate->take(this)) {
+        status_label->setText("A fetch is running; fill the history when it is done.");
+        return;
+    }
+    range_ = range;
     show_running(true);
     progress->setRange(0, 0);
     status_label->setText(QString("Filling history: %1 to %2...")
                               .arg(QString::fromStdString(iso_text(range.start)),
                                    QString::fromStdString(iso_text(range.end))));
-    // The worker makes its own clients: the window's may be busy with the table's fetch.
+    // The worker makes its own clients, so that a cancelled fill leaves the window's alone.
     fetcher_->start({FILL_SOURCE, std::string(SPECIFIC_KEY), range.start, range.end,
                      FetchContext{setup_.api_key, nullptr, nullptr, setup_.endpoints}, nullptr,
                      nullptr, setup_.history_file});
@@ -110,26 +141,36 @@ void HistoryFillBar::cancel() {
         return;
     }
     fetcher_->cancel();
+    release_gate();
     show_running(false);
     status_label->setText("Fill cancelled.");
 }
 
-void HistoryFillBar::finish(std::optional<std::string> error, std::size_t rows) {
+void HistoryFillBar::finish(std::optional<std::string> error, std::size_t rows,
+                            std::optional<std::string> archive_warning) {
+    release_gate();
     show_running(false);
     if (error) {
         status_label->setText(QString::fromStdString("Fill failed: " + *error));
         return;
     }
-    status_label->setText(QString("History filled: %1 events from %2 months of %3.")
-                              .arg(static_cast<qulonglong>(rows))
-                              .arg(months_asked_)
-                              .arg(FILL_SOURCE));
+    // With a warning the rows may not be in the archive: the warning says what became of them.
+    QString text = QString(archive_warning ? "Fetched %1 events from %2 to %3 of %4."
+                                           : "History filled: %1 events from %2 to %3 of %4.")
+                       .arg(static_cast<qulonglong>(rows))
+                       .arg(QString::fromStdString(iso_text(range_.start)),
+                            QString::fromStdString(iso_text(range_.end)), FILL_SOURCE);
+    if (archive_warning) {
+        text += ' ' + QString::fromStdString(*archive_warning);
+    }
+    status_label->setText(text);
     emit filled();
 }
 
 void HistoryFillBar::show_running(bool running) {
+    const bool waiting = setup_.gate && setup_.gate->taken_by_other(this);
     months->setEnabled(!running);
-    fill_button->setEnabled(!running);
+    fill_button->setEnabled(!running && !waiting);
     progress->setVisible(running);
     cancel_button->setVisible(running);
 }

@@ -1,13 +1,12 @@
 #include "app/window/tidewell_app.hpp"
 
 #include "app/core/fetch_choices.hpp"
-#include "app/core/history_archive.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/core/settings_store.hpp"
 #include "app/window/dark_style.hpp"
-#include "app/window/data_files.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
+#include "app/window/fetch_gate.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/shortcuts_dialog.hpp"
 #include "app/window/startup_message.hpp"
@@ -81,15 +80,20 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     make_clients("");
 
     _fetch_in_progress = false;
+    fetch_gate_ = new window::FetchGate(this);
+    connect(fetch_gate_, &window::FetchGate::changed, this, [this] { follow_fetch_gate(); });
     fetcher_ = new window::FetchController(this);
     connect(fetcher_, &window::FetchController::progress, this,
             [this](std::size_t done, std::size_t total) { show_fetch_progress(done, total); });
     connect(fetcher_, &window::FetchController::rows, this,
             [this](const std::shared_ptr<std::vector<EventRow>>& rows,
-                   std::optional<SourceFailure> side_failure) {
-                _finish_fetch(std::move(*rows), std::nullopt, std::nullopt,
-                              std::move(side_failure));
+                   std::optional<SourceFailure> side_failure,
+                   std::optional<std::string> archive_warning) {
+                _finish_fetch(std::move(*rows), std::nullopt, std::nullopt, std::move(side_failure),
+                              std::move(archive_warning));
             });
+    connect(fetcher_, &window::FetchController::archive_busy, this,
+            [this] { _show_archive_busy(); });
     connect(fetcher_, &window::FetchController::failed, this,
             [this](const std::string& message, std::optional<int> http_status) {
                 _finish_fetch({}, message, http_status);
@@ -149,9 +153,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _show_cached_fetch(startup_messages);
     _build_alerts(startup_messages);
     _build_calendar_file_settings(startup_messages);
-    if (auto warning = history::check_archive(window::history_file(setup_))) {
-        startup_messages.push_back(std::move(*warning));
-    }
+    _check_archive(startup_messages);
     _refresh.trace_write([this] {
         _refresh_chosen_at = base::clock::utc_now();
         _plan_refresh();

@@ -58,6 +58,7 @@ class AlertBanner;
 class AlertCenter;
 class EventTableModel;
 class FetchController;
+class FetchGate;
 class FilterPanel;
 class HistoryPane;
 class Preferences;
@@ -116,10 +117,12 @@ public:
     void _on_fetch();
     void _poll_fetch_result();
     // `http_status`: the scraping service's answer status behind a failed fetch, if any;
-    // `side_failure`: the calendar that failed in a fetch from both that got the other's rows.
+    // `side_failure`: the calendar that failed in a fetch from both that got the other's rows;
+    // `archive_warning`: what went wrong when the rows went into the history archive.
     void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
                        std::optional<int> http_status = std::nullopt,
-                       std::optional<SourceFailure> side_failure = std::nullopt);
+                       std::optional<SourceFailure> side_failure = std::nullopt,
+                       std::optional<std::string> archive_warning = std::nullopt);
     // The one way new rows reach the screen (a fetch, an automatic refresh, the kept fetch at
     // start): they replace the loaded rows, and the currency boxes, the zone line, the table,
     // the next release and the refresh plan all follow them.
@@ -135,6 +138,10 @@ public:
     // A row's history (history_action.cpp): Enter, a double click or "History" in the row's
     // context menu open the pane with the archived releases of the row's indicator.
     void _connect_history();
+    // The history archive's state in the status line (archive_status.cpp): the start-up check,
+    // run off the window's thread, and a write that waits for another program's lock.
+    void _check_archive(std::vector<std::string>& startup_messages);
+    void _show_archive_busy();
     // The context menu of the row at `at` (viewport coordinates), shown without waiting.
     void _open_row_menu(const QPoint& at);
     // `table_row` counts the rows as the table shows them.
@@ -308,6 +315,8 @@ private:
     // source, the time frame, the dates, the key or the service address.
     std::array<QWidget*, 9> fetch_locked_controls() const;
     void unlock_fetch_controls();
+    // The Fetch button waits while "Fill history" holds the fetch gate.
+    void follow_fetch_gate();
     // The zone line and the table, after the shown rows changed.
     void present_rows();
 
@@ -315,6 +324,7 @@ private:
     std::string builtin_scraper_url_; // setup_'s address before the settings file's replaced it
     window::EventTableModel* table_model_ = nullptr;
     window::FetchController* fetcher_ = nullptr;
+    window::FetchGate* fetch_gate_ = nullptr; // shared with "Fill history"
     QShortcut* cancel_shortcut_ = nullptr;
     std::unique_ptr<window::Preferences> preferences_;
     QTimer* view_save_timer_ = nullptr;

@@ -1,4 +1,5 @@
-// The months "Fill history" fetches: whole months before the current one.
+// The days "Fill history" fetches: whole months before the current one, and this month up to
+// today.
 #include "app/core/history_fill.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ struct FillCase {
 
 class HistoryFillRange : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(HistoryFillRange, CoversWholeMonthsBeforeTheCurrentOne) {
+TEST_P(HistoryFillRange, CoversWholePastMonthsAndThisMonthUpToToday) {
     const FillCase& c = GetParam();
     EXPECT_EQ(fill_range(c.today, c.months), c.expected);
 }
@@ -25,18 +26,24 @@ TEST_P(HistoryFillRange, CoversWholeMonthsBeforeTheCurrentOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryFillRange,
     ::testing::Values(
-        FillCase{"AYear", 2026y / March / 10d, 12, {2025y / March / 1d, 2026y / February / 28d}},
+        FillCase{"AYear", 2026y / March / 10d, 12, {2025y / March / 1d, 2026y / March / 10d}},
         FillCase{"OneMonthOverTheTurnOfTheYear",
                  2026y / January / 31d,
                  1,
-                 {2025y / December / 1d, 2025y / December / 31d}},
+                 {2025y / December / 1d, 2026y / January / 31d}},
         FillCase{
-            "LeapFebruary", 2024y / March / 1d, 1, {2024y / February / 1d, 2024y / February / 29d}},
+            "LeapFebruary", 2024y / March / 1d, 1, {2024y / February / 1d, 2024y / March / 1d}},
         FillCase{"ThirteenMonthsBackIntoTheYearBefore",
                  2026y / January / 2d,
                  13,
-                 {2024y / December / 1d, 2025y / December / 31d}},
-        FillCase{"NoneMeansOne", 2026y / July / 4d, 0, {2026y / June / 1d, 2026y / June / 30d}}),
+                 {2024y / December / 1d, 2026y / January / 2d}},
+        // The weekly releases of this month before today are in: December 3 and 10 on the
+        // 17th.
+        FillCase{"MidDecember",
+                 2026y / December / 17d,
+                 1,
+                 {2026y / November / 1d, 2026y / December / 17d}},
+        FillCase{"NoneMeansOne", 2026y / July / 4d, 0, {2026y / June / 1d, 2026y / July / 4d}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -70,7 +70,11 @@ TEST(WindowHistory, AnArchiveThatCannotBeWrittenLeavesTheRowsShown) {
     fs::create_directory(archive_file(under_test));
     under_test.service.set_widget_page(two_events());
     under_test.fetch_and_wait();
-    EXPECT_EQ(status_text(*under_test.window), "Loaded 2 events from FX Street.");
+    // The status line says why the rows are not archived.
+    EXPECT_EQ(status_text(*under_test.window),
+              "Loaded 2 events from FX Street. The history archive " +
+                  archive_file(under_test).string() +
+                  " is not a regular file; releases are not archived.");
     EXPECT_EQ(under_test.table().size(), 2u);
     EXPECT_TRUE(fs::is_directory(archive_file(under_test)));
 }

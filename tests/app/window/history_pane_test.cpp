@@ -335,28 +335,33 @@ TEST_F(WindowHistoryFill, AsksThenFetchesOneMonthPerRequestIntoTheArchiveOnly) {
     const auto shown = window::prompts::shown_messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text.toStdString(),
-              "This range needs 3 requests to the scraping service. Continue?");
+              "This range needs 4 requests to the scraping service. Continue?");
     EXPECT_TRUE(fill.running());
     EXPECT_FALSE(fill.fill_button->isEnabled());
     EXPECT_TRUE(fill.cancel_button->isVisibleTo(pane));
     ASSERT_TRUE(wait_until([&] { return !fill.running(); }));
 
-    // December to February, one page each; the table keeps its own rows.
+    // December to February, and March up to today, one page each; the table keeps its own
+    // rows.
     std::vector<std::string> pages = under_test.service.requested_pages();
     std::sort(pages.begin(), pages.end());
     EXPECT_EQ(pages,
               (std::vector<std::string>{std::string(SITE_BASE) + "/calendar?month=dec.2025",
                                         std::string(SITE_BASE) + "/calendar?month=feb.2026",
-                                        std::string(SITE_BASE) + "/calendar?month=jan.2026"}));
+                                        std::string(SITE_BASE) + "/calendar?month=jan.2026",
+                                        std::string(SITE_BASE) + "/calendar?month=mar.2026"}));
     EXPECT_EQ(window.tree->model()->rowCount(), 2);
     EXPECT_EQ(window._fetch_view.source, "Forex Factory");
-    EXPECT_EQ(fill.status_label->text().toStdString().rfind("History filled: ", 0), 0u)
-        << fill.status_label->text().toStdString();
+    const std::string filled = fill.status_label->text().toStdString();
+    EXPECT_TRUE(filled.starts_with("History filled: ") &&
+                filled.ends_with(" events from 2025-12-01 to 2026-03-10 of Forex Factory."))
+        << filled;
 
-    // The pane shows what came in: the first Friday of each month, newest first.
+    // The pane shows what came in: the first Friday of each month, this month's too, newest
+    // first.
     EXPECT_EQ(pane->empty_label, nullptr);
     EXPECT_EQ(listed_dates(*pane),
-              (std::vector<std::string>{"2026-02-06", "2026-01-02", "2025-12-05"}));
+              (std::vector<std::string>{"2026-03-06", "2026-02-06", "2026-01-02", "2025-12-05"}));
     ASSERT_TRUE(pane->chart_view);
     EXPECT_TRUE(pane->export_button);
 }
@@ -369,7 +374,7 @@ TEST_F(WindowHistoryFill, CancelLeavesTheArchiveAsItWas) {
     under_test.service.hold();
     window::prompts::set_next_question_answer(true);
     fill.fill_button->click();
-    ASSERT_TRUE(wait_until([&] { return under_test.service.request_count() == 2; }));
+    ASSERT_TRUE(wait_until([&] { return under_test.service.request_count() == 3; }));
 
     fill.cancel_button->click();
     EXPECT_FALSE(fill.running());
@@ -384,7 +389,78 @@ TEST_F(WindowHistoryFill, CancelLeavesTheArchiveAsItWas) {
         EXPECT_EQ(opened.archive->release_count(), 0);
     }
     EXPECT_TRUE(pane->empty_label);
+    EXPECT_EQ(under_test.service.request_count(), 3u);
+}
+
+// A fill whose months cannot go into the archive does not say that the history was filled.
+TEST_F(WindowHistoryFill, AFillTheArchiveRefusesSaysWhy) {
+    window::HistoryPane* pane = open_with_enter("Non-Farm Employment Change");
+    ASSERT_TRUE(pane && pane->fill_bar);
+    window::HistoryFillBar& fill = fill_bar(pane);
+    fill.months->setValue(1);
+    fs::create_directory(archive_file());
+    window::prompts::set_next_question_answer(true);
+    fill.fill_button->click();
+    ASSERT_TRUE(wait_until([&] { return !fill.running(); }));
+    const std::string status = fill.status_label->text().toStdString();
+    EXPECT_TRUE(status.starts_with("Fetched ") &&
+                status.ends_with(" events from 2026-02-01 to 2026-03-10 of Forex Factory. The "
+                                 "history archive " +
+                                 archive_file().string() +
+                                 " is not a regular file; releases are not archived."))
+        << status;
+}
+
+// A fill is a fetch: while it runs, the table's fetch is refused and its automatic refresh
+// waits; while the table fetches, a fill is refused. Each shows in the requests that reach the
+// service.
+TEST_F(WindowHistoryFill, AFillAndTheTablesFetchesWaitForEachOther) {
+    window::HistoryPane* pane = open_with_enter("Non-Farm Employment Change");
+    ASSERT_TRUE(pane && pane->fill_bar);
+    window::HistoryFillBar& fill = fill_bar(pane);
+    fill.months->setValue(1);
+    window._refresh.set("Every 5 minutes");
+    under_test.service.hold();
+    window::prompts::set_next_question_answer(true);
+    fill.fill_button->click();
+    // February, and March up to today.
+    ASSERT_TRUE(wait_until([&] { return under_test.service.request_count() == 2; }));
+
+    EXPECT_FALSE(window.fetch_button->isEnabled());
+    window._on_fetch();
+    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_EQ(status_text(window), "History is being filled; fetch again when the fill is done.");
+    // The refresh falls due during the fill: it waits.
+    base::clock::set_fixed_time(local_days{TODAY} + hours{12} + minutes{6});
+    window._on_clock_tick();
+    EXPECT_FALSE(window._fetch_in_progress);
+    QTest::qWait(200);
     EXPECT_EQ(under_test.service.request_count(), 2u);
+
+    under_test.service.release();
+    ASSERT_TRUE(wait_until([&] { return !fill.running(); }));
+    EXPECT_TRUE(window.fetch_button->isEnabled());
+    // Once the fill is in, the refresh that waited goes out.
+    window._on_clock_tick();
+    ASSERT_TRUE(wait_until(
+        [&] { return under_test.service.request_count() == 3 && !window._fetch_in_progress; }));
+
+    // The other way round: a fill asked for during the table's fetch sends nothing.
+    under_test.service.hold();
+    window._on_fetch();
+    ASSERT_TRUE(window._fetch_in_progress);
+    ASSERT_TRUE(wait_until([&] { return under_test.service.request_count() == 4; }));
+    EXPECT_FALSE(fill.fill_button->isEnabled());
+    window::prompts::set_next_question_answer(true);
+    fill.start();
+    EXPECT_FALSE(fill.running());
+    EXPECT_EQ(fill.status_label->text().toStdString(),
+              "A fetch is running; fill the history when it is done.");
+    QTest::qWait(200);
+    EXPECT_EQ(under_test.service.request_count(), 4u);
+    under_test.service.release();
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_TRUE(fill.fill_button->isEnabled());
 }
 
 TEST_F(WindowHistoryFill, WithoutAKeyNothingIsSent) {

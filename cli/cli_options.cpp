@@ -194,6 +194,12 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
         return UsageError{"--history reads the archive and fetches nothing; " + *fetch_option +
                           " goes with a fetch"};
     }
+    // The archive keeps each calendar's releases under its own name; "Both" names none.
+    if (options.history && options.source_given && source_named(options.source) == Source::both) {
+        return UsageError{"--history looks in one calendar's releases: --source \"Forex "
+                          "Factory\" or \"FX Street\", not \"" +
+                          options.source + "\""};
+    }
     if ((options.start_date || options.end_date) && options.timeframe != SPECIFIC_KEY) {
         return UsageError{"--start and --end go with --timeframe specific"};
     }
@@ -256,7 +262,8 @@ Options (also written --name=value):
                       letter case), oldest first, with the CSV or JSON columns above and
                       then "Time zone", "UTC" (the release instant, when its zone is known),
                       "Revised from" (the previous value first seen, when revised since) and
-                      "Outcome". --currency and --source choose among events of that name;
+                      "Outcome". --currency and --source (a calendar, not Both) choose among
+                      events of that name;
                       --format, --time-zone and --output apply.
   --help              show this text
 

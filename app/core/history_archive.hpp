@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,8 @@ inline constexpr const char* HISTORY_FILE_NAME = "history.sqlite";
 inline constexpr int ARCHIVE_VERSION = 1;
 // How long a write waits for another program's write to finish.
 inline constexpr std::chrono::milliseconds BUSY_WAIT{10'000};
+// How long a read waits for a lock: a reader tells the user soon that the archive is busy.
+inline constexpr std::chrono::milliseconds READ_BUSY_WAIT{1'000};
 
 // "history.sqlite" in the application-data folder, where the window keeps its last fetch.
 std::filesystem::path default_history_file();
@@ -115,6 +118,11 @@ public:
     static OpenedArchive open(const std::filesystem::path& file);
     // The same for a file that exists; nothing (and no file made) when there is none.
     static OpenedArchive open_existing(const std::filesystem::path& file);
+    // For reading only: an archive of this version is opened read-only, so that a read-only
+    // folder or a full disk does not stop it, and nothing is made beside a file that has no
+    // write-ahead log. Any other file is opened as open_existing does (a damaged one set aside).
+    // Reads wait READ_BUSY_WAIT for a lock. The archive must not be written.
+    static OpenedArchive open_for_reading(const std::filesystem::path& file);
 
     Archive(Archive&&) noexcept = default;
     Archive& operator=(Archive&&) noexcept = default;
@@ -134,6 +142,9 @@ public:
     // order asked for.
     std::vector<ArchivedRelease> releases(std::int64_t indicator, ReleaseOrder order,
                                           std::optional<std::size_t> limit = std::nullopt);
+    // The same releases one by one, all of them, without holding them: `each` takes each.
+    void for_each_release(std::int64_t indicator, ReleaseOrder order,
+                          const std::function<void(ArchivedRelease&&)>& each);
     // Releases kept in all.
     std::int64_t release_count();
 

@@ -1,6 +1,7 @@
 #include "app/core/sqlite_db.hpp"
 
 #include <sqlite3.h>
+#include <string>
 #include <utility>
 
 namespace tidewell::sqlite_db {
@@ -17,17 +18,46 @@ void check(sqlite3* db, int code) {
     }
 }
 
+// "file:" and the path, with the characters a URI gives a meaning escaped.
+std::string file_uri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char digits[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 } // namespace
 
 bool Error::damaged_file() const {
     return code_ == SQLITE_NOTADB || code_ == SQLITE_CORRUPT;
 }
 
-Connection::Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait) {
-    const int code = sqlite3_open_v2(file.c_str(), &db_,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                         SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                                     nullptr);
+Connection::Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait,
+                       Access access) {
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    std::string name = file.string();
+    switch (access) {
+    case Access::read_write:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Access::read_only:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Access::read_only_unlocked:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = file_uri(file) + "?immutable=1";
+        break;
+    }
+    const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         // A handle comes back even when the open fails; it holds the message.
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -279,11 +280,12 @@ TEST_F(CliHistory, ALongHistoryIsWrittenWholeInEachForm) {
     }
 }
 
-// An archive in a folder this user cannot write (as root the folder could be written all the
-// same, so nothing may appear there and the file may not change): read as from any other.
+// An archive in a folder this user cannot write: read as from any other, with nothing made
+// beside it and the file unchanged. Root writes anywhere, so as root the program runs as nobody.
 TEST_F(CliHistory, ReadsAnArchiveInAFolderItCannotWrite) {
     write_archive();
-    const auto expected = run_cli({"--history", "Crude Oil Inventories"});
+    const std::vector<std::string> arguments{"--history", "Crude Oil Inventories"};
+    const auto expected = run_cli(arguments);
     ASSERT_EQ(expected.exit_code, 0) << expected.err;
     const fs::path folder_of_archive = archive_file().parent_path();
     std::ifstream in(archive_file(), std::ios::binary);
@@ -291,9 +293,20 @@ TEST_F(CliHistory, ReadsAnArchiveInAFolderItCannotWrite) {
     ASSERT_EQ(std::distance(fs::directory_iterator(folder_of_archive), fs::directory_iterator()),
               1);
 
-    fs::permissions(archive_file(), fs::perms::owner_read | fs::perms::group_read);
-    fs::permissions(folder_of_archive, fs::perms::owner_read | fs::perms::owner_exec);
-    const auto result = run_cli({"--history", "Crude Oil Inventories"});
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto traversable =
+        read_only | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(archive_file(), read_only);
+    fs::permissions(folder_of_archive, traversable);
+    fs::permissions(data.path(), traversable | fs::perms::owner_write);
+    std::vector<std::string> command{TIDEWELL_CLI_PROGRAM};
+    if (::geteuid() == 0) {
+        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                   TIDEWELL_CLI_PROGRAM};
+    }
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto result = tidewell::test::run_program(command);
+    fs::permissions(data.path(), fs::perms::owner_all);
     fs::permissions(folder_of_archive, fs::perms::owner_all);
     fs::permissions(archive_file(), fs::perms::owner_read | fs::perms::owner_write);
 

@@ -51,7 +51,7 @@ std::int64_t SourceIndicators::find_or_add(const EventRow& row) {
             if (!row.country.empty()) {
                 found->country = row.country;
             }
-            save(*found);
+            save(*found, identity);
         }
         return found->id;
     }
@@ -61,12 +61,13 @@ std::int64_t SourceIndicators::find_or_add(const EventRow& row) {
         }
     } else if (auto named = by_name(row, false)) {
         // Kept by its name before the calendar's id was seen: the id names it from now on.
+        const std::string identity_before = named->identity;
         named->identity = identity;
         named->calendar_id = row.indicator_id;
         if (!row.country.empty()) {
             named->country = row.country;
         }
-        save(*named);
+        save(*named, identity_before);
         return named->id;
     }
 
@@ -85,10 +86,15 @@ std::int64_t SourceIndicators::find_or_add(const EventRow& row) {
     insert_->step();
     const std::int64_t id = insert_->integer(0);
     insert_->reset();
+    met_.insert_or_assign(
+        identity, Entry{id, identity, row.indicator_id, row.event, row.currency, row.country});
     return id;
 }
 
 std::optional<SourceIndicators::Entry> SourceIndicators::by_identity(const std::string& identity) {
+    if (const auto known = met_.find(identity); known != met_.end()) {
+        return known->second;
+    }
     identity_query_.bind(1, source_).bind(2, identity);
     std::optional<Entry> found;
     if (identity_query_.step()) {
@@ -96,6 +102,9 @@ std::optional<SourceIndicators::Entry> SourceIndicators::by_identity(const std::
                       identity_query_.text(3),    identity_query_.text(4), identity_query_.text(5)};
     }
     identity_query_.reset();
+    if (found) {
+        met_.emplace(identity, *found);
+    }
     return found;
 }
 
@@ -118,7 +127,9 @@ std::optional<SourceIndicators::Entry> SourceIndicators::by_name(const EventRow&
     return found == 1 ? match : std::nullopt;
 }
 
-void SourceIndicators::save(const Entry& entry) {
+void SourceIndicators::save(const Entry& entry, const std::string& identity_before) {
+    met_.erase(identity_before);
+    met_.insert_or_assign(entry.identity, entry);
     if (!update_) {
         update_.emplace(db_, "UPDATE indicators SET identity = ?2, calendar_id = ?3, name = ?4, "
                              "name_key = ?5, currency = ?6, country = ?7 WHERE id = ?1");

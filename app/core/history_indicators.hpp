@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 // Which indicator of the history archive a fetched row belongs to.
 namespace tidewell::history {
@@ -45,11 +46,15 @@ private:
     // The one indicator of the row's currency and name that has the calendar's id
     // (`with_id`) or has none.
     std::optional<Entry> by_name(const EventRow& row, bool with_id);
-    // Stores the entry's names and identity (after they changed).
-    void save(const Entry& entry);
+    // Stores the entry's names and identity (after they changed); `identity_before` is the
+    // one it was met by.
+    void save(const Entry& entry, const std::string& identity_before);
 
     sqlite_db::Connection& db_;
     std::string source_;
+    // The indicators met so far by identity: a fetch names each of its indicators many times
+    // over. Every change goes through this object, so it stays as the archive has it.
+    std::unordered_map<std::string, Entry> met_;
     sqlite_db::Statement identity_query_;
     sqlite_db::Statement name_query_;
     std::optional<sqlite_db::Statement> insert_;

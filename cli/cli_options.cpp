@@ -263,8 +263,7 @@ Options (also written --name=value):
                       then "Time zone", "UTC" (the release instant, when its zone is known),
                       "Revised from" (the previous value first seen, when revised since) and
                       "Outcome". --currency and --source (a calendar, not Both) choose among
-                      events of that name;
-                      --format, --time-zone and --output apply.
+                      events of that name; --format, --time-zone and --output apply.
   --help              show this text
 
 Every successful fetch also goes into the history archive, history.sqlite in the app's data

@@ -28,23 +28,20 @@ void write_csv_release(std::ostream& out, const history::ArchivedRelease& releas
     write_csv_line(out, fields);
 }
 
-// The release's object as an element of the array json_text writes: indented one level.
+// The release's object as an element of the array json_text writes, indented one level: the
+// object dumped as the only element of an array, without the array's first and last lines.
 void write_json_release(std::ostream& out, const history::ArchivedRelease& release) {
     nlohmann::ordered_json object = event_object(release.row);
     const auto* first = revised_from(release);
     object["Published"]["Revised from"] = first != nullptr ? first->published : "";
     object["UTC"] = utc_text(release);
     object["Revised from"] = first != nullptr ? first->text : "";
+    auto array = nlohmann::ordered_json::array();
+    array.push_back(std::move(object));
     const std::string text =
-        object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    out << "  ";
-    for (const char c : text) {
-        out << c;
-        // A JSON text holds line breaks only between its members, never inside a string.
-        if (c == '\n') {
-            out << "  ";
-        }
-    }
+        array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // "[\n" ... "\n]"
+    out.write(text.data() + 2, static_cast<std::streamsize>(text.size() - 4));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace tidewell::bench {
 inline constexpr std::size_t BIG = 1'000'000;
 
 // Release `n` of one indicator, "Initial Jobless Claims" (USD): a calendar-site row with its
-// values and a known zone, sixteen a day (at 1:00am, 1:30am ... 8:30am) from 1900 on, so that a
+// values and its zone (UTC), sixteen a day (at 1:00am, 1:30am ... 8:30am) from 1900 on, so that a
 // million of them end in 2071. The newest three are still to come.
 inline EventRow claims_release(std::size_t n) {
     using namespace std::chrono;
@@ -24,7 +24,7 @@ inline EventRow claims_release(std::size_t n) {
     row._date = year_month_day{sys_days{year{1900} / 1 / 1} + days{static_cast<int>(n / 16)}};
     row.date = iso_text(*row._date);
     row.time = std::to_string(1 + n % 8) + (n / 8 % 2 == 0 ? ":00am" : ":30am");
-    row.time_zone = "America/New_York";
+    row.time_zone = "UTC"; // no clock change, so the sixteen a day are sixteen instants
     row.event = "Initial Jobless Claims";
     row.currency = "USD";
     row.indicator_id = "2701";

@@ -20,15 +20,18 @@ trap cleanup EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Runs the command $runs times; prints the median wall seconds and peak megabytes.
+# Runs the command $runs times; prints the median wall seconds, CPU seconds (user and system)
+# and peak megabytes.
 measure() {
-    local seconds=() megabytes=()
+    local seconds=() cpu=() megabytes=()
     for _ in $(seq "$runs"); do
         /usr/bin/time -v -o "$work/time" "$@" >/dev/null 2>"$work/err"
         seconds+=("$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$work/time")")
+        cpu+=("$(awk -F': ' '/User time|System time/ { s += $2 } END { print s }' "$work/time")")
         megabytes+=("$(awk -F': ' '/Maximum resident set size/ { print $2 / 1024 }' "$work/time")")
     done
-    echo "median $(printf '%s\n' "${seconds[@]}" | median) s, $(printf '%s\n' "${megabytes[@]}" | median) MB peak over $runs runs"
+    echo "median $(printf '%s\n' "${seconds[@]}" | median) s ($(printf '%s\n' "${cpu[@]}" | median) s CPU)," \
+        "$(printf '%s\n' "${megabytes[@]}" | median) MB peak over $runs runs"
 }
 
 "$bin/history_archive_maker" releases "$work/releases"

@@ -666,15 +666,17 @@ private:
 // Reading makes nothing and changes nothing: in a folder that cannot be written (where a run
 // as root could write all the same, so what is there afterwards is checked too), on a full disk.
 TEST(HistoryArchive, ReadingWritesNothingBesideTheArchive) {
-    TempFolder folder;
-    const auto file = folder.path() / "history.sqlite";
+    TempFolder scratch;
+    // A folder name with what a file address reads as its query, fragment and escapes.
+    const auto folder = scratch.path() / "shared ?#%41 archive";
+    const auto file = folder / "history.sqlite";
     ASSERT_TRUE(archive_fetch(file, "Forex Factory", rows_of(week_1)).written);
     ASSERT_TRUE(archive_fetch(file, "Forex Factory", rows_of(week_2)).written);
     const std::string before = read_bytes(file);
     const auto modified = std::filesystem::last_write_time(file);
-    ASSERT_EQ(file_names(folder.path()), std::vector<std::string>{"history.sqlite"});
+    ASSERT_EQ(file_names(folder), std::vector<std::string>{"history.sqlite"});
 
-    const ReadOnlyFolder read_only(folder.path());
+    const ReadOnlyFolder read_only(folder);
     OpenedArchive opened = Archive::open_for_reading(file);
     EXPECT_EQ(opened.warning, std::nullopt);
     ASSERT_TRUE(opened.archive);
@@ -688,7 +690,7 @@ TEST(HistoryArchive, ReadingWritesNothingBesideTheArchive) {
     EXPECT_EQ(streamed, (std::vector<std::string>{"2026-08-26", "2026-08-19"}));
     opened.archive.reset();
 
-    EXPECT_EQ(file_names(folder.path()), std::vector<std::string>{"history.sqlite"});
+    EXPECT_EQ(file_names(folder), std::vector<std::string>{"history.sqlite"});
     EXPECT_TRUE(read_bytes(file) == before) << "the file was changed";
     EXPECT_EQ(std::filesystem::last_write_time(file), modified);
 }

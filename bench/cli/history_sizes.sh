@@ -3,9 +3,9 @@
 # resident set size from /usr/bin/time -v), median of each over the runs.
 #  1. --history of an indicator with 1,000,000 releases, as CSV and as JSON (targets: 10 s,
 #     400 MB).
-#  2. A fetch of today's Forex Factory calendar from the scraping-service substitute into an
+#  2. A fetch of this week from FX Street (14 rows) through the scraping-service substitute into an
 #     archive of 1,000,000 indicators, and the same with --no-archive (target: 1 s, 100 MB).
-# Usage: bench/cli/history_sizes.sh [build-dir] [runs]
+# Usage: bench/cli/history_sizes.sh [build-dir] [runs]   (HISTORY_SIZES_FETCH_ONLY=1: part 2 only)
 set -euo pipefail
 build_dir=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
@@ -34,11 +34,13 @@ measure() {
         "$(printf '%s\n' "${megabytes[@]}" | median) MB peak over $runs runs"
 }
 
-"$bin/history_archive_maker" releases "$work/releases"
-for format in csv json; do
-    echo "--history of 1,000,000 releases, $format: $(XDG_DATA_HOME=$work/releases measure \
-        "$bin/tidewell-cli" --history "Initial Jobless Claims" --format "$format")"
-done
+if [[ ${HISTORY_SIZES_FETCH_ONLY:-} != 1 ]]; then
+    "$bin/history_archive_maker" releases "$work/releases"
+    for format in csv json; do
+        echo "--history of 1,000,000 releases, $format: $(measure env "XDG_DATA_HOME=$work/releases" \
+            "$bin/tidewell-cli" --history "Initial Jobless Claims" --format "$format")"
+    done
+fi
 
 "$bin/history_archive_maker" indicators "$work/indicators"
 printf '{"api_key": "tidewell-sample-key"}' >"$work/settings.json"
@@ -50,10 +52,8 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 port=$(head -1 "$work/port")
-fetch() {
-    XDG_DATA_HOME=$work/indicators "$bin/tidewell-cli" --settings "$work/settings.json" \
-        --scraper-url "http://127.0.0.1:$port" --source "Forex Factory" --timeframe today "$@"
-}
-rows=$(fetch --no-archive 2>/dev/null | tail -n +2 | wc -l)
-echo "fetch of $rows rows into 1,000,000 indicators: $(measure fetch)"
-echo "fetch of $rows rows with --no-archive: $(measure fetch --no-archive)"
+fetch=(env "XDG_DATA_HOME=$work/indicators" "$bin/tidewell-cli" --settings "$work/settings.json"
+    --scraper-url "http://127.0.0.1:$port" --source "FX Street" --timeframe week)
+rows=$("${fetch[@]}" --no-archive 2>/dev/null | tail -n +2 | wc -l)
+echo "fetch of $rows rows into 1,000,000 indicators: $(measure "${fetch[@]}")"
+echo "fetch of $rows rows with --no-archive: $(measure "${fetch[@]}" --no-archive)"

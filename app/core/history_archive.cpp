@@ -28,10 +28,12 @@ std::int64_t seconds(std::chrono::sys_seconds moment) {
     return moment.time_since_epoch().count();
 }
 
-std::optional<Indicator> read_indicator(sqlite_db::Connection& db, std::int64_t id) {
-    Statement statement(db, "SELECT i.id, i.source, i.calendar_id, i.name, i.currency, "
-                            "i.country, (SELECT count(*) FROM releases r "
-                            "WHERE r.indicator = i.id) FROM indicators i WHERE i.id = ?1");
+std::optional<Indicator> read_indicator(sqlite_db::Connection& db, std::int64_t id, bool count) {
+    Statement statement(db, count ? "SELECT i.id, i.source, i.calendar_id, i.name, i.currency, "
+                                    "i.country, (SELECT count(*) FROM releases r "
+                                    "WHERE r.indicator = i.id) FROM indicators i WHERE i.id = ?1"
+                                  : "SELECT i.id, i.source, i.calendar_id, i.name, i.currency, "
+                                    "i.country, 0 FROM indicators i WHERE i.id = ?1");
     statement.bind(1, id);
     if (!statement.step()) {
         return std::nullopt;
@@ -228,10 +230,11 @@ std::vector<Indicator> Archive::find_indicators(const IndicatorQuery& query) {
     return found;
 }
 
-std::optional<Indicator> Archive::indicator_of(std::string_view source, const EventRow& row) {
+std::optional<Indicator> Archive::indicator_of(std::string_view source, const EventRow& row,
+                                               ReleaseCount count) {
     try {
         const auto id = SourceIndicators(db_, source_label(source)).find(row);
-        return id ? read_indicator(db_, *id) : std::nullopt;
+        return id ? read_indicator(db_, *id, count == ReleaseCount::counted) : std::nullopt;
     } catch (const sqlite_db::Error& error) {
         throw archive_error(error, file_);
     }

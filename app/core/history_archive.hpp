@@ -136,7 +136,11 @@ public:
     // Indicators by name, ordered by source, currency and id.
     std::vector<Indicator> find_indicators(const IndicatorQuery& query);
     // The indicator a row of a fetch from `source` belongs to, if the archive has it.
-    std::optional<Indicator> indicator_of(std::string_view source, const EventRow& row);
+    // Counting the releases reads the whole of the indicator's index; a caller that needs no
+    // count (Indicator::releases then 0) asks for ReleaseCount::skipped.
+    enum class ReleaseCount { counted, skipped };
+    std::optional<Indicator> indicator_of(std::string_view source, const EventRow& row,
+                                          ReleaseCount count = ReleaseCount::counted);
     // The releases of an indicator in the order of their instants (of their dates and clock
     // times, read as UTC, where the zone is unknown); at most `limit` of them, the first in the
     // order asked for.

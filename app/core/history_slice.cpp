@@ -9,7 +9,7 @@ IndicatorSlice read_indicator_slice(const std::filesystem::path& file, std::stri
     if (!opened.archive) {
         return slice;
     }
-    slice.indicator = opened.archive->indicator_of(source, row);
+    slice.indicator = opened.archive->indicator_of(source, row, Archive::ReleaseCount::skipped);
     if (!slice.indicator) {
         return slice;
     }

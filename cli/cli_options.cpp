@@ -209,6 +209,12 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
     if (options.history && options.format == OutputFormat::ics) {
         return UsageError{"--format ics is for fetched events; use csv or json with --history"};
     }
+    // The archive keeps each calendar's releases under its own name; "Both" names none.
+    if (options.history && options.source_given && source_named(options.source) == Source::both) {
+        return UsageError{"--history looks in one calendar's releases: --source \"Forex "
+                          "Factory\" or \"FX Street\", not \"" +
+                          options.source + "\""};
+    }
     if ((options.start_date || options.end_date) && options.timeframe != SPECIFIC_KEY) {
         return UsageError{"--start and --end go with --timeframe specific"};
     }
@@ -276,8 +282,8 @@ Options (also written --name=value):
                       letter case), oldest first, with the CSV or JSON columns above and
                       then "Time zone", "UTC" (the release instant, when its zone is known),
                       "Revised from" (the previous value first seen, when revised since) and
-                      "Outcome". --currency and --source choose among events of that name;
-                      --format, --time-zone and --output apply.
+                      "Outcome". --currency and --source (a calendar, not Both) choose among
+                      events of that name; --format, --time-zone and --output apply.
   --help              show this text
 
 Every successful fetch also goes into the history archive, history.sqlite in the app's data

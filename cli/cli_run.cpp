@@ -21,6 +21,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <variant>
 
 namespace tidewell::cli {
 
@@ -82,12 +84,82 @@ std::string indicator_text(const history::Indicator& indicator) {
     return text + indicator.source + ")";
 }
 
+// Writes the releases of `indicator` as they are read, oldest first, in the options' zone and
+// format, to the output file or `out`; how many, or the exit code of a failure.
+std::variant<std::size_t, int> write_history(const CliOptions& options, history::Archive& archive,
+                                             std::int64_t indicator, std::ostream& out,
+                                             std::ostream& err) {
+    // Zones are converted a batch at a time: the zone is looked up once per batch, and no more
+    // than a batch is held.
+    constexpr std::size_t BATCH = 512;
+    const auto produce = [&](const std::function<void(std::string_view)>& put) {
+        HistoryWriter writer(options.format, put);
+        std::vector<history::ArchivedRelease> batch;
+        std::vector<EventRow> rows;
+        const auto write_batch = [&] {
+            rows.clear();
+            for (const auto& release : batch) {
+                rows.push_back(release.row);
+            }
+            rows = rows_as_shown(rows, options.time_zone);
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                batch[i].row = std::move(rows[i]);
+                writer.write(batch[i]);
+            }
+            batch.clear();
+        };
+        archive.for_each_release(indicator, history::ReleaseOrder::oldest_first,
+                                 [&](history::ArchivedRelease&& release) {
+                                     batch.push_back(std::move(release));
+                                     if (batch.size() == BATCH) {
+                                         write_batch();
+                                     }
+                                 });
+        write_batch();
+        writer.finish();
+        return writer.written();
+    };
+
+    std::size_t written = 0;
+    try {
+        if (options.output) {
+            const auto failure =
+                write_user_file(*options.output, [&](const auto& put) { written = produce(put); });
+            if (failure) {
+                err << "Cannot write " << options.output->string() << ": " << failure->reason
+                    << '\n';
+                return exit_failed;
+            }
+            return written;
+        }
+        errno = 0;
+        written = produce([&](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            if (!out) {
+                throw std::ios_base::failure("standard output");
+            }
+        });
+        out << std::flush;
+    } catch (const history::ArchiveError& error) {
+        err << "The history archive could not be read: " << error.what() << '\n';
+        return exit_failed;
+    } catch (const std::ios_base::failure&) {
+    }
+    if (!out) {
+        const int error = errno;
+        err << "Cannot write the events to standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+        return exit_failed;
+    }
+    return written;
+}
+
 // --history: the archived releases of one indicator; no request is sent.
 int run_history(const CliOptions& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path file = history::default_history_file();
     history::OpenedArchive opened;
     try {
-        opened = history::Archive::open_existing(file);
+        opened = history::Archive::open_for_reading(file);
     } catch (const std::exception& error) {
         err << "The history archive could not be read: " << error.what() << '\n';
         return exit_failed;
@@ -130,31 +202,12 @@ int run_history(const CliOptions& options, std::ostream& out, std::ostream& err)
         return exit_usage;
     }
 
-    std::vector<history::ArchivedRelease> releases;
-    try {
-        releases =
-            opened.archive->releases(indicators.front().id, history::ReleaseOrder::oldest_first);
-    } catch (const std::exception& error) {
-        err << "The history archive could not be read: " << error.what() << '\n';
-        return exit_failed;
-    }
-    std::vector<EventRow> rows;
-    rows.reserve(releases.size());
-    for (const auto& release : releases) {
-        rows.push_back(release.row);
-    }
-    rows = rows_as_shown(rows, options.time_zone);
-    for (std::size_t i = 0; i < releases.size(); ++i) {
-        releases[i].row = std::move(rows[i]);
-    }
-
-    const std::string text =
-        options.format == OutputFormat::csv ? history_csv(releases) : history_json(releases);
-    if (const auto failed = write_text(options, text, out, err)) {
+    const auto written = write_history(options, *opened.archive, indicators.front().id, out, err);
+    if (const int* failed = std::get_if<int>(&written)) {
         return *failed;
     }
-    err << "Read " << releases.size() << " releases of " << indicator_text(indicators.front())
-        << " from " << file.string() << ".\n";
+    err << "Read " << std::get<std::size_t>(written) << " releases of "
+        << indicator_text(indicators.front()) << " from " << file.string() << ".\n";
     return exit_ok;
 }
 

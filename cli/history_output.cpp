@@ -4,13 +4,44 @@
 #include "cli/events_json.hpp"
 
 #include <cstdio>
-#include <sstream>
 
 namespace tidewell::cli {
 namespace {
 
+// What is gathered before it is handed over.
+constexpr std::streamoff PIECE_SIZE = 64 * 1024;
+
 const history::ArchivedValue* revised_from(const history::ArchivedRelease& release) {
     return release.previous_revised() ? &release.first_previous : nullptr;
+}
+
+void write_csv_release(std::ostream& out, const history::ArchivedRelease& release) {
+    std::vector<std::string_view> fields;
+    for (const auto column : DISPLAY_COLUMNS) {
+        fields.push_back(*release.row.field(column));
+    }
+    const std::string utc = utc_text(release);
+    const auto* first = revised_from(release);
+    fields.insert(fields.end(),
+                  {release.row.time_zone, utc,
+                   first != nullptr ? std::string_view(first->text) : "", release.row.outcome});
+    write_csv_line(out, fields);
+}
+
+// The release's object as an element of the array json_text writes, indented one level: the
+// object dumped as the only element of an array, without the array's first and last lines.
+void write_json_release(std::ostream& out, const history::ArchivedRelease& release) {
+    nlohmann::ordered_json object = event_object(release.row);
+    const auto* first = revised_from(release);
+    object["Published"]["Revised from"] = first != nullptr ? first->published : "";
+    object["UTC"] = utc_text(release);
+    object["Revised from"] = first != nullptr ? first->text : "";
+    auto array = nlohmann::ordered_json::array();
+    array.push_back(std::move(object));
+    const std::string text =
+        array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // "[\n" ... "\n]"
+    out.write(text.data() + 2, static_cast<std::streamsize>(text.size() - 4));
 }
 
 } // namespace
@@ -31,38 +62,43 @@ std::string utc_text(const history::ArchivedRelease& release) {
     return text;
 }
 
-std::string history_csv(const std::vector<history::ArchivedRelease>& releases) {
-    std::ostringstream out;
-    out << "\xEF\xBB\xBF";
-    std::vector<std::string_view> header(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end());
-    header.insert(header.end(), HISTORY_COLUMNS.begin(), HISTORY_COLUMNS.end());
-    write_csv_line(out, header);
-    for (const auto& release : releases) {
-        std::vector<std::string_view> fields;
-        for (const auto column : DISPLAY_COLUMNS) {
-            fields.push_back(*release.row.field(column));
-        }
-        const std::string utc = utc_text(release);
-        const auto* first = revised_from(release);
-        fields.insert(fields.end(),
-                      {release.row.time_zone, utc,
-                       first != nullptr ? std::string_view(first->text) : "", release.row.outcome});
-        write_csv_line(out, fields);
+HistoryWriter::HistoryWriter(OutputFormat format, Put put)
+    : format_(format)
+    , put_(std::move(put)) {
+    if (format_ == OutputFormat::csv) {
+        buffer_ << "\xEF\xBB\xBF";
+        std::vector<std::string_view> header(DISPLAY_COLUMNS.begin(), DISPLAY_COLUMNS.end());
+        header.insert(header.end(), HISTORY_COLUMNS.begin(), HISTORY_COLUMNS.end());
+        write_csv_line(buffer_, header);
     }
-    return std::move(out).str();
 }
 
-std::string history_json(const std::vector<history::ArchivedRelease>& releases) {
-    auto array = nlohmann::ordered_json::array();
-    for (const auto& release : releases) {
-        nlohmann::ordered_json object = event_object(release.row);
-        const auto* first = revised_from(release);
-        object["Published"]["Revised from"] = first != nullptr ? first->published : "";
-        object["UTC"] = utc_text(release);
-        object["Revised from"] = first != nullptr ? first->text : "";
-        array.push_back(std::move(object));
+void HistoryWriter::write(const history::ArchivedRelease& release) {
+    if (format_ == OutputFormat::csv) {
+        write_csv_release(buffer_, release);
+    } else {
+        buffer_ << (written_ == 0 ? "[\n" : ",\n");
+        write_json_release(buffer_, release);
     }
-    return json_text(array);
+    ++written_;
+    if (buffer_.tellp() >= PIECE_SIZE) {
+        hand_over();
+    }
+}
+
+void HistoryWriter::finish() {
+    if (format_ == OutputFormat::json) {
+        buffer_ << (written_ == 0 ? "[]\n" : "\n]\n");
+    }
+    hand_over();
+}
+
+void HistoryWriter::hand_over() {
+    const std::string piece = std::move(buffer_).str();
+    buffer_.str({});
+    if (!piece.empty()) {
+        put_(piece);
+    }
 }
 
 } // namespace tidewell::cli

@@ -6,8 +6,9 @@ namespace tidewell {
 
 std::filesystem::path app_data_folder() {
     std::filesystem::path base;
+    // A relative path is no XDG base folder: it is ignored, as an unset one is.
     if (const char* data_home = std::getenv("XDG_DATA_HOME");
-        data_home != nullptr && *data_home != '\0') {
+        data_home != nullptr && std::filesystem::path(data_home).is_absolute()) {
         base = data_home;
     } else {
         const char* home = std::getenv("HOME");

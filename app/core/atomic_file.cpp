@@ -160,6 +160,12 @@ void sync_folder(const fs::path& folder) {
 } // namespace
 
 void replace_file(const fs::path& given, std::string_view content, const ReplaceOptions& options) {
+    replace_file(
+        given, [content](const auto& put) { put(content); }, options);
+}
+
+void replace_file(const fs::path& given, const ContentProducer& produce,
+                  const ReplaceOptions& options) {
     if (options.create_missing_folders && given.has_parent_path()) {
         create_folders(given.parent_path());
     }
@@ -170,7 +176,9 @@ void replace_file(const fs::path& given, std::string_view content, const Replace
     TemporaryFile temporary =
         create_temporary(folder, file.filename().string(), options.creation_mode);
     RemoveOnExit cleanup(temporary.path);
-    write_all(temporary.fd.get(), content, temporary.path);
+    produce([&temporary](std::string_view piece) {
+        write_all(temporary.fd.get(), piece, temporary.path);
+    });
     if (options.final_mode && ::fchmod(temporary.fd.get(), *options.final_mode) != 0) {
         throw_io(errno, temporary.path);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,14 @@ struct ReplaceOptions {
 // step failed. The file-size signal is ignored meanwhile, so a size limit ends the write with EFBIG
 // instead of killing the process.
 void replace_file(const std::filesystem::path& file, std::string_view content,
+                  const ReplaceOptions& options = {});
+
+// Content made piece by piece: the producer hands each piece, in order, to `put`.
+using ContentProducer = std::function<void(const std::function<void(std::string_view piece)>& put)>;
+
+// The same for content too big to hold at once. A failure the producer throws leaves the old
+// file as it was, as any other does, and goes on to the caller.
+void replace_file(const std::filesystem::path& file, const ContentProducer& produce,
                   const ReplaceOptions& options = {});
 
 } // namespace tidewell

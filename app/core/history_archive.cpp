@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -19,6 +20,7 @@ namespace tidewell::history {
 namespace {
 
 namespace fs = std::filesystem;
+using sqlite_db::Access;
 using sqlite_db::Connection;
 using sqlite_db::Statement;
 
@@ -26,10 +28,12 @@ std::int64_t seconds(std::chrono::sys_seconds moment) {
     return moment.time_since_epoch().count();
 }
 
-std::optional<Indicator> read_indicator(sqlite_db::Connection& db, std::int64_t id) {
-    Statement statement(db, "SELECT i.id, i.source, i.calendar_id, i.name, i.currency, "
-                            "i.country, (SELECT count(*) FROM releases r "
-                            "WHERE r.indicator = i.id) FROM indicators i WHERE i.id = ?1");
+std::optional<Indicator> read_indicator(sqlite_db::Connection& db, std::int64_t id, bool count) {
+    Statement statement(db, count ? "SELECT i.id, i.source, i.calendar_id, i.name, i.currency, "
+                                    "i.country, (SELECT count(*) FROM releases r "
+                                    "WHERE r.indicator = i.id) FROM indicators i WHERE i.id = ?1"
+                                  : "SELECT i.id, i.source, i.calendar_id, i.name, i.currency, "
+                                    "i.country, 0 FROM indicators i WHERE i.id = ?1");
     statement.bind(1, id);
     if (!statement.step()) {
         return std::nullopt;
@@ -136,6 +140,51 @@ OpenedArchive Archive::open_existing(const std::filesystem::path& file) {
     return open_at(file, false);
 }
 
+OpenedArchive Archive::open_for_reading(const std::filesystem::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (!fs::exists(status) || !fs::is_regular_file(status)) {
+        return open_existing(file);
+    }
+    // With a write-ahead log beside the file, a writer is at work (or stopped half-way): its
+    // commits are in the log, read through the log's index. Without one, the file holds all,
+    // and it is read without making anything beside it.
+    const bool log = fs::exists(file.string() + "-wal", error);
+    for (const Access access :
+         {log ? Access::read_only : Access::read_only_unlocked, Access::read_only_unlocked}) {
+        try {
+            Connection db(file, READ_BUSY_WAIT, access);
+            if (tables_state(db) != TablesState::ready) {
+                break;
+            }
+            return {Archive(file, std::move(db)), std::nullopt};
+        } catch (const sqlite_db::Error& failure) {
+            if (failure.damaged_file()) {
+                break;
+            }
+            // The log's index cannot be made (a read-only folder, a full disk): what the file
+            // holds is read, without the log's latest commits.
+            const bool index_missing = failure.code() == SQLITE_READONLY ||
+                                       failure.code() == SQLITE_CANTOPEN ||
+                                       failure.code() == SQLITE_IOERR;
+            if (access == Access::read_only_unlocked || !index_missing) {
+                throw archive_error(failure, file);
+            }
+        }
+    }
+    // Damaged, another program's, or to be brought to this version: as a writer opens it.
+    return open_existing(file);
+}
+
+void Archive::for_each_release(std::int64_t indicator, ReleaseOrder order,
+                               const std::function<void(ArchivedRelease&&)>& each) {
+    try {
+        each_release(db_, indicator, order, std::nullopt, each);
+    } catch (const sqlite_db::Error& error) {
+        throw archive_error(error, file_);
+    }
+}
+
 WriteSummary Archive::write_fetch(std::string_view source, const std::vector<EventRow>& rows) {
     WriteSummary summary;
     try {
@@ -181,10 +230,11 @@ std::vector<Indicator> Archive::find_indicators(const IndicatorQuery& query) {
     return found;
 }
 
-std::optional<Indicator> Archive::indicator_of(std::string_view source, const EventRow& row) {
+std::optional<Indicator> Archive::indicator_of(std::string_view source, const EventRow& row,
+                                               ReleaseCount count) {
     try {
         const auto id = SourceIndicators(db_, source_label(source)).find(row);
-        return id ? read_indicator(db_, *id) : std::nullopt;
+        return id ? read_indicator(db_, *id, count == ReleaseCount::counted) : std::nullopt;
     } catch (const sqlite_db::Error& error) {
         throw archive_error(error, file_);
     }
@@ -239,7 +289,10 @@ OpenedArchive Archive::open_at(const fs::path& file, bool create) {
                                           "releases are not archived."};
             }
             if (attempt == 0) {
-                warning = set_aside_warning(file, set_aside(file), "another program's database");
+                warning = set_aside_warning(file, set_aside(file),
+                                            state == TablesState::damaged
+                                                ? "an archive without its tables"
+                                                : "another program's database");
             }
         } catch (const sqlite_db::Error& failure) {
             if (!failure.damaged_file() || attempt > 0) {

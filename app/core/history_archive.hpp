@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,8 @@ inline constexpr const char* HISTORY_FILE_NAME = "history.sqlite";
 inline constexpr int ARCHIVE_VERSION = 1;
 // How long a write waits for another program's write to finish.
 inline constexpr std::chrono::milliseconds BUSY_WAIT{10'000};
+// How long a read waits for a lock: a reader tells the user soon that the archive is busy.
+inline constexpr std::chrono::milliseconds READ_BUSY_WAIT{1'000};
 
 // "history.sqlite" in the application-data folder, where the window keeps its last fetch.
 std::filesystem::path default_history_file();
@@ -115,6 +118,11 @@ public:
     static OpenedArchive open(const std::filesystem::path& file);
     // The same for a file that exists; nothing (and no file made) when there is none.
     static OpenedArchive open_existing(const std::filesystem::path& file);
+    // For reading only: an archive of this version is opened read-only, so that a read-only
+    // folder or a full disk does not stop it, and nothing is made beside a file that has no
+    // write-ahead log. Any other file is opened as open_existing does (a damaged one set aside).
+    // Reads wait READ_BUSY_WAIT for a lock. The archive must not be written.
+    static OpenedArchive open_for_reading(const std::filesystem::path& file);
 
     Archive(Archive&&) noexcept = default;
     Archive& operator=(Archive&&) noexcept = default;
@@ -128,12 +136,19 @@ public:
     // Indicators by name, ordered by source, currency and id.
     std::vector<Indicator> find_indicators(const IndicatorQuery& query);
     // The indicator a row of a fetch from `source` belongs to, if the archive has it.
-    std::optional<Indicator> indicator_of(std::string_view source, const EventRow& row);
+    // Counting the releases reads the whole of the indicator's index; a caller that needs no
+    // count (Indicator::releases then 0) asks for ReleaseCount::skipped.
+    enum class ReleaseCount { counted, skipped };
+    std::optional<Indicator> indicator_of(std::string_view source, const EventRow& row,
+                                          ReleaseCount count = ReleaseCount::counted);
     // The releases of an indicator in the order of their instants (of their dates and clock
     // times, read as UTC, where the zone is unknown); at most `limit` of them, the first in the
     // order asked for.
     std::vector<ArchivedRelease> releases(std::int64_t indicator, ReleaseOrder order,
                                           std::optional<std::size_t> limit = std::nullopt);
+    // The same releases one by one, all of them, without holding them: `each` takes each.
+    void for_each_release(std::int64_t indicator, ReleaseOrder order,
+                          const std::function<void(ArchivedRelease&&)>& each);
     // Releases kept in all.
     std::int64_t release_count();
 

@@ -3,9 +3,19 @@
 #include "app/core/indicator_identity.hpp"
 #include "base/text/text.hpp"
 
-#include <algorithm>
-
 namespace tidewell::history {
+namespace {
+
+// Both look-ups go through an index: (source, identity) is unique, and name_key is indexed
+// (the unary + keeps the planner off the source column, which every indicator of a source shares).
+constexpr const char* BY_IDENTITY = "SELECT id, identity, calendar_id, name, currency, country "
+                                    "FROM indicators WHERE source = ?1 AND identity = ?2";
+constexpr const char* BY_NAME = "SELECT id, identity, calendar_id, name, currency, country "
+                                "FROM indicators WHERE name_key = ?1 AND +source = ?2 "
+                                "AND currency = ?3 AND name = ?4 AND (calendar_id = '') = ?5 "
+                                "LIMIT 2";
+
+} // namespace
 
 std::string name_key(std::string_view name) {
     return base::text::case_fold(base::text::trim_view(name));
@@ -13,18 +23,11 @@ std::string name_key(std::string_view name) {
 
 SourceIndicators::SourceIndicators(sqlite_db::Connection& db, std::string source)
     : db_(db)
-    , source_(std::move(source)) {
-    sqlite_db::Statement all(db_, "SELECT id, identity, calendar_id, name, currency, country "
-                                  "FROM indicators WHERE source = ?1");
-    all.bind(1, source_);
-    while (all.step()) {
-        entries_.push_back(
-            {all.integer(0), all.text(1), all.text(2), all.text(3), all.text(4), all.text(5)});
-        index(entries_.size() - 1);
-    }
-}
+    , source_(std::move(source))
+    , identity_query_(db, BY_IDENTITY)
+    , name_query_(db, BY_NAME) {}
 
-std::optional<std::int64_t> SourceIndicators::find(const EventRow& row) const {
+std::optional<std::int64_t> SourceIndicators::find(const EventRow& row) {
     auto found = by_identity(identity_in_source(row));
     if (!found) {
         // As find_or_add takes them: a row without the id by the name's indicator that has one,
@@ -34,43 +37,38 @@ std::optional<std::int64_t> SourceIndicators::find(const EventRow& row) const {
     if (!found) {
         return std::nullopt;
     }
-    return entries_[*found].id;
+    return found->id;
 }
 
 std::int64_t SourceIndicators::find_or_add(const EventRow& row) {
     const std::string identity = identity_in_source(row);
-    if (const auto found = by_identity(identity)) {
-        Entry& entry = entries_[*found];
+    if (auto found = by_identity(identity)) {
         // The calendar may rename an indicator it identifies; an indicator may gain a country.
-        if (entry.name != row.event || entry.currency != row.currency ||
-            (!row.country.empty() && entry.country != row.country)) {
-            unindex(*found);
-            entry.name = row.event;
-            entry.currency = row.currency;
+        if (found->name != row.event || found->currency != row.currency ||
+            (!row.country.empty() && found->country != row.country)) {
+            found->name = row.event;
+            found->currency = row.currency;
             if (!row.country.empty()) {
-                entry.country = row.country;
+                found->country = row.country;
             }
-            index(*found);
-            save(*found);
+            save(*found, identity);
         }
-        return entry.id;
+        return found->id;
     }
     if (row.indicator_id.empty()) {
         if (const auto named = by_name(row, true)) {
-            return entries_[*named].id;
+            return named->id;
         }
-    } else if (const auto named = by_name(row, false)) {
+    } else if (auto named = by_name(row, false)) {
         // Kept by its name before the calendar's id was seen: the id names it from now on.
-        Entry& entry = entries_[*named];
-        unindex(*named);
-        entry.identity = identity;
-        entry.calendar_id = row.indicator_id;
+        const std::string identity_before = named->identity;
+        named->identity = identity;
+        named->calendar_id = row.indicator_id;
         if (!row.country.empty()) {
-            entry.country = row.country;
+            named->country = row.country;
         }
-        index(*named);
-        save(*named);
-        return entry.id;
+        save(*named, identity_before);
+        return named->id;
     }
 
     if (!insert_) {
@@ -88,54 +86,50 @@ std::int64_t SourceIndicators::find_or_add(const EventRow& row) {
     insert_->step();
     const std::int64_t id = insert_->integer(0);
     insert_->reset();
-    entries_.push_back({id, identity, row.indicator_id, row.event, row.currency, row.country});
-    index(entries_.size() - 1);
+    met_.insert_or_assign(
+        identity, Entry{id, identity, row.indicator_id, row.event, row.currency, row.country});
     return id;
 }
 
-std::optional<std::size_t> SourceIndicators::by_identity(const std::string& identity) const {
-    const auto found = by_identity_.find(identity);
-    if (found == by_identity_.end()) {
-        return std::nullopt;
+std::optional<SourceIndicators::Entry> SourceIndicators::by_identity(const std::string& identity) {
+    if (const auto known = met_.find(identity); known != met_.end()) {
+        return known->second;
     }
-    return found->second;
+    identity_query_.bind(1, source_).bind(2, identity);
+    std::optional<Entry> found;
+    if (identity_query_.step()) {
+        found = Entry{identity_query_.integer(0), identity_query_.text(1), identity_query_.text(2),
+                      identity_query_.text(3),    identity_query_.text(4), identity_query_.text(5)};
+    }
+    identity_query_.reset();
+    if (found) {
+        met_.emplace(identity, *found);
+    }
+    return found;
 }
 
-std::optional<std::size_t> SourceIndicators::by_name(const EventRow& row, bool with_id) const {
-    const auto found = by_name_.find({row.currency, row.event});
-    if (found == by_name_.end()) {
-        return std::nullopt;
+std::optional<SourceIndicators::Entry> SourceIndicators::by_name(const EventRow& row,
+                                                                 bool with_id) {
+    name_query_.bind(1, name_key(row.event))
+        .bind(2, source_)
+        .bind(3, row.currency)
+        .bind(4, row.event)
+        .bind(5, !with_id);
+    std::optional<Entry> match;
+    int found = 0;
+    while (name_query_.step()) {
+        ++found;
+        match = Entry{name_query_.integer(0), name_query_.text(1), name_query_.text(2),
+                      name_query_.text(3),    name_query_.text(4), name_query_.text(5)};
     }
-    std::optional<std::size_t> match;
-    for (const std::size_t entry : found->second) {
-        if (entries_[entry].calendar_id.empty() != with_id) {
-            if (match) {
-                return std::nullopt;
-            }
-            match = entry;
-        }
-    }
-    return match;
+    name_query_.reset();
+    // Two of them: the name alone does not say which.
+    return found == 1 ? match : std::nullopt;
 }
 
-void SourceIndicators::index(std::size_t entry) {
-    by_identity_[entries_[entry].identity] = entry;
-    by_name_[{entries_[entry].currency, entries_[entry].name}].push_back(entry);
-}
-
-void SourceIndicators::unindex(std::size_t entry) {
-    by_identity_.erase(entries_[entry].identity);
-    const auto named = by_name_.find({entries_[entry].currency, entries_[entry].name});
-    if (named != by_name_.end()) {
-        std::erase(named->second, entry);
-        if (named->second.empty()) {
-            by_name_.erase(named);
-        }
-    }
-}
-
-void SourceIndicators::save(std::size_t index) {
-    const Entry& entry = entries_[index];
+void SourceIndicators::save(const Entry& entry, const std::string& identity_before) {
+    met_.erase(identity_before);
+    met_.insert_or_assign(entry.identity, entry);
     if (!update_) {
         update_.emplace(db_, "UPDATE indicators SET identity = ?2, calendar_id = ?3, name = ?4, "
                              "name_key = ?5, currency = ?6, country = ?7 WHERE id = ?1");

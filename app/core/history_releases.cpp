@@ -195,8 +195,9 @@ void ReleaseWriter::take_over_other_kind(std::int64_t indicator, const EventRow&
     rekey_.reset();
 }
 
-std::vector<ArchivedRelease> read_releases(sqlite_db::Connection& db, std::int64_t indicator,
-                                           ReleaseOrder order, std::optional<std::size_t> limit) {
+void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrder order,
+                  std::optional<std::size_t> limit,
+                  const std::function<void(ArchivedRelease&&)>& each) {
     const char* direction = order == ReleaseOrder::oldest_first ? "ASC" : "DESC";
     Statement statement(
         db, std::string("SELECT r.date, r.time, r.time_zone, r.utc, r.untimed, r.event, "
@@ -211,7 +212,6 @@ std::vector<ArchivedRelease> read_releases(sqlite_db::Connection& db, std::int64
                 direction + ", r.id " + direction + " LIMIT ?2");
     statement.bind(1, indicator);
     statement.bind(2, limit ? static_cast<std::int64_t>(*limit) : std::int64_t{-1});
-    std::vector<ArchivedRelease> found;
     while (statement.step()) {
         ArchivedRelease release;
         EventRow& row = release.row;
@@ -241,8 +241,15 @@ std::vector<ArchivedRelease> read_releases(sqlite_db::Connection& db, std::int64
         row.published_actual = release.actual.published;
         row.published_consensus = release.consensus.published;
         row.published_previous = release.previous.published;
-        found.push_back(std::move(release));
+        each(std::move(release));
     }
+}
+
+std::vector<ArchivedRelease> read_releases(sqlite_db::Connection& db, std::int64_t indicator,
+                                           ReleaseOrder order, std::optional<std::size_t> limit) {
+    std::vector<ArchivedRelease> found;
+    each_release(db, indicator, order, limit,
+                 [&found](ArchivedRelease&& release) { found.push_back(std::move(release)); });
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/sqlite_db.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -45,6 +46,11 @@ private:
 
 // An indicator's releases by their moment (instant, or date and clock time read as UTC when the
 // zone is unknown); at most `limit` of them.
+// The same, each handed to `each` as it is read.
+void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrder order,
+                  std::optional<std::size_t> limit,
+                  const std::function<void(ArchivedRelease&&)>& each);
+
 std::vector<ArchivedRelease> read_releases(sqlite_db::Connection& db, std::int64_t indicator,
                                            ReleaseOrder order, std::optional<std::size_t> limit);
 

@@ -65,10 +65,16 @@ CREATE INDEX releases_in_order ON releases (indicator, sort_at);
 )sql",
 };
 
+// The tables and indexes every version's archive has.
+constexpr const char* ARCHIVE_OBJECTS =
+    "'indicators', 'releases', 'indicators_by_name', 'releases_in_order'";
+constexpr std::int64_t ARCHIVE_OBJECT_COUNT = 4;
+
 struct Header {
     std::int64_t application_id;
     std::int64_t version;
     std::int64_t schema_objects;
+    std::int64_t archive_objects; // of ARCHIVE_OBJECTS
 };
 
 // One statement, so that the three come from one state of the file: read one by one while
@@ -78,20 +84,30 @@ Header read_header(sqlite_db::Connection& db) {
     sqlite_db::Statement header =
         db.prepare("SELECT (SELECT application_id FROM pragma_application_id), "
                    "(SELECT user_version FROM pragma_user_version), "
-                   "(SELECT count(*) FROM sqlite_schema)");
+                   "(SELECT count(*) FROM sqlite_schema), "
+                   "(SELECT count(*) FROM sqlite_schema WHERE name IN (" +
+                   std::string(ARCHIVE_OBJECTS) + "))");
     if (!header.step()) {
         throw sqlite_db::Error(SQLITE_ERROR, "the archive's header could not be read");
     }
-    return {header.integer(0), header.integer(1), header.integer(2)};
+    return {header.integer(0), header.integer(1), header.integer(2), header.integer(3)};
 }
 
 std::optional<TablesState> settled(const Header& header) {
     if (header.application_id == ARCHIVE_APPLICATION_ID) {
-        if (header.version == ARCHIVE_VERSION) {
-            return TablesState::ready;
-        }
         if (header.version > ARCHIVE_VERSION) {
             return TablesState::newer;
+        }
+        // The id and the version are set in the transaction that makes the tables, so tables
+        // without a version, or a version without its tables, make a damaged file: writing
+        // to it would fail for good ("table already exists", "no such table").
+        const bool damaged = header.version <= 0 ? header.schema_objects > 0
+                                                 : header.archive_objects != ARCHIVE_OBJECT_COUNT;
+        if (damaged) {
+            return TablesState::damaged;
+        }
+        if (header.version == ARCHIVE_VERSION) {
+            return TablesState::ready;
         }
         return std::nullopt;
     }
@@ -112,6 +128,10 @@ void use_write_ahead_log(sqlite_db::Connection& db) {
 }
 
 } // namespace
+
+TablesState tables_state(sqlite_db::Connection& db) {
+    return settled(read_header(db)).value_or(TablesState::earlier);
+}
 
 TablesState prepare_tables(sqlite_db::Connection& db) {
     if (const auto state = settled(read_header(db))) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <sqlite3.h>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -55,6 +56,23 @@ void check(sqlite3* db, int code) {
     }
 }
 
+// "file:" and the path, with the characters a URI gives a meaning escaped.
+std::string file_uri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char digits[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 } // namespace
 
 LockWaitNotice::LockWaitNotice(std::chrono::milliseconds after, std::function<void()> waiting)
@@ -72,12 +90,24 @@ bool Error::damaged_file() const {
     return code_ == SQLITE_NOTADB || code_ == SQLITE_CORRUPT;
 }
 
-Connection::Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait)
+Connection::Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait,
+                       Access access)
     : lock_wait_(std::make_unique<LockWait>(LockWait{busy_wait})) {
-    const int code = sqlite3_open_v2(file.c_str(), &db_,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                         SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                                     nullptr);
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    std::string name = file.string();
+    switch (access) {
+    case Access::read_write:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case Access::read_only:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Access::read_only_unlocked:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = file_uri(file) + "?immutable=1";
+        break;
+    }
+    const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         // A handle comes back even when the open fails; it holds the message.
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);

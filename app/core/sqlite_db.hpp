@@ -54,11 +54,21 @@ private:
     const LockWaitNotice* outer_;
 };
 
+// How a connection opens its file.
+enum class Access {
+    read_write, // created when missing
+    read_only,  // never written; a write-ahead log's index files may still be made beside it
+    // Read-only without locks or index files: for a file with no write-ahead log beside it,
+    // where nothing may be made (a read-only folder, a full disk).
+    read_only_unlocked,
+};
+
 class Connection {
 public:
-    // Opens (creating) the database file for reading and writing; `busy_wait` is how long a
-    // statement waits for another connection's lock before it fails with SQLITE_BUSY.
-    Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait);
+    // Opens the database file; `busy_wait` is how long a statement waits for another
+    // connection's lock before it fails with SQLITE_BUSY.
+    Connection(const std::filesystem::path& file, std::chrono::milliseconds busy_wait,
+               Access access = Access::read_write);
     ~Connection();
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;

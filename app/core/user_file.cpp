@@ -14,20 +14,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<UserFileFailure> write_directly(const fs::path& path, std::string_view text) {
+std::optional<UserFileFailure> write_directly(const fs::path& path,
+                                              const ContentProducer& produce) {
     base::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) {
         return UserFileFailure{errno, std::strerror(errno)};
     }
-    while (!text.empty()) {
-        const ssize_t count = ::write(fd.get(), text.data(), text.size());
-        if (count < 0) {
-            if (errno == EINTR) {
+    std::optional<UserFileFailure> failure;
+    produce([&](std::string_view text) {
+        while (!failure && !text.empty()) {
+            const ssize_t count = ::write(fd.get(), text.data(), text.size());
+            if (count < 0) {
+                if (errno != EINTR) {
+                    failure = UserFileFailure{errno, std::strerror(errno)};
+                }
                 continue;
             }
-            return UserFileFailure{errno, std::strerror(errno)};
+            text.remove_prefix(static_cast<std::size_t>(count));
         }
-        text.remove_prefix(static_cast<std::size_t>(count));
+    });
+    if (failure) {
+        return failure;
     }
     if (fd.close() != 0) {
         return UserFileFailure{errno, std::strerror(errno)};
@@ -38,6 +45,11 @@ std::optional<UserFileFailure> write_directly(const fs::path& path, std::string_
 } // namespace
 
 std::optional<UserFileFailure> write_user_file(const fs::path& path, std::string_view text) {
+    return write_user_file(path, [text](const auto& put) { put(text); });
+}
+
+std::optional<UserFileFailure> write_user_file(const fs::path& path,
+                                               const ContentProducer& produce) {
     fs::path target = path;
     std::error_code error;
     if (fs::is_symlink(path, error)) {
@@ -51,12 +63,12 @@ std::optional<UserFileFailure> write_user_file(const fs::path& path, std::string
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
-            return write_directly(target, text);
+            return write_directly(target, produce);
         }
         options.final_mode = info.st_mode & 07777;
     }
     try {
-        replace_file(target, text, options);
+        replace_file(target, produce, options);
     } catch (const FileIoError& failure) {
         return UserFileFailure{failure.error_number(), failure.what()};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/atomic_file.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,5 +22,10 @@ struct UserFileFailure {
 // is not a regular file, such as /dev/stdout or a pipe, is written directly.
 std::optional<UserFileFailure> write_user_file(const std::filesystem::path& path,
                                                std::string_view text);
+
+// The same for text made piece by piece (see ContentProducer). What the producer throws goes on
+// to the caller, the old file left as it was.
+std::optional<UserFileFailure> write_user_file(const std::filesystem::path& path,
+                                               const ContentProducer& produce);
 
 } // namespace tidewell

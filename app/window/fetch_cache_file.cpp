@@ -1,11 +1,13 @@
 #include "app/window/fetch_cache_file.hpp"
 
+#include "app/core/app_data_folder.hpp"
 #include "app/core/atomic_file.hpp"
 #include "app/core/bounded_file.hpp"
 
 #include <QStandardPaths>
 #include <QString>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace tidewell::window {
@@ -31,6 +33,13 @@ std::string read_failure(const BoundedReadError& error, const std::filesystem::p
 } // namespace
 
 std::filesystem::path default_fetch_cache_path() {
+    // Qt takes a relative XDG_DATA_HOME as it is, under whatever the current folder is; the XDG
+    // rule ignores it, as tidewell-cli does.
+    if (const char* data_home = std::getenv("XDG_DATA_HOME");
+        data_home != nullptr && *data_home != '\0' &&
+        !std::filesystem::path(data_home).is_absolute()) {
+        return app_data_folder() / "last_fetch.json";
+    }
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return std::filesystem::path(folder.toStdString()) / "last_fetch.json";
 }

@@ -2,12 +2,11 @@
 // pane with the releases of the row's indicator from the history archive.
 #include "app/core/event_merge.hpp"
 #include "app/core/fetch_choices.hpp"
-#include "app/core/history_archive.hpp"
+#include "app/core/history_slice.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_gate.hpp"
 #include "app/window/history_pane.hpp"
-#include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -16,25 +15,9 @@
 #include <QTableView>
 #include <filesystem>
 #include <functional>
-#include <optional>
 
 namespace tidewell {
 namespace {
-
-QString indicator_title(const std::string& name, const std::string& currency,
-                        const std::string& source) {
-    QStringList about;
-    for (const std::string* part : {&currency, &source}) {
-        if (!part->empty()) {
-            about << QString::fromStdString(*part);
-        }
-    }
-    QString title = QString::fromStdString(name);
-    if (!about.isEmpty()) {
-        title += " (" + about.join(", ") + ")";
-    }
-    return title;
-}
 
 // Enter or Return on a table with a current row, without modifiers, opens that row's history.
 class OpenOnEnter : public QObject {
@@ -76,27 +59,6 @@ std::string archived_source(const std::string& fetched_source, const EventRow& r
     return std::string(row.sources == WIDGET_SOURCE_NAME ? WIDGET_SOURCE_NAME : SITE_SOURCE_NAME);
 }
 
-struct IndicatorHistory {
-    history::Indicator indicator;
-    std::vector<history::ArchivedRelease> releases; // newest first
-};
-
-// The indicator of `row` and its releases; nothing when the archive or the indicator is not
-// there yet. Throws history::ArchiveError.
-std::optional<IndicatorHistory> indicator_history(const std::filesystem::path& file,
-                                                  const std::string& source, const EventRow& row) {
-    history::OpenedArchive opened = history::Archive::open_existing(file);
-    if (!opened.archive) {
-        return std::nullopt;
-    }
-    const auto indicator = opened.archive->indicator_of(source, row);
-    if (!indicator) {
-        return std::nullopt;
-    }
-    return IndicatorHistory{
-        *indicator, opened.archive->releases(indicator->id, history::ReleaseOrder::newest_first)};
-}
-
 } // namespace
 
 // Not QAbstractItemView::activated: where the desktop activates items on a single click, a
@@ -135,38 +97,19 @@ void TidewellApp::_show_history(int table_row) {
     const EventRow row = _rows.published().at(order[static_cast<std::size_t>(table_row)]);
     const std::string source = archived_source(_fetch_view.source, row);
     const std::filesystem::path file = window::history_file(setup_);
-    QString title = indicator_title(row.event, row.currency, source);
-    std::vector<history::ArchivedRelease> releases;
-    try {
-        if (const std::optional<IndicatorHistory> found = indicator_history(file, source, row)) {
-            title = indicator_title(found->indicator.name, found->indicator.currency,
-                                    found->indicator.source);
-            releases = found->releases;
-        }
-    } catch (const history::ArchiveError& error) {
-        window::prompts::error(this, "History unavailable", QString::fromUtf8(error.what()));
-        return;
-    }
     if (history_pane) {
         history_pane->close();
     }
-    // After a fill, the archive may know the indicator where it knew nothing before; a failing
-    // archive then shows what the pane had.
-    window::HistoryPaneFill fill{
-        {_api_key, setup_.endpoints, file}, [file, source, row, shown = releases]() mutable {
-            try {
-                if (std::optional<IndicatorHistory> found = indicator_history(file, source, row)) {
-                    shown = std::move(found->releases);
-                }
-            } catch (const history::ArchiveError& error) {
-                qWarning("%s", error.what());
-            }
-            return shown;
-        }};
+    window::HistoryFillSetup fill{_api_key, setup_.endpoints, file};
     // A fill is a fetch: it waits for the table's, and the table's for it.
-    fill.setup.gate = fetch_gate_;
-    history_pane = new window::HistoryPane(this, title, std::move(releases), base::clock::utc_now(),
-                                           std::move(fill));
+    fill.gate = fetch_gate_;
+    // The pane reads on a worker thread with its own connection: what it reads with is copied.
+    history_pane = new window::HistoryPane(
+        this, window::indicator_title(row.event, row.currency, source),
+        [file, source, row](std::size_t count) {
+            return history::read_indicator_slice(file, source, row, count);
+        },
+        base::clock::utc_now(), std::move(fill));
     history_pane->show();
     history_pane->raise();
 }

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <system_error>
 
@@ -84,12 +85,25 @@ QString figures_text(const history::ReleaseFigures& figures) {
     return lines.join('\n');
 }
 
-HistoryPane::HistoryPane(QWidget* parent, const QString& title,
-                         std::vector<history::ArchivedRelease> releases,
-                         std::chrono::sys_seconds now, std::optional<HistoryPaneFill> fill)
+QString indicator_title(const std::string& name, const std::string& currency,
+                        const std::string& source) {
+    QStringList about;
+    for (const std::string* part : {&currency, &source}) {
+        if (!part->empty()) {
+            about << QString::fromStdString(*part);
+        }
+    }
+    QString title = QString::fromStdString(name);
+    if (!about.isEmpty()) {
+        title += " (" + about.join(", ") + ")";
+    }
+    return title;
+}
+
+HistoryPane::HistoryPane(QWidget* parent, const QString& title, HistoryPaneRead read,
+                         std::chrono::sys_seconds now, std::optional<HistoryFillSetup> fill)
     : QDialog(parent)
-    , releases_(std::move(releases))
-    , figures_(history::release_figures(releases_, now))
+    , read_(std::move(read))
     , now_(now)
     , fill_(std::move(fill)) {
     setWindowTitle("History: " + title);
@@ -103,14 +117,69 @@ HistoryPane::HistoryPane(QWidget* parent, const QString& title,
     layout->addWidget(heading);
     build_body();
     if (fill_) {
-        fill_bar = new HistoryFillBar(this, fill_->setup);
+        fill_bar = new HistoryFillBar(this, *fill_);
         connect(fill_bar, &HistoryFillBar::filled, this, &HistoryPane::reload);
         layout->addWidget(fill_bar);
     }
-    if (releases_.empty()) {
-        resize(fill_ ? 640 : 420, fill_ ? 160 : 120);
+    resize(fill_ ? 640 : 420, fill_ ? 160 : 120);
+    start_read(history::SLICE_RELEASES);
+}
+
+// A read still running finishes on its worker and is dropped.
+HistoryPane::~HistoryPane() = default;
+
+void HistoryPane::reload() {
+    start_read(std::max(releases_.size(), history::SLICE_RELEASES));
+}
+
+void HistoryPane::load_older() {
+    start_read(releases_.size() + history::SLICE_RELEASES);
+}
+
+void HistoryPane::start_read(std::size_t count) {
+    // A newer read supersedes one under way: its watcher goes, and with it its result.
+    delete watcher_;
+    watcher_ = new QFutureWatcher<ReadOutcome>(this);
+    QFutureWatcher<ReadOutcome>* watcher = watcher_;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const ReadOutcome outcome = watcher->result();
+        watcher->deleteLater();
+        watcher_ = nullptr;
+        take(outcome);
+    });
+    if (older_button) {
+        older_button->setEnabled(false);
+    }
+    watcher->setFuture(QtConcurrent::run([read = read_, count]() -> ReadOutcome {
+        try {
+            return {read(count), QString()};
+        } catch (const std::exception& error) {
+            return {std::nullopt, QString::fromUtf8(error.what())};
+        }
+    }));
+}
+
+void HistoryPane::take(const ReadOutcome& outcome) {
+    const bool was_empty = releases_.empty();
+    if (outcome.slice) {
+        failure_.clear();
+        if (const auto& indicator = outcome.slice->indicator) {
+            const QString title =
+                indicator_title(indicator->name, indicator->currency, indicator->source);
+            setWindowTitle("History: " + title);
+            heading->setText(title);
+        }
+        releases_ = outcome.slice->releases;
+        older_ = outcome.slice->older;
+        figures_ = history::release_figures(releases_, now_);
     } else {
-        resize(760, 640);
+        // What was shown stays, with the reason it is not newer.
+        failure_ = "The history could not be read: " + outcome.failure;
+    }
+    read_once_ = true;
+    build_body();
+    if (was_empty && !releases_.empty()) {
+        resize(std::max(width(), 760), std::max(height(), 640));
     }
 }
 
@@ -119,14 +188,25 @@ void HistoryPane::build_body() {
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
+    loading_label = nullptr;
+    failure_label = nullptr;
     empty_label = nullptr;
     figures_label = nullptr;
     chart_view = nullptr;
     list = nullptr;
     export_button = nullptr;
+    older_button = nullptr;
     status_label = nullptr;
 
-    if (releases_.empty()) {
+    if (!read_once_) {
+        loading_label = new QLabel("Loading\u2026", body);
+        column->addWidget(loading_label);
+    } else if (releases_.empty() && !failure_.isEmpty()) {
+        failure_label = new QLabel(failure_, body);
+        failure_label->setTextFormat(Qt::PlainText);
+        failure_label->setWordWrap(true);
+        column->addWidget(failure_label);
+    } else if (releases_.empty()) {
         empty_label = new QLabel("No releases of this event are in the history yet.", body);
         column->addWidget(empty_label);
     } else {
@@ -141,7 +221,18 @@ void HistoryPane::build_body() {
         auto* bottom = new QHBoxLayout;
         status_label = new QLabel(body);
         status_label->setTextFormat(Qt::PlainText);
+        if (!failure_.isEmpty()) {
+            status_label->setText(failure_);
+        } else if (older_) {
+            status_label->setText(QString("The newest %1 releases; the figures are theirs.")
+                                      .arg(static_cast<qulonglong>(releases_.size())));
+        }
         bottom->addWidget(status_label, 1);
+        if (older_) {
+            older_button = new QPushButton("Load older releases", body);
+            connect(older_button, &QPushButton::clicked, this, &HistoryPane::load_older);
+            bottom->addWidget(older_button);
+        }
         export_button = new QPushButton("Export CSV", body);
         connect(export_button, &QPushButton::clicked, this, &HistoryPane::export_csv);
         bottom->addWidget(export_button);
@@ -154,16 +245,6 @@ void HistoryPane::build_body() {
         layout->addWidget(body, 1);
     }
     body_ = body;
-}
-
-void HistoryPane::reload() {
-    const bool was_empty = releases_.empty();
-    releases_ = fill_->reload();
-    figures_ = history::release_figures(releases_, now_);
-    build_body();
-    if (was_empty && !releases_.empty()) {
-        resize(std::max(width(), 760), std::max(height(), 640));
-    }
 }
 
 void HistoryPane::build_list(QWidget* body) {

@@ -1,9 +1,11 @@
 // The history archive. Writing a fetched month of 2,000 rows as a fetch does (open, one
-// transaction, close): target 50 ms.
+// transaction, close): target 50 ms. Writing a fetch of 14 rows the same way into an archive of
+// 1,000,000 indicators (one release each, built once in a temporary folder): target 1 s.
 // An indicator's history out of an archive of 1,000,000 releases (2,000 indicators of 500
 // weekly releases, built once in a temporary folder as 500 fetches of a week): target 20 ms.
 #include "app/core/history_archive.hpp"
 #include "bench_folder.hpp"
+#include "big_archives.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -153,8 +155,34 @@ void BM_IndicatorHistory(benchmark::State& state) {
     }
 }
 
+// 14 rows as a day's fetch gives them: seven indicators the archive has (their releases
+// updated) and seven it has not, into the archive of a million indicators.
+void BM_WriteIntoManyIndicators(benchmark::State& state) {
+    static BenchFolder folder;
+    static const fs::path file = [] {
+        const fs::path path = folder.path() / history::HISTORY_FILE_NAME;
+        bench::write_big_archive(path, bench::BIG, bench::one_of_many);
+        return path;
+    }();
+    std::size_t fetch = 0;
+    for (auto _ : state) {
+        std::vector<EventRow> rows;
+        for (std::size_t n = 0; n < 7; ++n) {
+            rows.push_back(bench::one_of_many((fetch * 7919 + n * 104'729) % bench::BIG));
+            rows.push_back(bench::one_of_many(bench::BIG + fetch * 7 + n));
+        }
+        ++fetch;
+        const history::ArchiveReport report = history::archive_fetch(file, "Forex Factory", rows);
+        if (!report.written || report.written->added + report.written->updated != 14) {
+            state.SkipWithError("the fetch was not written");
+            break;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_WriteIntoManyIndicators)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteFetchedMonth)
     ->Arg(0)
     ->Arg(1)

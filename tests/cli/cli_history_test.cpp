@@ -6,6 +6,7 @@
 #include "base/clock.hpp"
 #include "child_process.hpp"
 #include "cli/cli_options.hpp"
+#include "cli/events_json.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/scraping_service.hpp"
 #include "support/scratch_files.hpp"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -190,6 +192,12 @@ TEST_F(CliHistory, UnknownAndAmbiguousNames) {
          0,
          "No releases of \"Crude Oil Inventories\" are archived in " + archive_file().string() +
              ".\n"},
+        {"both calendars",
+         true,
+         {"--history", "CPI y/y", "--source", "both"},
+         2,
+         "tidewell-cli: --history looks in one calendar's releases: --source \"Forex Factory\" "
+         "or \"FX Street\", not \"both\"\nTry 'tidewell-cli --help'.\n"},
         {"two currencies",
          true,
          {"--history", "CPI y/y"},
@@ -221,6 +229,134 @@ TEST_F(CliHistory, ADamagedArchiveIsSetAsideAndSaidSo) {
         << result.err;
     EXPECT_NE(result.err.find("No releases of \"CPI y/y\" are archived"), std::string::npos)
         << result.err;
+}
+
+// More releases than the output is made of at a time, written as they are read: every one, in
+// order, the JSON bytes as the array of a whole (json_text) would be, a file as standard output.
+TEST_F(CliHistory, ALongHistoryIsWrittenWholeInEachForm) {
+    constexpr int RELEASES = 1'300;
+    std::vector<EventRow> rows;
+    std::vector<std::string> dates;
+    for (int n = 0; n < RELEASES; ++n) {
+        const year_month_day day{sys_days{year{2001} / 1 / 4} + days{7 * n}};
+        rows.push_back(row_of({tidewell::iso_text(day), "8:30am", "Unemployment Claims", "USD",
+                               std::to_string(200 + n % 50) + "K", "", "America/New_York"}));
+        dates.push_back(rows.back().date);
+    }
+    ASSERT_TRUE(tidewell::history::archive_fetch(archive_file(), "Forex Factory", rows).written);
+
+    const auto csv = run_cli({"--history", "Unemployment Claims"});
+    ASSERT_EQ(csv.exit_code, 0) << csv.err;
+    std::vector<std::string> csv_dates;
+    for (std::size_t at = csv.out.find("\r\n"); at + 2 < csv.out.size();
+         at = csv.out.find("\r\n", at + 2)) {
+        csv_dates.push_back(csv.out.substr(at + 2, 10));
+    }
+    EXPECT_EQ(csv_dates, dates);
+    EXPECT_TRUE(csv.out.starts_with(history_header));
+    EXPECT_EQ(csv.err, "Read 1300 releases of \"Unemployment Claims\" (USD, Forex Factory) from " +
+                           archive_file().string() + ".\n");
+
+    const auto json = run_cli({"--history", "Unemployment Claims", "--format", "json"});
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    const auto array = nlohmann::ordered_json::parse(json.out);
+    EXPECT_EQ(json.out, tidewell::cli::json_text(array));
+    std::vector<std::string> json_dates;
+    for (const auto& release : array) {
+        json_dates.push_back(release["Date"]);
+    }
+    EXPECT_EQ(json_dates, dates);
+    EXPECT_EQ(array[RELEASES - 1]["UTC"], "2025-11-27T13:30:00Z");
+
+    for (const auto& [format, printed] :
+         {std::pair{"csv", &csv.out}, std::pair{"json", &json.out}}) {
+        const fs::path output = folder.path() / (std::string("claims.") + format);
+        const auto written = run_cli(
+            {"--history", "Unemployment Claims", "--format", format, "--output", output.string()});
+        ASSERT_EQ(written.exit_code, 0) << written.err;
+        EXPECT_EQ(written.out, "");
+        std::ifstream in(output, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == *printed) << format;
+    }
+}
+
+// An archive in a folder this user cannot write: read as from any other, with nothing made
+// beside it and the file unchanged. Root writes anywhere, so as root the program runs as nobody.
+TEST_F(CliHistory, ReadsAnArchiveInAFolderItCannotWrite) {
+    write_archive();
+    const std::vector<std::string> arguments{"--history", "Crude Oil Inventories"};
+    const auto expected = run_cli(arguments);
+    ASSERT_EQ(expected.exit_code, 0) << expected.err;
+    const fs::path folder_of_archive = archive_file().parent_path();
+    std::ifstream in(archive_file(), std::ios::binary);
+    const std::string before(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(std::distance(fs::directory_iterator(folder_of_archive), fs::directory_iterator()),
+              1);
+
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto traversable =
+        read_only | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(archive_file(), read_only);
+    fs::permissions(folder_of_archive, traversable);
+    fs::permissions(data.path(), traversable | fs::perms::owner_write);
+    std::vector<std::string> command{TIDEWELL_CLI_PROGRAM};
+    if (::geteuid() == 0) {
+        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                   TIDEWELL_CLI_PROGRAM};
+    }
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto result = tidewell::test::run_program(command);
+    fs::permissions(data.path(), fs::perms::owner_all);
+    fs::permissions(folder_of_archive, fs::perms::owner_all);
+    fs::permissions(archive_file(), fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, expected.out);
+    EXPECT_EQ(result.err, expected.err);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_of_archive)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"history.sqlite"});
+    std::ifstream after(archive_file(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(after), {}) == before);
+}
+
+// The data folder follows XDG_DATA_HOME only when it names an absolute folder.
+TEST(CliHistoryDataFolder, ARelativeDataHomeIsIgnored) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    ::setenv("HOME", "/home/tester", 1);
+    const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+        {"/srv/data", "/srv/data/Tidewell/history.sqlite"},
+        {"data", "/home/tester/.local/share/Tidewell/history.sqlite"},
+        {"./data/", "/home/tester/.local/share/Tidewell/history.sqlite"},
+        {"", "/home/tester/.local/share/Tidewell/history.sqlite"},
+        {std::nullopt, "/home/tester/.local/share/Tidewell/history.sqlite"},
+    };
+    for (const auto& [data_home, expected] : cases) {
+        if (data_home) {
+            ::setenv("XDG_DATA_HOME", data_home->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
+        EXPECT_EQ(tidewell::history::default_history_file().string(), expected)
+            << data_home.value_or("(unset)");
+    }
+    for (const auto& [name, value] : saved) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
 }
 
 TEST(CliHistoryArguments, HistoryTakesNoFetchOptions) {

@@ -440,6 +440,21 @@ void write_archive_with_damaged_pages(const std::filesystem::path& file) {
     bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
+// An archive of this program whose header or tables were spoilt after it was made: `sql` runs
+// on a whole archive.
+std::function<void(const std::filesystem::path&)> spoilt_archive(std::string sql) {
+    return [sql](const std::filesystem::path& file) {
+        {
+            Archive archive = open_archive(file);
+            archive.write_fetch("Forex Factory", rows_of(week_1));
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    };
+}
+
 TEST(HistoryArchive, ADamagedOrForeignFileIsSetAsideForAFreshArchive) {
     struct Case {
         const char* name;
@@ -454,6 +469,12 @@ TEST(HistoryArchive, ADamagedOrForeignFileIsSetAsideForAFreshArchive) {
          "file is not a database"},
         {"another program's SQLite file", write_foreign_database, "another program's database"},
         {"an archive with damaged pages", write_archive_with_damaged_pages, "malformed"},
+        // Writing to these fails for good: the tables are made again over the old ones, or
+        // written where there are none.
+        {"this program's id without a version", spoilt_archive("PRAGMA user_version = 0"),
+         "an archive without its tables"},
+        {"this version without its releases", spoilt_archive("DROP TABLE releases"),
+         "an archive without its tables"},
     };
     const auto pinned = base::clock::ScopedFixedTime(local_days{year{2026} / 9 / 2} + hours{9});
     for (const auto& c : cases) {
@@ -603,6 +624,117 @@ TEST(HistoryArchive, WritersOnTheirOwnConnectionsAtOnceAllSucceed) {
     }
     Archive archive = open_archive(file);
     EXPECT_EQ(archive.release_count(), writers * fetches * rows_per_fetch);
+}
+
+// The files of a folder, by name.
+std::vector<std::string> file_names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder made read-only for the length of a test, and writable again after it.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::filesystem::path folder)
+        : folder_(std::move(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+        }
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_exec);
+    }
+    ~ReadOnlyFolder() {
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write);
+        }
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Reading makes nothing and changes nothing: in a folder that cannot be written (where a run
+// as root could write all the same, so what is there afterwards is checked too), on a full disk.
+TEST(HistoryArchive, ReadingWritesNothingBesideTheArchive) {
+    TempFolder scratch;
+    // A folder name with what a file address reads as its query, fragment and escapes.
+    const auto folder = scratch.path() / "shared ?#%41 archive";
+    const auto file = folder / "history.sqlite";
+    ASSERT_TRUE(archive_fetch(file, "Forex Factory", rows_of(week_1)).written);
+    ASSERT_TRUE(archive_fetch(file, "Forex Factory", rows_of(week_2)).written);
+    const std::string before = read_bytes(file);
+    const auto modified = std::filesystem::last_write_time(file);
+    ASSERT_EQ(file_names(folder), std::vector<std::string>{"history.sqlite"});
+
+    const ReadOnlyFolder read_only(folder);
+    OpenedArchive opened = Archive::open_for_reading(file);
+    EXPECT_EQ(opened.warning, std::nullopt);
+    ASSERT_TRUE(opened.archive);
+    const Indicator crude = only_indicator(*opened.archive, "Crude Oil Inventories");
+    EXPECT_EQ(dates_of(opened.archive->releases(crude.id, ReleaseOrder::oldest_first)),
+              (std::vector<std::string>{"2026-08-19", "2026-08-26"}));
+    std::vector<std::string> streamed;
+    opened.archive->for_each_release(
+        crude.id, ReleaseOrder::newest_first,
+        [&](ArchivedRelease&& release) { streamed.push_back(release.row.date); });
+    EXPECT_EQ(streamed, (std::vector<std::string>{"2026-08-26", "2026-08-19"}));
+    opened.archive.reset();
+
+    EXPECT_EQ(file_names(folder), std::vector<std::string>{"history.sqlite"});
+    EXPECT_TRUE(read_bytes(file) == before) << "the file was changed";
+    EXPECT_EQ(std::filesystem::last_write_time(file), modified);
+}
+
+// With a writer's connection open, its commits are in the write-ahead log; a reader sees them,
+// and a writer that holds the archive locked makes a reader fail soon rather than hang.
+TEST(HistoryArchive, AReaderSeesALiveWritersCommitsAndGivesUpOnALockSoon) {
+    TempFolder folder;
+    const auto file = folder.path() / "history.sqlite";
+    std::optional<Archive> writer = open_archive(file);
+    writer->write_fetch("Forex Factory", rows_of(week_1));
+    writer->write_fetch("Forex Factory", rows_of(week_3));
+    ASSERT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+    {
+        OpenedArchive reader = Archive::open_for_reading(file);
+        ASSERT_TRUE(reader.archive);
+        const Indicator crude = only_indicator(*reader.archive, "Crude Oil Inventories");
+        EXPECT_EQ(dates_of(reader.archive->releases(crude.id, ReleaseOrder::oldest_first)),
+                  (std::vector<std::string>{"2026-08-19", "2026-09-02"}));
+    }
+
+    // Another program's lock keeps every reader out; it needs the archive to itself.
+    writer.reset();
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const auto start = steady_clock::now();
+    std::optional<std::string> failure;
+    try {
+        OpenedArchive reader = Archive::open_for_reading(file);
+        if (reader.archive) {
+            only_indicator(*reader.archive, "Crude Oil Inventories");
+        }
+    } catch (const ArchiveError& error) {
+        failure = error.what();
+    }
+    const auto waited = steady_clock::now() - start;
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("locked"), std::string::npos) << *failure;
+    EXPECT_LT(waited, seconds{2});
 }
 
 } // namespace

@@ -129,6 +129,8 @@ TEST(WindowHistory, TheWindowAndTheCommandLineFindTheSameArchive) {
     const std::vector<Case> cases = {
         {data.path().string(), data.path() / "Tidewell"},
         {std::nullopt, home.path() / ".local" / "share" / "Tidewell"},
+        // Not an XDG base folder: ignored, or the archive would follow the current folder.
+        {"relative/data", home.path() / ".local" / "share" / "Tidewell"},
     };
     ::setenv("HOME", home.path().c_str(), 1);
     for (const auto& c : cases) {

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tidewell::test {
 namespace {
@@ -126,7 +127,14 @@ protected:
         window.tree->setFocus();
         window.tree->setCurrentIndex(window.tree->model()->index(table_row(event), 0));
         QTest::keyClick(window.tree, Qt::Key_Return);
-        return window.history_pane;
+        return loaded(window.history_pane);
+    }
+
+    // The pane once its releases are read.
+    static window::HistoryPane* loaded(window::HistoryPane* pane) {
+        EXPECT_TRUE(pane);
+        EXPECT_TRUE(wait_until([pane] { return !pane || !pane->loading(); }));
+        return pane;
     }
 
     void close_pane() {
@@ -171,7 +179,7 @@ TEST_F(WindowHistoryPane, OpensFromEnterADoubleClickAndTheContextMenu) {
         SCOPED_TRACE(name);
         close_pane();
         open();
-        ASSERT_TRUE(window.history_pane);
+        ASSERT_TRUE(loaded(window.history_pane));
         EXPECT_TRUE(window.history_pane->isVisible());
         EXPECT_EQ(window.history_pane->windowTitle().toStdString(),
                   "History: Nonfarm Payrolls (USD, FX Street)");
@@ -278,6 +286,95 @@ TEST_F(WindowHistoryPane, ExportWritesTheListAsCsv) {
     EXPECT_EQ(pane->status_label->text().toStdString(), "Exported 4 releases to " + path.string());
 }
 
+std::vector<std::string> listed_dates(const window::HistoryPane& pane) {
+    std::vector<std::string> dates;
+    for (int row = 0; pane.list && row < pane.list->rowCount(); ++row) {
+        dates.push_back(pane.list->item(row, 0)->text().toStdString());
+    }
+    return dates;
+}
+
+// A weekly indicator of many releases: the pane reads the newest at first, and older ones as
+// the user asks, without holding up the window meanwhile.
+TEST_F(WindowHistoryPane, ReadsTheNewestReleasesFirstAndOlderOnRequest) {
+    constexpr int RELEASES = 1'203;
+    std::vector<EventRow> rows;
+    for (int n = 0; n < RELEASES; ++n) {
+        const year_month_day day{sys_days{year{2003} / 3 / 6} + days{7 * n}};
+        const int actual = 200 + n % 7;
+        rows.push_back(payrolls(iso_text(day), std::to_string(actual), "203", "200"));
+    }
+    ASSERT_TRUE(history::archive_fetch(archive_file(), "FX Street", rows).written);
+
+    window.tree->setFocus();
+    window.tree->setCurrentIndex(window.tree->model()->index(table_row("Nonfarm Payrolls"), 0));
+    QTest::keyClick(window.tree, Qt::Key_Return);
+    window::HistoryPane* pane = window.history_pane;
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(pane->loading_label);
+    EXPECT_EQ(pane->loading_label->text().toStdString(), "Loading\u2026");
+    EXPECT_EQ(pane->list, nullptr);
+    loaded(pane);
+
+    const auto newest = [&](std::size_t count) {
+        std::vector<std::string> dates;
+        for (std::size_t i = 0; i < count; ++i) {
+            dates.push_back(rows[RELEASES - 1 - i].date);
+        }
+        return dates;
+    };
+    struct Step {
+        std::size_t shown;
+        bool older;
+    };
+    for (const Step step : {Step{500, true}, Step{1'000, true}, Step{1'203, false}}) {
+        SCOPED_TRACE(step.shown);
+        ASSERT_TRUE(pane->list);
+        EXPECT_EQ(listed_dates(*pane), newest(step.shown));
+        EXPECT_EQ(pane->figures().compared(), step.shown);
+        EXPECT_EQ(pane->chart_view->chart()->series().size(), 2);
+        EXPECT_EQ(pane->older_button != nullptr, step.older);
+        if (!step.older) {
+            EXPECT_EQ(pane->status_label->text().toStdString(), "");
+            break;
+        }
+        EXPECT_EQ(pane->status_label->text().toStdString(),
+                  "The newest " + std::to_string(step.shown) +
+                      " releases; the figures are theirs.");
+        pane->older_button->click();
+        EXPECT_TRUE(pane->loading());
+        loaded(pane);
+    }
+}
+
+// An archive another program holds locked: the pane opens at once and soon says why it shows
+// nothing; the window is not held up.
+TEST_F(WindowHistoryPane, ALockedArchiveIsReportedSoon) {
+    fill_archive();
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(archive_file().c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const auto start = steady_clock::now();
+    window.tree->setFocus();
+    window.tree->setCurrentIndex(window.tree->model()->index(table_row("Nonfarm Payrolls"), 0));
+    QTest::keyClick(window.tree, Qt::Key_Return);
+    EXPECT_LT(steady_clock::now() - start, milliseconds{500});
+    window::HistoryPane* pane = loaded(window.history_pane);
+    const auto waited = steady_clock::now() - start;
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+
+    ASSERT_TRUE(pane && pane->failure_label);
+    const std::string failure = pane->failure_label->text().toStdString();
+    EXPECT_TRUE(failure.starts_with("The history could not be read: ")) << failure;
+    EXPECT_NE(failure.find("database is locked"), std::string::npos) << failure;
+    EXPECT_EQ(pane->list, nullptr);
+    EXPECT_LT(waited, seconds{2});
+    EXPECT_TRUE(window::prompts::shown_messages().empty());
+}
+
 // The calendar site answers every page with the sample calendar of the days it asks for.
 void serve_sample_calendar(ScrapingService& service) {
     service.answer_with([](const ScrapeRequest& request, httplib::Response& response) {
@@ -292,14 +389,6 @@ void serve_sample_calendar(ScrapingService& service) {
         }
         response.set_content(sample::calendar_site_page(*days, TODAY), "text/html");
     });
-}
-
-std::vector<std::string> listed_dates(const window::HistoryPane& pane) {
-    std::vector<std::string> dates;
-    for (int row = 0; pane.list && row < pane.list->rowCount(); ++row) {
-        dates.push_back(pane.list->item(row, 0)->text().toStdString());
-    }
-    return dates;
 }
 
 class WindowHistoryFill : public WindowHistoryPane {
@@ -340,6 +429,7 @@ TEST_F(WindowHistoryFill, AsksThenFetchesOneMonthPerRequestIntoTheArchiveOnly) {
     EXPECT_FALSE(fill.fill_button->isEnabled());
     EXPECT_TRUE(fill.cancel_button->isVisibleTo(pane));
     ASSERT_TRUE(wait_until([&] { return !fill.running(); }));
+    loaded(pane);
 
     // December to February, and March up to today, one page each; the table keeps its own
     // rows.

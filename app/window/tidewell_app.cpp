@@ -4,8 +4,10 @@
 #include "app/core/history_archive.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/core/settings_store.hpp"
+#include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
+#include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/preferences.hpp"
@@ -127,9 +129,11 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
 
     _build_sidebar();
     _build_results();
+    day_bands = new window::DayBands(tree);
     _build_settings();
     _build_time_zone_choice();
     _build_clock_format_choice();
+    _build_new_currencies_choice();
     _build_widget_choices();
     install_shortcuts();
     _restore_view(startup_messages);
@@ -150,12 +154,17 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     if (auto warning = history::check_archive(window::history_file(setup_))) {
         startup_messages.push_back(std::move(*warning));
     }
+    // The first screen names the chosen source and time frame.
+    for (window::ObservableText* choice : {&_source, &_timeframe}) {
+        choice->trace_write([this] { _show_table_marks(); });
+    }
     _refresh.trace_write([this] {
         _refresh_chosen_at = base::clock::utc_now();
         _plan_refresh();
     });
     _plan_refresh();
     _show_next_release();
+    _show_table_marks();
     clock_timer = new QTimer(this);
     clock_timer->setInterval(1000);
     connect(clock_timer, &QTimer::timeout, this, [this] { _on_clock_tick(); });
@@ -213,6 +222,7 @@ void TidewellApp::install_shortcuts() {
         quitting_ = true;
         close();
     });
+    window::install_choice_keys(*this);
     new window::ShortcutPrecedence(this, calendar_tab);
     window::clear_on_escape(search_entry);
 }

@@ -114,8 +114,8 @@ protected:
     }
     // The cell's own part, below the heading band of a row that starts a day.
     QRect place(const QModelIndex& index) const {
-        return window.tree->visualRect(index).adjusted(
-            0, window.day_bands->band_above(index.row()), 0, 0);
+        return window.tree->visualRect(index).adjusted(0, window.day_bands->band_above(index.row()),
+                                                       0, 0);
     }
 
     // The name assistive technology reads for a cell.

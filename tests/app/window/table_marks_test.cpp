@@ -1,6 +1,7 @@
 // The table at a glance: rows that are over are dimmed, a load scrolls to the rows to come, a
 // refresh keeps the selection and marks the actuals it brought, and clock times are written in
 // the chosen form. Run with TZ=UTC, so the pinned local clock and the instants agree.
+#include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace tidewell::test {
@@ -341,6 +343,26 @@ TEST_F(DrawnTable, TheNowLineSitsBetweenTheRowsOverAndToComeAndMovesWithTheClock
     pin(at(12, 30));
     window._on_clock_tick();
     EXPECT_EQ(window.day_bands->now_row(), std::nullopt) << "every row is over";
+}
+
+// "Go to the next release" brings its row into view from wherever the table was scrolled.
+TEST_F(DrawnTable, GoingToTheNextReleaseSelectsItAndScrollsItIntoView) {
+    std::vector<EventRow> rows;
+    for (int i = 0; i < 60; ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", 7 + i * 5 / 60, i * 5 % 60);
+        rows.push_back(zoned(time, "Release " + std::to_string(i)));
+    }
+    window._take_rows(std::move(rows));
+    drawn();
+    window.tree->scrollToTop();
+    const QModelIndex next = window.tree->model()->index(45, window::table_column("Event"));
+    ASSERT_EQ(next.data().toString().toStdString(), "Release 45"); // 10:45, after 10:42
+    ASSERT_FALSE(window.tree->viewport()->rect().intersects(window.tree->visualRect(next)));
+
+    ASSERT_TRUE(window::go_to_next_release(window));
+    EXPECT_TRUE(window.tree->viewport()->rect().contains(window.tree->visualRect(next)));
+    EXPECT_EQ(selected_events(), std::vector<std::string>{"Release 45"});
 }
 
 TEST_F(TableAtAGlance, TheFirstScreenSaysWhatToDoAndNamesTheSource) {

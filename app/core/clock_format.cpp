@@ -39,6 +39,11 @@ std::optional<ClockFormat> clock_format_from_key(std::string_view key) {
 std::string shown_clock_time(std::string_view published, ClockFormat format) {
     const auto clock = parse_clock_time(published);
     if (format == ClockFormat::published || !clock) {
+        // The widget writes "09:00:00"; its seconds are always zero and only make it longer.
+        if (clock && published.size() == 8 && published[2] == ':' && published[5] == ':' &&
+            published.ends_with(":00")) {
+            return std::string(published.substr(0, 5));
+        }
         return std::string(published);
     }
     const std::chrono::hh_mm_ss parts{clock->since_midnight % std::chrono::days{1}};

@@ -15,8 +15,8 @@ std::string_view clock_format_key(ClockFormat format);
 std::optional<ClockFormat> clock_format_from_key(std::string_view key);
 
 // A published Time in the chosen form: "14:30" or "2:30pm" (seconds only when they are not
-// zero). Texts that are no clock time ("All Day", "Tentative", "") and the published format
-// keep the text as it is.
+// zero). Texts that are no clock time ("All Day", "Tentative", "") keep the text as it is, and
+// so does the published format, except that "09:00:00" is written "09:00".
 std::string shown_clock_time(std::string_view published, ClockFormat format);
 
 } // namespace tidewell

@@ -80,13 +80,21 @@ std::string time_until_text(std::chrono::seconds ahead) {
     return text;
 }
 
+std::string countdown_text(std::chrono::seconds ahead) {
+    const long long total = std::max<long long>(0, ahead.count());
+    const long long seconds_part = total % 60;
+    return std::to_string(total / 60) + (seconds_part < 10 ? ":0" : ":") +
+           std::to_string(seconds_part);
+}
+
 std::string next_release_text(const EventRow& row, std::chrono::seconds ahead) {
     std::string name = row.currency;
     if (!name.empty() && !row.event.empty()) {
         name += ' ';
     }
     name += row.event;
-    return "Next: " + name + " in " + time_until_text(ahead);
+    return "Next: " + name + " in " +
+           (ahead < COUNTDOWN_IN_SECONDS ? countdown_text(ahead) : time_until_text(ahead));
 }
 
 } // namespace tidewell

@@ -35,7 +35,14 @@ std::optional<NextRelease> next_release(std::span<const RowTiming> timings,
 // away reads "1 min".
 std::string time_until_text(std::chrono::seconds ahead);
 
-// "Next: USD Non-Farm Employment Change in 1 h 12 min"
+// Closer than this the footer counts down in seconds.
+inline constexpr std::chrono::seconds COUNTDOWN_IN_SECONDS = std::chrono::minutes{10};
+
+// "4:35": minutes and seconds, for a release less than COUNTDOWN_IN_SECONDS away.
+std::string countdown_text(std::chrono::seconds ahead);
+
+// "Next: USD Non-Farm Employment Change in 1 h 12 min", and "... in 4:35" in its last ten
+// minutes.
 std::string next_release_text(const EventRow& row, std::chrono::seconds ahead);
 
 } // namespace tidewell

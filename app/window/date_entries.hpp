@@ -5,6 +5,7 @@
 #include <optional>
 
 class QLineEdit;
+class QWidget;
 
 namespace tidewell::window {
 
@@ -17,5 +18,13 @@ struct EnteredDates {
 // Each entry's text trimmed of Unicode white space and read with parse_date; a date is missing
 // when its text does not read as one.
 EnteredDates read_date_entries(const QLineEdit& start_entry, const QLineEdit& end_entry);
+
+// A calendar button at the end of `entry`, also opened by Alt+Down there: it pops up a month
+// at the entry's date (today when the text is no date), and a picked day is written into the
+// entry as YYYY-MM-DD. Typing into the entry works as before.
+void add_calendar_popup(QLineEdit* entry);
+
+// The calendar that `entry` has popped up and that is still open; nullptr when none is.
+QWidget* open_calendar_popup(const QLineEdit* entry);
 
 } // namespace tidewell::window

@@ -90,7 +90,7 @@ FilterPanel::FilterPanel(QWidget* parent)
             [this](QListWidgetItem* item) { on_currency_item_changed(item); });
     column->addWidget(currency_list_);
     currency_list_->installEventFilter(this);
-    fit_currency_list();
+    list_currencies();
     column->addStretch(1);
 }
 
@@ -143,14 +143,20 @@ FacetFilter FilterPanel::filter() const {
 }
 
 void FilterPanel::show_currencies(const std::vector<std::string>& currencies) {
+    if (!currencies_.see(currencies, new_currencies_).empty()) {
+        list_currencies();
+    }
+}
+
+void FilterPanel::list_currencies() {
     const QSignalBlocker quiet(currency_list_);
     currency_list_->setUpdatesEnabled(false);
     currency_list_->clear();
     currency_items_.clear();
-    for (const std::string& code : currencies) {
+    for (const std::string& code : currencies_.known) {
         auto* item = new QListWidgetItem(QString::fromStdString(code));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(switched_off_currencies_.contains(code) ? Qt::Unchecked : Qt::Checked);
+        item->setCheckState(currencies_.off.contains(code) ? Qt::Unchecked : Qt::Checked);
         currency_list_->addItem(item);
         currency_items_.emplace(code, item);
     }
@@ -161,17 +167,16 @@ void FilterPanel::show_currencies(const std::vector<std::string>& currencies) {
 void FilterPanel::on_currency_item_changed(QListWidgetItem* item) {
     const std::string code = item->text().toStdString();
     if (item->checkState() == Qt::Checked) {
-        switched_off_currencies_.erase(code);
+        currencies_.off.erase(code);
     } else {
-        switched_off_currencies_.insert(code);
+        currencies_.off.insert(code);
     }
     emit changed();
 }
 
 void FilterPanel::set_all_currencies(bool on) {
-    // "All" also forgets the currencies switched off that the loaded rows do not list.
     if (on) {
-        switched_off_currencies_.clear();
+        currencies_.off.clear();
     }
     {
         // One render for the whole change, not one per currency.
@@ -179,11 +184,22 @@ void FilterPanel::set_all_currencies(bool on) {
         for (auto& [code, item] : currency_items_) {
             item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
             if (!on) {
-                switched_off_currencies_.insert(code);
+                currencies_.off.insert(code);
             }
         }
     }
     currency_list_->viewport()->update();
+    emit changed();
+}
+
+void FilterPanel::toggle_high_only() {
+    const std::string_view high = IMPACT_LEVELS.front();
+    const bool high_only = impacts_off().size() == impact_boxes_.size() - 1 &&
+                           impact_boxes_.find(high)->second->isChecked();
+    for (auto& [label, box] : impact_boxes_) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(high_only || label == high);
+    }
     emit changed();
 }
 
@@ -221,21 +237,22 @@ std::vector<std::string> FilterPanel::impacts_off() const {
 }
 
 std::vector<std::string> FilterPanel::currencies_off() const {
-    return {switched_off_currencies_.begin(), switched_off_currencies_.end()};
+    return {currencies_.off.begin(), currencies_.off.end()};
 }
 
 void FilterPanel::restore(const std::vector<std::string>& impacts_off,
-                          const std::vector<std::string>& currencies_off) {
+                          const std::vector<std::string>& currencies_off,
+                          const std::vector<std::string>& currencies_known) {
     for (auto& [label, box] : impact_boxes_) {
         const QSignalBlocker quiet(box);
         box->setChecked(std::find(impacts_off.begin(), impacts_off.end(), label) ==
                         impacts_off.end());
     }
-    switched_off_currencies_ = {currencies_off.begin(), currencies_off.end()};
-    const QSignalBlocker quiet(currency_list_);
-    for (auto& [code, item] : currency_items_) {
-        item->setCheckState(switched_off_currencies_.contains(code) ? Qt::Unchecked : Qt::Checked);
-    }
+    // The currencies listed so far stay listed: a fetch may have shown them already.
+    std::vector<std::string> known = listed_currencies();
+    known.insert(known.end(), currencies_known.begin(), currencies_known.end());
+    currencies_ = CurrencyChoices(known, currencies_off);
+    list_currencies();
 }
 
 std::vector<std::string> FilterPanel::listed_currencies() const {

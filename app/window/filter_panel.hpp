@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/core/currency_choices.hpp"
 #include "app/core/event_facets.hpp"
 
 #include <QWidget>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +18,10 @@ class QPushButton;
 namespace tidewell::window {
 
 // The sidebar's filters of the loaded rows: one check box per impact level and one for rows
-// without a level, and a list of the loaded rows' currencies, each with its tick, with "All"
-// and "None". Every box is on at first. Ticking a box or pressing a button emits `changed`.
-// The currencies are one list widget rather than a box each, so that a page listing thousands
-// of them fills it in a moment.
+// without a level, and a list of every currency kept or seen (the majors at least), each with
+// its tick, with "All" and "None". Every box is on at first. Ticking a box or pressing a button
+// emits `changed`. The currencies are one list widget rather than a box each, so that a page
+// listing thousands of them fills it in a moment.
 class FilterPanel : public QWidget {
     Q_OBJECT
 
@@ -35,9 +35,16 @@ public:
     // unset, so that it keeps rows it has no box for (rows without a currency).
     FacetFilter filter() const;
 
-    // Lists the currencies of newly loaded rows. They are on, except those the user switched
-    // off before; nothing is emitted.
+    // Adds the currencies of newly loaded rows to the list. Those listed before keep their
+    // ticks; a new one is on unless the list is narrowed and new currencies are hidden.
+    // Nothing is emitted.
     void show_currencies(const std::vector<std::string>& currencies);
+    void set_new_currencies(NewCurrencies policy) { new_currencies_ = policy; }
+    NewCurrencies new_currencies() const { return new_currencies_; }
+
+    // "High only": ticks High alone, or every impact box again when High alone is ticked.
+    // Emits `changed` once.
+    void toggle_high_only();
 
     // The box of an impact level (or NOT_RATED); nullptr for others.
     QCheckBox* impact_box(std::string_view label) const;
@@ -51,8 +58,10 @@ public:
     // The boxes switched off, for the remembered view, and setting them back (nothing emitted).
     std::vector<std::string> impacts_off() const;
     std::vector<std::string> currencies_off() const;
+    std::vector<std::string> currencies_known() const { return listed_currencies(); }
     void restore(const std::vector<std::string>& impacts_off,
-                 const std::vector<std::string>& currencies_off);
+                 const std::vector<std::string>& currencies_off,
+                 const std::vector<std::string>& currencies_known = {});
 
     QPushButton* all_currencies_button = nullptr;
     QPushButton* no_currencies_button = nullptr;
@@ -67,10 +76,12 @@ private:
     void set_all_currencies(bool on);
     void on_currency_item_changed(QListWidgetItem* item);
     void fit_currency_list();
+    void list_currencies();
 
     std::map<std::string, QCheckBox*, std::less<>> impact_boxes_;
     std::map<std::string, QListWidgetItem*, std::less<>> currency_items_;
-    std::set<std::string, std::less<>> switched_off_currencies_;
+    CurrencyChoices currencies_;
+    NewCurrencies new_currencies_ = NewCurrencies::hidden;
     QListWidget* currency_list_ = nullptr;
 };
 

@@ -29,6 +29,8 @@ constexpr const char* WIDGET_CURRENCIES = "fetch/widget_currencies";
 constexpr const char* WIDGET_TIME_ZONE = "fetch/widget_time_zone";
 constexpr const char* IMPACTS_OFF = "filters/impacts_off";
 constexpr const char* CURRENCIES_OFF = "filters/currencies_off";
+constexpr const char* CURRENCIES_KNOWN = "filters/currencies_known";
+constexpr const char* NEW_CURRENCIES = "filters/new_currencies";
 constexpr std::size_t CURRENCY_CODE_LIMIT = 16;
 constexpr std::size_t CURRENCIES_OFF_LIMIT = 500;
 constexpr const char* COLUMN_WIDTHS_GROUP = "column_widths";
@@ -197,6 +199,13 @@ PreferencesRead Preferences::read_view() const {
                 [](const std::string& item) {
                     return !item.empty() && item.size() <= CURRENCY_CODE_LIMIT;
                 });
+    reader.list(CURRENCIES_KNOWN, view.currencies_known, CURRENCIES_OFF_LIMIT,
+                [](const std::string& item) {
+                    return !item.empty() && item.size() <= CURRENCY_CODE_LIMIT;
+                });
+    std::string new_currencies = view.hide_new_currencies ? "hidden" : "shown";
+    reader.text(NEW_CURRENCIES, new_currencies, {"shown", "hidden"});
+    view.hide_new_currencies = new_currencies == "hidden";
     reader.show_times_in(SHOW_TIMES_IN, view.show_times_in);
     std::string clock_format(clock_format_key(view.clock_format));
     reader.text(CLOCK_FORMAT, clock_format,
@@ -245,6 +254,19 @@ std::optional<std::string> Preferences::write_view(const SavedView& view) const 
     };
     settings->setValue(IMPACTS_OFF, joined(view.impacts_off));
     settings->setValue(CURRENCIES_OFF, joined(view.currencies_off));
+    // Past the limit a list would read back as damaged; the codes switched off come first.
+    std::vector<std::string> known = view.currencies_off;
+    for (const std::string& code : view.currencies_known) {
+        if (known.size() >= CURRENCIES_OFF_LIMIT) {
+            break;
+        }
+        if (std::find(known.begin(), known.end(), code) == known.end()) {
+            known.push_back(code);
+        }
+    }
+    known.resize(std::min(known.size(), CURRENCIES_OFF_LIMIT));
+    settings->setValue(CURRENCIES_KNOWN, joined(known));
+    settings->setValue(NEW_CURRENCIES, view.hide_new_currencies ? "hidden" : "shown");
     settings->setValue(SHOW_TIMES_IN,
                        QString::fromStdString(show_times_in_text(view.show_times_in)));
     settings->setValue(CLOCK_FORMAT,

@@ -33,6 +33,10 @@ struct SavedView {
     // The filter boxes the user switched off: impact levels (or "Not rated") and currencies.
     std::vector<std::string> impacts_off;
     std::vector<std::string> currencies_off;
+    // Every currency listed in the filters, and whether one seen for the first time comes in
+    // unticked once the list is narrowed.
+    std::vector<std::string> currencies_known;
+    bool hide_new_currencies = true;
     ShowTimesIn show_times_in;                         // the zone the loaded times are shown in
     ClockFormat clock_format = ClockFormat::published; // how the table writes clock times
     // Further view choices are added here, with their keys, checks and defaults in read_view()

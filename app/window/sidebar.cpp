@@ -2,6 +2,7 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/date_entries.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
 
@@ -93,6 +94,8 @@ void TidewellApp::_build_sidebar() {
     end_entry = new QLineEdit(date_frame);
     end_entry->setPlaceholderText("End: YYYY-MM-DD");
     add_padded(date_column, end_entry, {0, 0, 0, 0});
+    window::add_calendar_popup(start_entry);
+    window::add_calendar_popup(end_entry);
     // Right under the entries it explains.
     auto* note = new QLabel("Dates are interpreted in the source's calendar timezone.", date_frame);
     note->setWordWrap(true);

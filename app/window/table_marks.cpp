@@ -3,7 +3,9 @@
 #include "app/window/table_marks.hpp"
 
 #include "app/core/arrived_actuals.hpp"
+#include "app/core/day_headings.hpp"
 #include "app/core/past_rows.hpp"
+#include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
@@ -92,6 +94,14 @@ void TidewellApp::_show_table_marks() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         past[i] = row_is_past(rows[i], timings[i], now, today);
     }
+    // Day headings and the now line belong to the time order; other sorts scatter the days.
+    const auto& order = table_model_->shown_order();
+    const bool by_date = _sort_key == "_date";
+    day_bands->show(by_date ? day_headings(rows, order) : std::vector<DayHeading>{},
+                    by_date ? now_line_row(order, past) : std::nullopt);
+    day_bands->set_empty_message(rows.empty() && !_last_fetch_start
+                                     ? window::first_screen_text(_source.get(), _timeframe.get())
+                                     : QString());
     table_model_->set_past(std::move(past));
     if (!_arrived_actuals.empty() && now >= _arrived_until) {
         _arrived_actuals.clear();

@@ -3,7 +3,9 @@
 #include "app/core/fetch_choices.hpp"
 #include "app/core/refresh_plan.hpp"
 #include "app/core/settings_store.hpp"
+#include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/fetch_gate.hpp"
@@ -132,9 +134,11 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
 
     _build_sidebar();
     _build_results();
+    day_bands = new window::DayBands(tree);
     _build_settings();
     _build_time_zone_choice();
     _build_clock_format_choice();
+    _build_new_currencies_choice();
     _build_widget_choices();
     install_shortcuts();
     _restore_view(startup_messages);
@@ -154,12 +158,17 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_alerts(startup_messages);
     _build_calendar_file_settings(startup_messages);
     _check_archive(startup_messages);
+    // The first screen names the chosen source and time frame.
+    for (window::ObservableText* choice : {&_source, &_timeframe}) {
+        choice->trace_write([this] { _show_table_marks(); });
+    }
     _refresh.trace_write([this] {
         _refresh_chosen_at = base::clock::utc_now();
         _plan_refresh();
     });
     _plan_refresh();
     _show_next_release();
+    _show_table_marks();
     clock_timer = new QTimer(this);
     clock_timer->setInterval(1000);
     connect(clock_timer, &QTimer::timeout, this, [this] { _on_clock_tick(); });
@@ -217,6 +226,7 @@ void TidewellApp::install_shortcuts() {
         quitting_ = true;
         close();
     });
+    window::install_choice_keys(*this);
     new window::ShortcutPrecedence(this, calendar_tab);
     window::clear_on_escape(search_entry);
 }

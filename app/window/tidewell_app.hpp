@@ -2,6 +2,7 @@
 
 #include "app/core/both_sources.hpp"
 #include "app/core/clock_format.hpp"
+#include "app/core/currency_choices.hpp"
 #include "app/core/event_row.hpp"
 #include "app/core/fetch_cache.hpp"
 #include "app/core/fetch_choices.hpp"
@@ -56,6 +57,7 @@ namespace tidewell {
 namespace window {
 class AlertBanner;
 class AlertCenter;
+class DayBands;
 class EventTableModel;
 class FetchController;
 class FetchGate;
@@ -158,6 +160,9 @@ public:
     // "Clock times" on the Settings page (clock_format_choice.cpp).
     void _build_clock_format_choice();
     void _set_clock_format(ClockFormat format);
+    // "New currencies" on the Settings page (new_currencies_choice.cpp).
+    void _build_new_currencies_choice();
+    void _set_new_currencies(NewCurrencies policy);
     // The table's marks that follow the clock (table_marks.cpp): rows that are over are dimmed,
     // actuals that just arrived are marked until their time is up.
     void _show_table_marks();
@@ -251,6 +256,7 @@ public:
     QLineEdit* search_entry = nullptr;
     QLabel* status_label = nullptr;
     QTableView* tree = nullptr;
+    window::DayBands* day_bands = nullptr; // the table's day headings and now line
     QLabel* count_label = nullptr;
     QPushButton* export_button = nullptr;
     QPushButton* export_ics_button = nullptr;
@@ -264,6 +270,7 @@ public:
     QPushButton* apply_scraper_url_button = nullptr;
     QComboBox* show_times_in_menu = nullptr;
     QComboBox* clock_format_menu = nullptr;
+    QComboBox* new_currencies_menu = nullptr;
     QComboBox* widget_currencies_menu = nullptr;
     QComboBox* widget_time_zone_menu = nullptr;
     QLabel* time_zone_label = nullptr;

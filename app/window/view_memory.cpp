@@ -61,7 +61,8 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     _set_widget_time_zone(view.widget_time_zone);
     _refresh_chosen_at = base::clock::utc_now();
     _refresh.set(view.refresh);
-    filter_panel->restore(view.impacts_off, view.currencies_off);
+    filter_panel->restore(view.impacts_off, view.currencies_off, view.currencies_known);
+    _set_new_currencies(view.hide_new_currencies ? NewCurrencies::hidden : NewCurrencies::shown);
     _set_show_times_in(view.show_times_in);
     _set_clock_format(view.clock_format);
     restoring_view_ = false;
@@ -110,6 +111,8 @@ void TidewellApp::_save_view() {
     view.refresh = _refresh.get();
     view.impacts_off = filter_panel->impacts_off();
     view.currencies_off = filter_panel->currencies_off();
+    view.currencies_known = filter_panel->currencies_known();
+    view.hide_new_currencies = filter_panel->new_currencies() == NewCurrencies::hidden;
     view.show_times_in = _show_times_in;
     view.clock_format = _clock_format;
     if (const auto failure = preferences_->write_view(view)) {

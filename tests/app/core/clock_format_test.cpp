@@ -21,7 +21,10 @@ TEST_P(ShownClockTime, WritesThePublishedTimeInTheChosenForm) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShownClockTime,
     ::testing::Values(ClockFormatCase{"2:30pm", ClockFormat::published, "2:30pm"},
-                      ClockFormatCase{"14:30:00", ClockFormat::published, "14:30:00"},
+                      ClockFormatCase{"14:30:00", ClockFormat::published, "14:30"},
+                      ClockFormatCase{"09:00:00", ClockFormat::published, "09:00"},
+                      ClockFormatCase{"13:45:30", ClockFormat::published, "13:45:30"},
+                      ClockFormatCase{"8:30:00am", ClockFormat::published, "8:30:00am"},
                       ClockFormatCase{"2:30pm", ClockFormat::twenty_four_hour, "14:30"},
                       ClockFormatCase{"08:05:00", ClockFormat::twenty_four_hour, "08:05"},
                       ClockFormatCase{"12:00am", ClockFormat::twenty_four_hour, "00:00"},

@@ -1,3 +1,4 @@
+#include "app/core/currency_choices.hpp"
 #include "app/core/event_facets.hpp"
 #include "app/core/shown_values.hpp"
 
@@ -111,6 +112,49 @@ TEST(ShownValue, PublishedTextWhenGivenForTheThreeValueColumns) {
     EXPECT_EQ(shown_value(r, "Previous"), "4.00%");
     EXPECT_EQ(shown_value(r, "Event"), "Rate");
     EXPECT_EQ(shown_value(r, "Impact"), "");
+}
+
+using Codes = std::vector<std::string>;
+
+Codes codes(const FacetSet& set) {
+    return {set.begin(), set.end()};
+}
+
+TEST(CurrencyChoices, TheMajorsAreListedBeforeAnyRowAndKeptCodesAreNormalised) {
+    const CurrencyChoices fresh;
+    EXPECT_EQ(codes(fresh.known), (Codes{"AUD", "CAD", "CHF", "EUR", "GBP", "JPY", "NZD", "USD"}));
+    EXPECT_FALSE(fresh.narrowed());
+
+    const CurrencyChoices kept({" cny ", "", "BRL"}, {"jpy", "MXN"});
+    EXPECT_EQ(codes(kept.known),
+              (Codes{"AUD", "BRL", "CAD", "CHF", "CNY", "EUR", "GBP", "JPY", "MXN", "NZD", "USD"}));
+    EXPECT_EQ(codes(kept.off), (Codes{"JPY", "MXN"}));
+}
+
+// A currency seen for the first time: ticked unless the list is narrowed and new ones are
+// hidden; one seen before keeps its tick whatever the policy.
+TEST(CurrencyChoices, ANewCurrencyComesInTickedOnlyWhenNothingIsNarrowedOrNewOnesAreShown) {
+    struct Case {
+        const char* name;
+        Codes off;
+        NewCurrencies policy;
+        Codes off_after;
+    };
+    const std::vector<Case> cases = {
+        {"all ticked, hidden", {}, NewCurrencies::hidden, {}},
+        {"narrowed, hidden", {"JPY"}, NewCurrencies::hidden, {"BRL", "CNY", "JPY"}},
+        {"narrowed, shown", {"JPY"}, NewCurrencies::shown, {"JPY"}},
+        {"major switched off stays off", {"USD"}, NewCurrencies::shown, {"USD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrencyChoices choices({}, c.off);
+        const Codes added = choices.see({"usd", "CNY", "", "brl", "CNY", "JPY"}, c.policy);
+        EXPECT_EQ(added, (Codes{"CNY", "BRL"}));
+        EXPECT_EQ(codes(choices.off), c.off_after);
+        EXPECT_TRUE(choices.known.contains("BRL"));
+        EXPECT_TRUE(choices.see({"BRL", "CNY"}, c.policy).empty()) << "seen before";
+    }
 }
 
 } // namespace

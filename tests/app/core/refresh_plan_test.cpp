@@ -189,7 +189,8 @@ TEST(NextRelease, FirstMomentAheadInTimeOrder) {
     }
 }
 
-TEST(NextRelease, FooterTextCountsWholeMinutesUp) {
+// Whole minutes rounded up, and minutes and seconds in the last ten minutes.
+TEST(NextRelease, FooterTextCountsMinutesThenSecondsInTheLastTen) {
     const EventRow row = release("8:30am", "America/New_York", "", "Non-Farm Employment Change");
     struct Case {
         seconds ahead;
@@ -198,7 +199,11 @@ TEST(NextRelease, FooterTextCountsWholeMinutesUp) {
     const std::vector<Case> cases = {
         {hours{1} + minutes{12}, "Next: USD Non-Farm Employment Change in 1 h 12 min"},
         {hours{1} + minutes{11} + seconds{1}, "Next: USD Non-Farm Employment Change in 1 h 12 min"},
-        {seconds{1}, "Next: USD Non-Farm Employment Change in 1 min"},
+        {seconds{1}, "Next: USD Non-Farm Employment Change in 0:01"},
+        {minutes{4} + seconds{35}, "Next: USD Non-Farm Employment Change in 4:35"},
+        {minutes{9} + seconds{59}, "Next: USD Non-Farm Employment Change in 9:59"},
+        {minutes{10}, "Next: USD Non-Farm Employment Change in 10 min"},
+        {minutes{10} + seconds{1}, "Next: USD Non-Farm Employment Change in 11 min"},
         {minutes{45}, "Next: USD Non-Farm Employment Change in 45 min"},
         {hours{2}, "Next: USD Non-Farm Employment Change in 2 h"},
         {days{2} + hours{3} + minutes{10}, "Next: USD Non-Farm Employment Change in 2 d 3 h"},
@@ -208,8 +213,8 @@ TEST(NextRelease, FooterTextCountsWholeMinutesUp) {
     }
     EventRow unnamed_currency = row;
     unnamed_currency.currency.clear();
-    EXPECT_EQ(next_release_text(unnamed_currency, minutes{5}),
-              "Next: Non-Farm Employment Change in 5 min");
+    EXPECT_EQ(next_release_text(unnamed_currency, minutes{15}),
+              "Next: Non-Farm Employment Change in 15 min");
 }
 
 } // namespace

@@ -197,8 +197,7 @@ TEST_F(WindowBoth, SortSearchFilterAndShownZoneWorkOnMergedRows) {
     window._sort_by("Date");
     window._set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::utc, {}});
     // New York keeps daylight time from the 8th of March 2026: four hours behind UTC.
-    EXPECT_EQ(under_test.column("Time"),
-              (std::vector<std::string>{"12:30pm", "2:00pm", "15:00:00"}));
+    EXPECT_EQ(under_test.column("Time"), (std::vector<std::string>{"12:30pm", "2:00pm", "15:00"}));
     EXPECT_EQ(under_test.column("Sources"),
               (std::vector<std::string>{"Forex Factory, FX Street", "Forex Factory", "FX Street"}));
 }

@@ -37,12 +37,13 @@ TEST(EventTableModel, TimeOfAnUntimedWidgetRowIsMarkedAndSaysTheWidgetGaveNone) 
     const QModelIndex untimed = model.index(0, time);
     const QModelIndex midnight = model.index(1, time);
 
-    // Both show the time the row holds; only the untimed one is marked.
+    // The untimed row shows the stand-in it holds, the midnight one its clock time; only the
+    // untimed one is marked.
     EXPECT_EQ(model.data(untimed).toString(), "00:00:00");
-    EXPECT_EQ(model.data(midnight).toString(), "00:00:00");
+    EXPECT_EQ(model.data(midnight).toString(), "00:00");
     EXPECT_EQ(model.data(untimed, Qt::ToolTipRole).toString(),
               "FX Street gave no time for this event");
-    EXPECT_EQ(model.data(midnight, Qt::ToolTipRole).toString(), "00:00:00");
+    EXPECT_EQ(model.data(midnight, Qt::ToolTipRole).toString(), "00:00");
     EXPECT_TRUE(model.data(untimed, Qt::ForegroundRole).canConvert<QBrush>());
     EXPECT_FALSE(model.data(midnight, Qt::ForegroundRole).isValid());
     EXPECT_TRUE(model.data(untimed, Qt::FontRole).value<QFont>().italic());

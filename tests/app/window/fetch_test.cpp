@@ -57,9 +57,8 @@ TEST_F(WindowFetch, SuccessShowsRowsCountAndGreyStatus) {
     EXPECT_EQ(window.count_label->text().toStdString(), "Showing 3 of 3 events");
     const auto table = under_test.table();
     ASSERT_EQ(table.size(), 3u);
-    EXPECT_EQ(table[0],
-              (std::vector<std::string>{"Tue 2026-03-10", "14:30:00", "", "Nonfarm Payrolls",
-                                        "United States", "USD", "160K", "143K", "151K"}));
+    EXPECT_EQ(table[0], (std::vector<std::string>{"Tue 2026-03-10", "14:30", "", "Nonfarm Payrolls",
+                                                  "United States", "USD", "160K", "143K", "151K"}));
     const auto pages = under_test.service.requested_pages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("view=day"), std::string::npos) << pages[0];

@@ -70,9 +70,10 @@ TEST_F(FetchedView, TheViewRestoredAtStartIsTheViewTheFetchShowed) {
     const ViewSeen fetched = seen(app, app.folder.path() / "fetched.csv");
     // The widget's New York times, shown in UTC.
     ASSERT_EQ(fetched.cells.size(), 2u);
-    EXPECT_EQ(fetched.cells[0][1], "18:30:00");
+    EXPECT_EQ(fetched.cells[0][1], "18:30");
     EXPECT_EQ(fetched.zone_line, "Times in UTC (UTC+00:00)");
-    EXPECT_EQ(fetched.currencies, (std::vector<std::string>{"EUR", "USD"}));
+    EXPECT_EQ(fetched.currencies,
+              (std::vector<std::string>{"AUD", "CAD", "CHF", "EUR", "GBP", "JPY", "NZD", "USD"}));
     EXPECT_EQ(fetched.next_release, "Next: USD Nonfarm Payrolls in 7 h 48 min");
     first.close();
 

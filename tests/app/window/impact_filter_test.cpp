@@ -1,5 +1,6 @@
 // Impact markers, better/worse colours, published value texts, and the impact and currency
 // filters of the sidebar.
+#include "app/window/day_bands.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
@@ -9,6 +10,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,7 +112,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         return window.tree->viewport()->grab().toImage();
     }
-    QRect place(const QModelIndex& index) const { return window.tree->visualRect(index); }
+    // The cell's own part, below the heading band of a row that starts a day.
+    QRect place(const QModelIndex& index) const {
+        return window.tree->visualRect(index).adjusted(0, window.day_bands->band_above(index.row()),
+                                                       0, 0);
+    }
 
     // The name assistive technology reads for a cell.
     std::string accessible_name(const QModelIndex& index) const {
@@ -350,24 +356,72 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"SearchFindsPublishedLetters", {}, {}, "", "5b", {"Trade"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(WindowFacets, CurrencyBoxesFollowTheLoadedRowsAndKeepWhatWasSwitchedOff) {
+const std::vector<std::string> MAJORS = {"AUD", "CAD", "CHF", "EUR", "GBP", "JPY", "NZD", "USD"};
+
+TEST_F(WindowFacets, CurrencyListKeepsEveryCurrencySeenWithItsTick) {
     window::FilterPanel& panel = *window.filter_panel;
-    EXPECT_EQ(panel.listed_currencies(), (std::vector<std::string>{"EUR", "GBP", "JPY", "USD"}));
+    EXPECT_EQ(panel.listed_currencies(), MAJORS);
     for (const auto& code : panel.listed_currencies()) {
         EXPECT_EQ(panel.currency_ticked(code), true) << code;
     }
     ASSERT_TRUE(panel.click_currency("JPY"));
     panel.impact_box("Low")->click();
 
+    // EUR leaves the rows, CNY is new and comes in unticked: the list is narrowed.
     std::vector<EventRow> next = sample_rows();
-    next[1].currency = "CHF";
+    next[1].currency = "CNY";
     next[3].currency = "jpy";
     window._finish_fetch(next, std::nullopt);
-    EXPECT_EQ(panel.listed_currencies(), (std::vector<std::string>{"CHF", "GBP", "JPY", "USD"}));
-    EXPECT_EQ(panel.currency_ticked("CHF"), true);
+    std::vector<std::string> listed = MAJORS;
+    listed.insert(listed.begin() + 3, "CNY");
+    EXPECT_EQ(panel.listed_currencies(), listed);
+    EXPECT_EQ(panel.currency_ticked("CNY"), false);
+    EXPECT_EQ(panel.currency_ticked("EUR"), true);
     EXPECT_EQ(panel.currency_ticked("JPY"), false);
     EXPECT_FALSE(panel.impact_box("Low")->isChecked());
-    EXPECT_EQ(under_test.column("Event"), (Column{"Rate decision", "CPI", "Speech", "Payrolls"}));
+    EXPECT_EQ(under_test.column("Event"), (Column{"Rate decision", "Speech", "Payrolls"}));
+}
+
+void pick(QComboBox* menu, const QString& entry) {
+    const int index = menu->findText(entry);
+    ASSERT_GE(index, 0);
+    menu->setCurrentIndex(index);
+    emit menu->activated(index);
+}
+
+// The morning filter: JPY switched off before anything is loaded stays off once its rows come,
+// and the list with its ticks and the new-currency choice outlive the window.
+TEST(CurrencyFilter, CanBeSetBeforeAFetchAndIsKeptAcrossRuns) {
+    const base::clock::ScopedFixedTime pinned{std::chrono::year{2026} / 3 / 9};
+    WindowUnderTest under_test{"key-1"};
+    TidewellApp& window = *under_test.window;
+    window::FilterPanel& panel = *window.filter_panel;
+    ASSERT_EQ(panel.currency_ticked("JPY"), true);
+    ASSERT_TRUE(panel.click_currency("JPY"));
+    window._finish_fetch(sample_rows(), std::nullopt);
+    EXPECT_EQ(under_test.column("Event"),
+              (Column{"Rate decision", "CPI", "PMI", "Speech", "Payrolls"}));
+
+    EXPECT_EQ(window.new_currencies_menu->currentText().toStdString(), "hidden");
+    pick(window.new_currencies_menu, "shown");
+    std::vector<EventRow> next = sample_rows();
+    next[2].currency = "BRL";
+    window._finish_fetch(next, std::nullopt);
+    EXPECT_EQ(panel.currency_ticked("BRL"), true) << "new currencies are shown";
+    EXPECT_EQ(under_test.column("Event"),
+              (Column{"Rate decision", "CPI", "PMI", "Speech", "Payrolls"}));
+    ASSERT_TRUE(panel.click_currency("BRL"));
+    pick(window.new_currencies_menu, "hidden");
+
+    TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
+                                          under_test.preferences_path});
+    window::FilterPanel& kept = *restarted.filter_panel;
+    EXPECT_EQ(kept.currency_ticked("BRL"), false);
+    EXPECT_EQ(kept.currency_ticked("JPY"), false);
+    EXPECT_EQ(kept.currency_ticked("USD"), true);
+    EXPECT_EQ(restarted.new_currencies_menu->currentText().toStdString(), "hidden");
+    kept.show_currencies({"MXN", "USD"});
+    EXPECT_EQ(kept.currency_ticked("MXN"), false);
 }
 
 TEST_F(WindowFacets, ExportWritesTheRowsThatPassTheSearchAndFiltersInFetchOrder) {

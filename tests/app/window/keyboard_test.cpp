@@ -1,12 +1,16 @@
 // The keyboard: the window's shortcuts from wherever the focus is, Esc in the search box, Enter
 // in the key entry, and the way from a refused key to the key entry.
 #include "app/core/settings_store.hpp"
+#include "app/window/date_entries.hpp"
+#include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/shortcut_list.hpp"
 #include "app/window/shortcuts_dialog.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,9 +21,11 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace tidewell::test {
@@ -318,6 +324,180 @@ TEST_F(WindowKeys, TheShortcutListNamesEveryKeyOfTheWindow) {
                 << keys.toString().toStdString();
         }
     }
+}
+
+// The README's table of shortcuts is the list, each action starting in small letters.
+TEST(WindowShortcutList, TheReadmeTableIsTheList) {
+    std::ifstream readme(std::string(TIDEWELL_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme) << "README.md";
+    std::string line;
+    while (std::getline(readme, line) && line != "## Keyboard shortcuts") {
+    }
+    std::vector<std::pair<std::string, std::string>> rows;
+    while (std::getline(readme, line) && !line.starts_with("## ")) {
+        if (line.starts_with("| ") && line != "| keys | what they do |") {
+            const auto bar = line.find(" | ");
+            ASSERT_NE(bar, std::string::npos) << line;
+            rows.emplace_back(
+                line.substr(2, bar - 2),
+                line.substr(bar + 3, line.size() - bar - 3 - std::string(" |").size()));
+        }
+    }
+    ASSERT_EQ(rows.size(), window::WINDOW_SHORTCUTS.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string action(window::WINDOW_SHORTCUTS[i].action);
+        action[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(action[0])));
+        EXPECT_EQ(rows[i].first, window::WINDOW_SHORTCUTS[i].keys) << i;
+        EXPECT_EQ(rows[i].second, action) << i;
+    }
+}
+
+std::pair<std::string, std::string> entered(const TidewellApp& window) {
+    return {window.start_entry->text().toStdString(), window.end_entry->text().toStdString()};
+}
+
+// The source and time-frame keys act as picks in the menus: a fetch follows, except for
+// "Specific dates", which opens the date entries.
+TEST_F(WindowKeys, ChoiceKeysPickTheSourceAndTheTimeFrame) {
+    struct Case {
+        QKeyCombination keys;
+        const char* source;
+        const char* timeframe;
+        bool fetches;
+    };
+    const std::vector<Case> cases = {
+        {Qt::ALT | Qt::Key_2, "Forex Factory", "Today", true},
+        {Qt::CTRL | Qt::Key_3, "Forex Factory", "This month", true},
+        {Qt::ALT | Qt::Key_3, "Both", "This month", true},
+        {Qt::CTRL | Qt::Key_4, "Both", "Specific dates", false},
+        {Qt::ALT | Qt::Key_1, "FX Street", "Specific dates", true},
+        {Qt::CTRL | Qt::Key_2, "FX Street", "This week", true},
+        {Qt::CTRL | Qt::Key_1, "FX Street", "Today", true},
+    };
+    window.start_entry->setText("2026-03-10");
+    window.end_entry->setText("2026-03-10");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.keys).toString().toStdString());
+        const auto requests = under_test.service.requested_pages().size();
+        const ClaimsEveryKey claims(window.search_entry);
+        press_in(window.search_entry, c.keys.key(), c.keys.keyboardModifiers());
+        EXPECT_EQ(window._source.get(), c.source);
+        EXPECT_EQ(window.source_menu->currentText().toStdString(), c.source);
+        EXPECT_EQ(window._timeframe.get(), c.timeframe);
+        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        EXPECT_EQ(window.start_entry->isEnabled(), std::string(c.timeframe) == "Specific dates");
+        EXPECT_EQ(under_test.service.requested_pages().size() > requests, c.fetches);
+    }
+}
+
+// Alt+Left and Alt+Right move by the time frame's period (the week runs Sunday to Saturday),
+// write the dates into the entries and fetch them.
+TEST_F(WindowKeys, PeriodKeysMoveTheDatesAndFetch) {
+    struct Case {
+        const char* timeframe;
+        std::vector<Qt::Key> keys;
+        std::pair<std::string, std::string> dates;
+    };
+    const std::vector<Case> cases = {
+        {"This week", {Qt::Key_Left}, {"2026-03-01", "2026-03-07"}},
+        {"This week", {Qt::Key_Right, Qt::Key_Right}, {"2026-03-22", "2026-03-28"}},
+        {"This month", {Qt::Key_Left}, {"2026-02-01", "2026-02-28"}},
+        {"This month", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, {"2026-04-01", "2026-04-30"}},
+        {"Today", {Qt::Key_Right}, {"2026-03-11", "2026-03-11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeframe);
+        window._timeframe.set(c.timeframe);
+        window._set_date_entry_state();
+        for (const Qt::Key key : c.keys) {
+            const auto requests = under_test.service.requested_pages().size();
+            press_in(window.tree, key, Qt::AltModifier);
+            EXPECT_EQ(window._timeframe.get(), "Specific dates");
+            ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+            EXPECT_EQ(under_test.service.requested_pages().size(), requests + 1);
+        }
+        EXPECT_EQ(entered(window), c.dates);
+        EXPECT_TRUE(window.start_entry->isEnabled());
+    }
+    // Typed dates move by their own length.
+    window.start_entry->setText("2026-03-02");
+    window.end_entry->setText("2026-03-04");
+    press_in(window.tree, Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_EQ(entered(window), (std::pair<std::string, std::string>{"2026-02-27", "2026-03-01"}));
+}
+
+TEST_F(WindowKeys, HighOnlyKeyTogglesTheImpactFilter) {
+    std::vector<EventRow> rows(3);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].event = "Event " + std::to_string(i);
+        rows[i].currency = "USD";
+        rows[i].date = "2026-03-10";
+    }
+    rows[0].impact = "High";
+    rows[1].impact = "Low";
+    window._finish_fetch(rows, std::nullopt);
+    window.filter_panel->impact_box("Medium")->click();
+    ASSERT_EQ(window.tree->model()->rowCount(), 3);
+
+    press_in(window.tree, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(under_test.column("Event"), std::vector<std::string>{"Event 0"});
+    EXPECT_EQ(window.filter_panel->impacts_off(),
+              (std::vector<std::string>{"Low", "Medium", "Non-Economic", "Not rated"}));
+    press_in(window.tree, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(window.filter_panel->impacts_off().empty()) << "every impact again";
+    EXPECT_EQ(window.tree->model()->rowCount(), 3);
+}
+
+TEST_F(WindowKeys, NextReleaseKeySelectsAndShowsTheRowReleasedNext) {
+    under_test.fetch_and_wait();
+    window._sort_by("Event"); // "ECB Rate" above "Nonfarm Payrolls", which comes first
+    window._show_next_release();
+    ASSERT_TRUE(window.next_release_label->text().startsWith("Next: USD Nonfarm Payrolls"));
+    press_in(window.search_entry, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(window.tree->currentIndex().row(), 1);
+    EXPECT_TRUE(window.tree->selectionModel()->isRowSelected(1));
+    EXPECT_TRUE(window.tree->hasFocus());
+
+    // A minute after the payrolls the rate decision is next.
+    const auto& timings = window._rows.shown_timings();
+    std::optional<std::chrono::sys_seconds> payrolls;
+    for (std::size_t i = 0; i < window._rows.shown().size(); ++i) {
+        if (window._rows.shown()[i].event == "Nonfarm Payrolls") {
+            payrolls = timings[i].release;
+        }
+    }
+    ASSERT_TRUE(payrolls);
+    const auto offset =
+        base::clock::local_now().time_since_epoch() - base::clock::utc_now().time_since_epoch();
+    const base::clock::ScopedFixedTime later(std::chrono::local_seconds{
+        payrolls->time_since_epoch() + offset + std::chrono::minutes{1}});
+    press_in(window.search_entry, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(window.tree->currentIndex().row(), 0);
+    EXPECT_TRUE(window.tree->selectionModel()->isRowSelected(0));
+}
+
+// The calendar of a date entry writes the picked day; typing stays as it was.
+TEST_F(WindowKeys, DateEntriesPopUpACalendarAndStillTakeTyping) {
+    press_in(window.search_entry, Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(window.start_entry->isEnabled());
+    QTest::keyClicks(window.end_entry, "2026-03-20");
+    EXPECT_EQ(window.end_entry->text().toStdString(), "2026-03-20");
+
+    for (QLineEdit* entry : {window.start_entry, window.end_entry}) {
+        press_in(entry, Qt::Key_Down, Qt::AltModifier);
+        auto* calendar = qobject_cast<QCalendarWidget*>(window::open_calendar_popup(entry));
+        ASSERT_NE(calendar, nullptr);
+        // At the entry's date, or today when it holds none.
+        EXPECT_EQ(calendar->selectedDate(),
+                  entry == window.end_entry ? QDate(2026, 3, 20) : QDate(2026, 3, 10));
+        auto* days = calendar->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        EXPECT_EQ(window::open_calendar_popup(entry), nullptr);
+    }
+    EXPECT_EQ(entered(window), (std::pair<std::string, std::string>{"2026-03-11", "2026-03-21"}));
 }
 
 } // namespace

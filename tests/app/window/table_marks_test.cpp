@@ -1,7 +1,9 @@
 // The table at a glance: rows that are over are dimmed, a load scrolls to the rows to come, a
 // refresh keeps the selection and marks the actuals it brought, and clock times are written in
 // the chosen form. Run with TZ=UTC, so the pinned local clock and the instants agree.
+#include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
@@ -10,10 +12,14 @@
 #include "window_fixture.hpp"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace tidewell::test {
@@ -228,7 +234,8 @@ TEST_P(ClockTimes, TheChoiceWritesTheTimesShownAndIsRememberedButTheRowsStayAsFe
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClockTimes,
     ::testing::Values(
-        ClockCase{"As published", "published", {"8:30am", "14:30:00", "All Day", "00:00:00"}},
+        // The widget's "14:30:00" is written without its seconds even as published.
+        ClockCase{"As published", "published", {"8:30am", "14:30", "All Day", "00:00:00"}},
         ClockCase{"24-hour", "24h", {"08:30", "14:30", "All Day", "00:00:00"}},
         ClockCase{"12-hour", "12h", {"8:30am", "2:30pm", "All Day", "00:00:00"}}),
     [](const auto& test) {
@@ -246,6 +253,138 @@ TEST_F(TableAtAGlance, AnUnknownClockFormatReadsAsPublishedWithAWarning) {
     EXPECT_EQ(again.clock_format_menu->currentText().toStdString(), "As published");
     EXPECT_NE(status_text(again).find("display/clock_format"), std::string::npos)
         << status_text(again);
+}
+
+// The table as drawn, bands and line included, and the place of a row's top in it.
+class DrawnTable : public TableAtAGlance {
+protected:
+    QImage drawn() {
+        window.resize(1180, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        return window.tree->grab().toImage();
+    }
+    int row_top(int row) const {
+        return window.tree->viewport()->y() + window.tree->rowViewportPosition(row);
+    }
+    int left() const { return window.tree->viewport()->x() + 4; }
+
+    std::vector<std::size_t> heading_rows() const {
+        std::vector<std::size_t> rows;
+        for (const auto& heading : window.day_bands->headings()) {
+            rows.push_back(heading.row);
+        }
+        return rows;
+    }
+};
+
+TEST_F(DrawnTable, EachDayHasAHeadingBandAboveItsFirstRowWhileSortedByDate) {
+    EventRow next_day = zoned("09:00:00", "Tomorrow's PMI");
+    next_day._date = CalendarDate{year{2026}, month{3}, day{11}};
+    next_day.date = "2026-03-11";
+    window._take_rows({zoned("12:00:00", "Noon"), next_day, untimed_on(MARCH_9, "Yesterday"),
+                       zoned("08:30:00", "Morning"), untimed_on(MARCH_9, "Yesterday too")});
+    ASSERT_EQ(app.events(), (std::vector<std::string>{"Yesterday", "Yesterday too", "Noon",
+                                                      "Morning", "Tomorrow's PMI"}));
+    EXPECT_EQ(window.day_bands->headings(),
+              (std::vector<DayHeading>{
+                  {0, "Monday 9 March"}, {2, "Tuesday 10 March"}, {4, "Wednesday 11 March"}}));
+    // The rows stay the rows: the count and the model know nothing of the headings.
+    EXPECT_EQ(window.tree->model()->rowCount(), 5);
+    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 5 of 5 events");
+
+    const QImage image = drawn();
+    const int plain = window.tree->verticalHeader()->defaultSectionSize();
+    for (int row = 0; row < 5; ++row) {
+        const bool heading = row == 0 || row == 2 || row == 4;
+        SCOPED_TRACE(row);
+        EXPECT_EQ(window.tree->rowHeight(row),
+                  plain + (heading ? window::DayBands::BAND_HEIGHT : 0));
+        const QColor top = image.pixelColor(left(), row_top(row) + 2);
+        EXPECT_EQ(top == window::DayBands::BAND_COLOUR, heading) << colour_name(top);
+    }
+    // The cells sit below their band: the Event text is not drawn over it.
+    const QRect event_cell = window.tree->visualRect(cell("Noon", "Event"));
+    EXPECT_EQ(image.pixelColor(window.tree->viewport()->x() + event_cell.center().x(),
+                               row_top(2) + window::DayBands::BAND_HEIGHT / 2 - 3),
+              window::DayBands::BAND_COLOUR);
+
+    window._sort_by("Event");
+    EXPECT_TRUE(window.day_bands->headings().empty());
+    EXPECT_EQ(window.tree->rowHeight(0), plain);
+    const QImage sorted = window.tree->grab().toImage();
+    EXPECT_NE(sorted.pixelColor(left(), row_top(0) + 2), window::DayBands::BAND_COLOUR);
+    window._sort_by("Date");
+    EXPECT_EQ(heading_rows(), (std::vector<std::size_t>{0, 2, 4}));
+    window._sort_by("Date"); // newest first: the days in the other order
+    EXPECT_EQ(heading_rows(), (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_EQ(window.day_bands->headings().front().text, "Wednesday 11 March");
+}
+
+TEST_F(DrawnTable, TheNowLineSitsBetweenTheRowsOverAndToComeAndMovesWithTheClock) {
+    // Pinned at 10:42.
+    window._take_rows({zoned("08:30:00", "CPI"), zoned("10:00:00", "PMI"), zoned("11:00:00", "GDP"),
+                       zoned("12:00:00", "Speech")});
+    EXPECT_EQ(window.day_bands->now_row(), 2u);
+    QImage image = drawn();
+    const auto line_at = [&](const QImage& on, int row) {
+        return on.pixelColor(left() + 40, row_top(row)) == window::DayBands::NOW_LINE_COLOUR;
+    };
+    EXPECT_TRUE(line_at(image, 2));
+    EXPECT_FALSE(line_at(image, 3));
+
+    pin(at(11, 0, 1));
+    window._on_clock_tick();
+    EXPECT_EQ(window.day_bands->now_row(), 3u);
+    image = window.tree->grab().toImage();
+    EXPECT_FALSE(line_at(image, 2));
+    EXPECT_TRUE(line_at(image, 3));
+
+    pin(at(12, 30));
+    window._on_clock_tick();
+    EXPECT_EQ(window.day_bands->now_row(), std::nullopt) << "every row is over";
+}
+
+// "Go to the next release" brings its row into view from wherever the table was scrolled.
+TEST_F(DrawnTable, GoingToTheNextReleaseSelectsItAndScrollsItIntoView) {
+    std::vector<EventRow> rows;
+    for (int i = 0; i < 60; ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", 7 + i * 5 / 60, i * 5 % 60);
+        rows.push_back(zoned(time, "Release " + std::to_string(i)));
+    }
+    window._take_rows(std::move(rows));
+    drawn();
+    window.tree->scrollToTop();
+    const QModelIndex next = window.tree->model()->index(45, window::table_column("Event"));
+    ASSERT_EQ(next.data().toString().toStdString(), "Release 45"); // 10:45, after 10:42
+    ASSERT_FALSE(window.tree->viewport()->rect().intersects(window.tree->visualRect(next)));
+
+    ASSERT_TRUE(window::go_to_next_release(window));
+    EXPECT_TRUE(window.tree->viewport()->rect().contains(window.tree->visualRect(next)));
+    EXPECT_EQ(selected_events(), std::vector<std::string>{"Release 45"});
+}
+
+TEST_F(TableAtAGlance, TheFirstScreenSaysWhatToDoAndNamesTheSource) {
+    EXPECT_EQ(window.day_bands->empty_message().toStdString(),
+              "Press Fetch events (F5) to load today's events.\nSource: FX Street");
+    window._source.set("Forex Factory");
+    window._timeframe.set("This week");
+    EXPECT_EQ(window.day_bands->empty_message().toStdString(),
+              "Press Fetch events (F5) to load this week's events.\nSource: Forex Factory");
+    window._take_rows({zoned("08:30:00", "CPI")});
+    EXPECT_EQ(window.day_bands->empty_message().toStdString(), "");
+}
+
+TEST_F(TableAtAGlance, TheCountdownShowsSecondsInTheLastTenMinutes) {
+    window._take_rows({zoned("11:00:00", "CPI")});
+    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 18 min");
+    pin(at(10, 55, 25));
+    window._on_clock_tick();
+    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 4:35");
+    pin(at(10, 59, 59));
+    window._on_clock_tick();
+    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 0:01");
 }
 
 } // namespace

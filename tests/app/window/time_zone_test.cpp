@@ -162,7 +162,7 @@ TEST_F(WindowTimeZone, WidgetRowsKeepTheirFormAndTheChoiceOutlivesTheWindow) {
     EXPECT_EQ(window.time_zone_label->text().toStdString(),
               "Times in America/New_York (UTC-04:00)");
     pick(window.show_times_in_menu, "Europe/London (UTC+00:00)");
-    EXPECT_EQ(under_test.table().at(0).at(1), "12:30:00");
+    EXPECT_EQ(under_test.table().at(0).at(1), "12:30");
     EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Europe/London (UTC+00:00)");
 
     QSettings kept(QString::fromStdString(under_test.preferences_path.string()),

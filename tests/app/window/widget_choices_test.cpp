@@ -99,7 +99,8 @@ TEST_F(WidgetChoices, TheCurrencyChoiceHoldsFromTheNextFetchAndOutlivesTheWindow
 
     under_test.fetch_and_wait();
     EXPECT_EQ(under_test.column("Event"), (Column{"CPI", "Trade Balance", "Retail Sales"}));
-    EXPECT_EQ(window.filter_panel->listed_currencies(), (Column{"BRL", "CNY", "USD"}));
+    EXPECT_EQ(window.filter_panel->listed_currencies(),
+              (Column{"AUD", "BRL", "CAD", "CHF", "CNY", "EUR", "GBP", "JPY", "NZD", "USD"}));
 
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
@@ -137,10 +138,10 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
     ASSERT_EQ(window._rows->size(), 1u);
     EXPECT_EQ(window._rows->at(0).time_zone, "Asia/Calcutta");
     EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Asia/Calcutta (UTC+05:30)");
-    EXPECT_EQ(under_test.column("Time"), Column{"08:30:00"});
+    EXPECT_EQ(under_test.column("Time"), Column{"08:30"});
     // 08:30 in India is 03:00 UTC.
     type(window.show_times_in_menu, "UTC");
-    EXPECT_EQ(under_test.column("Time"), Column{"03:00:00"});
+    EXPECT_EQ(under_test.column("Time"), Column{"03:00"});
     // Back to the widget's own days: under UTC, "Today" would be UTC's 10 March, which Tokyo's
     // 08:30 on the 10th is not.
     type(window.show_times_in_menu, "As published");

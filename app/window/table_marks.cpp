@@ -86,13 +86,8 @@ void select_events(QTableView& table, const EventTableModel& model,
 void TidewellApp::_show_table_marks() {
     const auto now = base::clock::utc_now();
     const CalendarDate today = base::clock::local_today();
-    const std::vector<EventRow>& rows = _rows.shown();
-    const std::vector<RowTiming>& timings = _rows.shown_timings();
-    std::vector<bool> past(rows.size(), false);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        past[i] = row_is_past(rows[i], timings[i], now, today);
-    }
-    table_model_->set_past(std::move(past));
+    table_model_->set_past(
+        past_flags_.at(_rows.version(), _rows.shown(), _rows.shown_timings(), now, today));
     if (!_arrived_actuals.empty() && now >= _arrived_until) {
         _arrived_actuals.clear();
     }

@@ -17,6 +17,7 @@ void LoadedRows::take(std::vector<EventRow> rows, const ShowTimesIn& choice) {
 }
 
 void LoadedRows::show_in(const ShowTimesIn& choice) {
+    ++version_;
     const auto zone = target_zone(choice);
     if (!zone) {
         catalog_ = RowCatalog(published_, published_timings_);

@@ -5,6 +5,7 @@
 #include "app/core/show_times_in.hpp"
 #include "app/window/row_catalog.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     const std::vector<RowTiming>& published_timings() const { return *published_timings_; }
     const std::vector<RowTiming>& shown_timings() const { return catalog_.timings(); }
     const RowCatalog& catalog() const { return catalog_; }
+    // Changes whenever the rows or the shown rows are replaced, so that what is worked out
+    // from them can be kept until then.
+    std::uint64_t version() const { return version_; }
 
     // The shown rows that match the (unfolded) search text and pass the filter, as indices
     // into shown(), in fetch order.
@@ -45,6 +49,7 @@ private:
     std::shared_ptr<const std::vector<EventRow>> published_;
     std::shared_ptr<const std::vector<RowTiming>> published_timings_;
     RowCatalog catalog_;
+    std::uint64_t version_ = 0;
 };
 
 } // namespace tidewell::window

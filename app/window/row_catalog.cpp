@@ -7,70 +7,97 @@
 #include "base/text/text.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
 #include <numeric>
+#include <unordered_map>
 
 namespace tidewell::window {
 namespace {
 
-template <typename Less>
-std::vector<RowIndex> dense_ranks(std::size_t count, Less less) {
-    std::vector<RowIndex> order(count);
-    std::iota(order.begin(), order.end(), RowIndex{0});
-    std::stable_sort(order.begin(), order.end(), less);
-    std::vector<RowIndex> ranks(count);
-    RowIndex rank = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && less(order[i - 1], order[i])) {
-            ++rank;
+using Ranking = RowCatalog::Ranking;
+
+// Dense ranks of the rows by `keys` (one per row): the distinct keys are found by hashing,
+// each turned once into what it sorts by (`order_key`), and only those are sorted, so no
+// comparison parses or looks anything up.
+template <typename Key, typename OrderKey>
+Ranking ranking(const std::vector<Key>& keys, OrderKey order_key) {
+    std::unordered_map<Key, RowIndex> ids;
+    std::vector<Key> distinct;
+    std::vector<RowIndex> id_of(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto [found, fresh] =
+            ids.try_emplace(keys[i], static_cast<RowIndex>(distinct.size()));
+        if (fresh) {
+            distinct.push_back(keys[i]);
         }
-        ranks[order[i]] = rank;
+        id_of[i] = found->second;
     }
-    return ranks;
+    using Ordered = decltype(order_key(distinct.front()));
+    std::vector<Ordered> ordered;
+    ordered.reserve(distinct.size());
+    for (const Key& key : distinct) {
+        ordered.push_back(order_key(key));
+    }
+    std::vector<RowIndex> by_order(distinct.size());
+    std::iota(by_order.begin(), by_order.end(), RowIndex{0});
+    std::sort(by_order.begin(), by_order.end(),
+              [&](RowIndex a, RowIndex b) { return ordered[a] < ordered[b]; });
+    std::vector<RowIndex> rank_of_id(distinct.size());
+    Ranking result;
+    for (std::size_t i = 0; i < by_order.size(); ++i) {
+        if (i > 0 && ordered[by_order[i - 1]] < ordered[by_order[i]]) {
+            ++result.top;
+        }
+        rank_of_id[by_order[i]] = result.top;
+    }
+    result.rank.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        result.rank[i] = rank_of_id[id_of[i]];
+    }
+    return result;
 }
 
-std::vector<RowIndex> date_ranks(const std::vector<EventRow>& rows) {
-    return dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) {
-        const auto& left = rows[a]._date;
-        const auto& right = rows[b]._date;
-        if (left.has_value() != right.has_value()) {
-            return left.has_value();
-        }
-        return left.has_value() && *left < *right;
+// Dated rows by day, then the rows without a date.
+Ranking date_ranking(const std::vector<EventRow>& rows) {
+    constexpr auto undated = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::int64_t> days(rows.size());
+    std::transform(rows.begin(), rows.end(), days.begin(), [](const EventRow& row) {
+        return row._date
+                   ? std::int64_t{std::chrono::sys_days{*row._date}.time_since_epoch().count()}
+                   : undated;
     });
+    return ranking(days, [](std::int64_t day) { return day; });
 }
 
-// A key of no column gives every row the same rank.
-std::vector<RowIndex> column_ranks(const std::vector<EventRow>& rows,
-                                   std::optional<TableColumn> column) {
-    if (!column) {
-        return std::vector<RowIndex>(rows.size(), 0);
-    }
-    switch (*column) {
-    case TableColumn::impact: {
+Ranking column_ranking(const std::vector<EventRow>& rows, TableColumn column) {
+    if (column == TableColumn::impact) {
         std::vector<std::size_t> levels(rows.size());
         std::transform(rows.begin(), rows.end(), levels.begin(),
                        [](const EventRow& row) { return impact_rank(row.impact); });
-        return dense_ranks(rows.size(),
-                           [&](RowIndex a, RowIndex b) { return levels[a] < levels[b]; });
+        return ranking(levels, [](std::size_t level) { return level; });
     }
-    case TableColumn::consensus:
-    case TableColumn::previous:
-    case TableColumn::actual: {
-        std::vector<ValueSortKey> keys(rows.size());
-        std::transform(rows.begin(), rows.end(), keys.begin(), [&](const EventRow& row) {
-            return value_sort_key(column_shown(row, *column));
-        });
-        return dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
+    // The shown text; UTF-8 bytes compare in code-point order.
+    std::vector<std::string_view> texts(rows.size());
+    std::transform(rows.begin(), rows.end(), texts.begin(),
+                   [&](const EventRow& row) { return column_shown(row, column); });
+    if (column == TableColumn::consensus || column == TableColumn::previous ||
+        column == TableColumn::actual) {
+        return ranking(texts, [](std::string_view text) { return value_sort_key(text); });
     }
-    default:
-        break;
+    return ranking(texts, [](std::string_view text) { return text; });
+}
+
+// Where a sort key's ranking is kept: "_date" first, then the table's columns.
+std::optional<std::size_t> ranking_slot(std::string_view sort_key) {
+    if (sort_key == "_date") {
+        return 0;
     }
-    // The shown text, compared as UTF-8 bytes, which is code-point order; looked up once per row
-    // rather than twice per comparison.
-    std::vector<std::string_view> keys(rows.size());
-    std::transform(rows.begin(), rows.end(), keys.begin(),
-                   [&](const EventRow& row) { return column_shown(row, *column); });
-    return dense_ranks(rows.size(), [&](RowIndex a, RowIndex b) { return keys[a] < keys[b]; });
+    if (const auto column = column_named(sort_key)) {
+        return static_cast<std::size_t>(*column) + 1;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -97,27 +124,52 @@ RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows,
                        std::shared_ptr<const std::vector<RowTiming>> timings)
     : rows_(std::move(rows))
     , timings_(std::move(timings)) {
-    folded_.reserve(rows_->size());
-    for (const EventRow& row : *rows_) {
-        auto& folded = folded_.emplace_back();
-        const auto texts = searched_texts(row);
-        for (std::size_t at = 0; at < texts.size(); ++at) {
-            folded[at] = base::text::case_fold(texts[at]);
+    const std::vector<EventRow>& all = *rows_;
+    field_starts_.reserve(all.size() * SEARCHED_FIELDS + 1);
+    impact_levels_.reserve(all.size());
+    currency_ids_.reserve(all.size());
+    std::unordered_map<std::string, RowIndex> currency_ids;
+    for (const EventRow& row : all) {
+        for (const std::string_view text : searched_texts(row)) {
+            field_starts_.push_back(searched_.size());
+            searched_ += base::text::case_fold(text);
+            searched_ += '\0';
         }
+        impact_levels_.push_back(static_cast<std::uint8_t>(impact_rank(row.impact)));
+        const auto [found, fresh] = currency_ids.try_emplace(
+            currency_facet(row.currency), static_cast<RowIndex>(currency_facets_.size()));
+        if (fresh) {
+            currency_facets_.push_back(found->first);
+        }
+        currency_ids_.push_back(found->second);
+    }
+    field_starts_.push_back(searched_.size());
+    rankings_[0] = date_ranking(all);
+    for (std::size_t column = 0; column < TABLE_COLUMN_COUNT; ++column) {
+        rankings_[column + 1] = column_ranking(all, static_cast<TableColumn>(column));
     }
 }
 
 std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query) const {
     std::vector<RowIndex> indices;
-    indices.reserve(folded_.size());
-    for (std::size_t i = 0; i < folded_.size(); ++i) {
-        const bool visible =
-            folded_query.empty() ||
-            std::any_of(folded_[i].begin(), folded_[i].end(), [&](const std::string& value) {
-                return value.find(folded_query) != std::string::npos;
-            });
-        if (visible) {
-            indices.push_back(static_cast<RowIndex>(i));
+    if (folded_query.empty()) {
+        indices.resize(size());
+        std::iota(indices.begin(), indices.end(), RowIndex{0});
+        return indices;
+    }
+    // One pass over all rows' texts; a hit inside one field takes its row, and the search
+    // goes on at the next row.
+    const std::string_view text = searched_;
+    std::size_t at = text.find(folded_query);
+    while (at != std::string_view::npos) {
+        const auto field = std::upper_bound(field_starts_.begin(), field_starts_.end(), at) -
+                           field_starts_.begin() - 1;
+        const auto row = static_cast<std::size_t>(field) / SEARCHED_FIELDS;
+        if (field_starts_[static_cast<std::size_t>(field) + 1] > at + folded_query.size()) {
+            indices.push_back(static_cast<RowIndex>(row));
+            at = text.find(folded_query, field_starts_[(row + 1) * SEARCHED_FIELDS]);
+        } else {
+            at = text.find(folded_query, at + 1);
         }
     }
     return indices;
@@ -126,20 +178,43 @@ std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query) const 
 std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query,
                                            const FacetFilter& facets) const {
     std::vector<RowIndex> indices = matching(folded_query);
-    if (facets.impacts || facets.currencies) {
-        std::erase_if(indices,
-                      [&](RowIndex index) { return !passes_facets((*rows_)[index], facets); });
+    if (!facets.impacts && !facets.currencies) {
+        return indices;
     }
+    // The filter's answer for each impact level (no level last) and each currency, once.
+    std::array<bool, IMPACT_LEVELS.size() + 1> impact_kept{};
+    for (std::size_t level = 0; level < impact_kept.size(); ++level) {
+        impact_kept[level] =
+            !facets.impacts ||
+            facets.impacts->contains(level < IMPACT_LEVELS.size() ? IMPACT_LEVELS[level]
+                                                                  : std::string_view());
+    }
+    std::vector<bool> currency_kept(currency_facets_.size(), true);
+    if (facets.currencies) {
+        for (std::size_t id = 0; id < currency_facets_.size(); ++id) {
+            currency_kept[id] = facets.currencies->contains(currency_facets_[id]);
+        }
+    }
+    std::erase_if(indices, [&](RowIndex index) {
+        return !impact_kept[impact_levels_[index]] || !currency_kept[currency_ids_[index]];
+    });
     return indices;
 }
 
 void RowCatalog::sort(std::vector<RowIndex>& indices, std::string_view sort_key,
                       bool reverse) const {
+    // A key of no column gives every row the same rank: the order stays.
+    const auto slot_of_key = ranking_slot(sort_key);
+    if (!slot_of_key) {
+        return;
+    }
     // Ranks are dense, so a counting sort orders by them in linear time; placing the indices
     // in their given order keeps equal keys in that order, ascending and descending alike.
-    const std::vector<RowIndex>& ranks = ranks_for(sort_key);
-    const RowIndex top = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
-    auto slot = [&](RowIndex index) { return reverse ? top - ranks[index] : ranks[index]; };
+    const Ranking& ranking = rankings_[*slot_of_key];
+    const RowIndex top = ranking.top;
+    auto slot = [&](RowIndex index) {
+        return reverse ? top - ranking.rank[index] : ranking.rank[index];
+    };
     std::vector<std::size_t> starts(static_cast<std::size_t>(top) + 2, 0);
     for (RowIndex index : indices) {
         ++starts[slot(index) + 1];
@@ -150,16 +225,6 @@ void RowCatalog::sort(std::vector<RowIndex>& indices, std::string_view sort_key,
         sorted[starts[slot(index)]++] = index;
     }
     indices = std::move(sorted);
-}
-
-const std::vector<RowIndex>& RowCatalog::ranks_for(std::string_view sort_key) const {
-    if (auto found = ranks_.find(sort_key); found != ranks_.end()) {
-        return found->second;
-    }
-    // "_date" orders by the hidden date; a column's title by what the column shows.
-    std::vector<RowIndex> ranks =
-        sort_key == "_date" ? date_ranks(*rows_) : column_ranks(*rows_, column_named(sort_key));
-    return ranks_.emplace(std::string(sort_key), std::move(ranks)).first->second;
 }
 
 } // namespace tidewell::window

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,11 +26,11 @@ std::optional<TableColumn> column_for_sort_key(std::string_view sort_key);
 // "Showing n of m events"
 std::string count_text(std::size_t visible, std::size_t total);
 
-// The rows of one fetch together with what searching and ordering them needs: the case-folded
-// display values as shown (shown_value) and each row's clock time and release moment
-// (row_timing), made when the rows arrive, and per sort key a rank of every row (equal keys,
-// equal rank), made the first time that key is used. Answers are those of the plain rule: filter
-// in stored order, then stable sort by the key pair.
+// The rows of one fetch together with what searching and ordering them needs, all made when
+// the rows arrive: the case-folded searched texts (shown_value) laid end to end, each row's
+// clock time and release moment (row_timing), its impact level and currency as the filter
+// reads them, and per sortable key a rank of every row (equal keys, equal rank). Answers are
+// those of the plain rule: filter in stored order, then stable sort by the key pair.
 class RowCatalog {
 public:
     RowCatalog();
@@ -58,13 +57,27 @@ public:
     // Descending compares the other way round, so equal keys keep their stored order.
     void sort(std::vector<RowIndex>& indices, std::string_view sort_key, bool reverse) const;
 
+    // Dense ranks of the rows under one key: rank[i] of row i, `top` the highest.
+    struct Ranking {
+        std::vector<RowIndex> rank;
+        RowIndex top = 0;
+    };
+
 private:
-    const std::vector<RowIndex>& ranks_for(std::string_view sort_key) const;
+    static constexpr std::size_t SEARCHED_FIELDS = DISPLAY_COLUMNS.size() + 1;
 
     std::shared_ptr<const std::vector<EventRow>> rows_;
     std::shared_ptr<const std::vector<RowTiming>> timings_;
-    std::vector<std::array<std::string, DISPLAY_COLUMNS.size() + 1>> folded_; // searched_texts
-    mutable std::map<std::string, std::vector<RowIndex>, std::less<>> ranks_;
+    // Every row's folded searched texts, each followed by a NUL; field_starts_ holds where each
+    // field begins (SEARCHED_FIELDS per row) and, last, the length of searched_.
+    std::string searched_;
+    std::vector<std::size_t> field_starts_;
+    // impact_rank of each row, and the index of its currency facet in currency_facets_.
+    std::vector<std::uint8_t> impact_levels_;
+    std::vector<RowIndex> currency_ids_;
+    std::vector<std::string> currency_facets_;
+    // "_date" first, then one per table column in TABLE_COLUMNS order.
+    std::array<Ranking, TABLE_COLUMN_COUNT + 1> rankings_;
 };
 
 } // namespace tidewell::window

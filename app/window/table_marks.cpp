@@ -89,11 +89,8 @@ void TidewellApp::_show_table_marks() {
     const auto now = base::clock::utc_now();
     const CalendarDate today = base::clock::local_today();
     const std::vector<EventRow>& rows = _rows.shown();
-    const std::vector<RowTiming>& timings = _rows.shown_timings();
-    std::vector<bool> past(rows.size(), false);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        past[i] = row_is_past(rows[i], timings[i], now, today);
-    }
+    const std::vector<bool>& past =
+        past_flags_.at(_rows.version(), rows, _rows.shown_timings(), now, today);
     // Day headings and the now line belong to the time order; other sorts scatter the days.
     const auto& order = table_model_->shown_order();
     const bool by_date = _sort_key == "_date";
@@ -102,7 +99,7 @@ void TidewellApp::_show_table_marks() {
     day_bands->set_empty_message(rows.empty() && !_last_fetch_start
                                      ? window::first_screen_text(_source.get(), _timeframe.get())
                                      : QString());
-    table_model_->set_past(std::move(past));
+    table_model_->set_past(past);
     if (!_arrived_actuals.empty() && now >= _arrived_until) {
         _arrived_actuals.clear();
     }

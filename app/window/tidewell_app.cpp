@@ -35,7 +35,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
 
 namespace tidewell {
 
@@ -275,21 +274,11 @@ void TidewellApp::fit_columns() {
                 QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()))) +
             2 * (window::HEADING_SIDE_PADDING + (sorted ? arrow_room : 0));
     }
-    if (!_rows->empty()) {
-        std::set<std::string_view> countries;
-        for (const EventRow& row : *_rows) {
-            countries.insert(row.country);
-        }
-        const QFontMetrics cell_metrics(tree->font());
-        int widest = 0;
-        for (const std::string_view country : countries) {
-            widest = std::max(widest, cell_metrics.horizontalAdvance(QString::fromUtf8(
-                                          country.data(), static_cast<qsizetype>(country.size()))));
-        }
+    if (const auto widest = country_width_.widest(_rows, tree->font())) {
         // The delegate's text margins on both sides, and a little air.
         const int margins =
             2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 8;
-        room.country_width = widest + margins;
+        room.country_width = *widest + margins;
     }
     const auto widths = window::column_widths(tree->viewport()->width(), room);
     fitting_columns_ = true;

@@ -6,10 +6,12 @@
 #include "app/core/event_row.hpp"
 #include "app/core/fetch_cache.hpp"
 #include "app/core/fetch_choices.hpp"
+#include "app/core/past_rows.hpp"
 #include "app/core/show_times_in.hpp"
 #include "app/core/widget_time_zones.hpp"
 #include "app/window/alert_preferences.hpp"
 #include "app/window/calendar_file.hpp"
+#include "app/window/country_width.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
@@ -338,6 +340,8 @@ private:
     bool restoring_view_ = false;
     bool fetch_question_open_ = false; // the range-cost question of a fetch is on screen
     bool fitting_columns_ = false;
+    window::CountryWidth country_width_;
+    PastFlags past_flags_;
     bool quitting_ = false;
 };
 

@@ -1,8 +1,7 @@
 // One search keystroke (filter, sort, table refresh), one heading click and one impact or
 // currency filter change on the main window with 10,000 and 100,000 loaded rows, and a fetch
-// listing 20,000 currencies. Targets:
-// median <= 16 ms at 10,000 rows and <= 150 ms at 100,000 rows. Run with
-// --benchmark_repetitions=N to see the median.
+// listing 20,000 currencies. Target: median CPU time <= 8 ms at 100,000 rows for the click,
+// the filter change and the keystroke. Run with --benchmark_repetitions=N to see the median.
 #include "app/window/filter_panel.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "offscreen_application.hpp"

@@ -72,6 +72,9 @@ TEST(LoadedRowsSearch, SearchesEveryDisplayValueAndKeepsOrder) {
         {"0.3%",
          {"Non-Farm Payrolls", "Ifo Business Climate", "Usda Crop Report", "Straßenbau Index"}},
         {"nothing like this", {}},
+        // A match has to lie inside one value: the end of one and the start of the next is none.
+        {std::string("climate\0germany", 15), {}},
+        {"climategermany", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(visible_events(rows, c.search), c.expected) << "search: " << c.search;

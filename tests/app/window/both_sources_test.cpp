@@ -252,6 +252,8 @@ TEST_F(WindowBoth, EachCalendarsRowsAreArchivedUnderItsOwnNameAndRowsOpenTheirOw
         ASSERT_TRUE(window.history_pane);
         EXPECT_EQ(window.history_pane->windowTitle().toStdString(),
                   titles[static_cast<std::size_t>(row)]);
+        // The pane reads the archive on a worker; its list comes with the answer.
+        ASSERT_TRUE(wait_until([&] { return !window.history_pane->loading(); }));
         ASSERT_TRUE(window.history_pane->list);
         EXPECT_EQ(window.history_pane->list->rowCount(), 1)
             << titles[static_cast<std::size_t>(row)];

@@ -450,6 +450,9 @@ TEST_F(WindowKeys, HighOnlyKeyTogglesTheImpactFilter) {
 }
 
 TEST_F(WindowKeys, NextReleaseKeySelectsAndShowsTheRowReleasedNext) {
+    // Noon in UTC, before both releases, whatever the machine's zone.
+    const base::clock::ScopedFixedTime noon_utc{
+        local_moment_of(std::chrono::sys_days{TODAY} + std::chrono::hours{12})};
     under_test.fetch_and_wait();
     window._sort_by("Event"); // "ECB Rate" above "Nonfarm Payrolls", which comes first
     window._show_next_release();

@@ -144,6 +144,9 @@ TEST_F(WindowTimeZone, SwitchingTheChoiceRerendersTheLoadedRowsAndTheZoneLine) {
 }
 
 TEST_F(WindowTimeZone, APageWithoutAZoneIsShownAsPublishedWhateverTheChoice) {
+    // With UTC chosen, "Today" is UTC's day: pinned at noon UTC, the page's day in every zone.
+    const base::clock::ScopedFixedTime noon_utc{
+        local_moment_of(std::chrono::sys_days{TODAY} + std::chrono::hours{12})};
     pick(window.show_times_in_menu, "UTC");
     fetch_site("");
     const std::string unstated = "Times as published; the page does not state its time zone";

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <ctime>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <cstdlib>
@@ -74,6 +75,16 @@ std::string rated_widget_page(const std::vector<RatedWidgetEvent>& events) {
         volatility.push_back(level);
     }
     return widget_markup(rows, &volatility);
+}
+
+std::chrono::local_seconds local_moment_of(std::chrono::sys_seconds instant) {
+    using namespace std::chrono;
+    const std::time_t time = system_clock::to_time_t(system_clock::time_point{instant});
+    std::tm local{};
+    localtime_r(&time, &local);
+    const year_month_day day{year{local.tm_year + 1900}, month{unsigned(local.tm_mon + 1)},
+                             std::chrono::day{unsigned(local.tm_mday)}};
+    return local_days{day} + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {

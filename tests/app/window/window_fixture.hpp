@@ -41,6 +41,10 @@ struct RatedWidgetEvent {
 std::string widget_page(const std::vector<WidgetEvent>& events);
 std::string rated_widget_page(const std::vector<RatedWidgetEvent>& events);
 
+// The machine's local moment at a UTC instant, for pinning the clock at one instant whatever
+// zone the tests run in.
+std::chrono::local_seconds local_moment_of(std::chrono::sys_seconds instant);
+
 // Processes events until `done` holds or the time runs out; the result of `done`.
 bool wait_until(const std::function<bool()>& done,
                 std::chrono::milliseconds limit = std::chrono::seconds(20));

@@ -8,10 +8,10 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
-#include <ctime>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 

@@ -109,7 +109,8 @@ void TidewellApp::_show_history(int table_row) {
         [file, source, row](std::size_t count) {
             return history::read_indicator_slice(file, source, row, count);
         },
-        base::clock::utc_now(), std::move(fill));
+        base::clock::utc_now(), history::TimesShown{_show_times_in, _clock_format},
+        std::move(fill));
     history_pane->show();
     history_pane->raise();
 }

@@ -2,6 +2,8 @@
 
 #include "app/core/history_lines.hpp"
 #include "app/core/user_file.hpp"
+#include "app/core/zone_conversion.hpp"
+#include "app/window/chart_style.hpp"
 #include "app/window/prompts.hpp"
 
 #include <QChart>
@@ -20,29 +22,15 @@
 #include <QValueAxis>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cmath>
 #include <system_error>
+#include <utility>
 
 namespace tidewell::window {
 namespace {
 
 QString text_of(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QString number_text(double value) {
-    return QString::number(value, 'g', 6);
-}
-
-QString signed_text(double value) {
-    return (value > 0 ? QStringLiteral("+") : QString()) + number_text(value);
-}
-
-QString when_text(const history::ArchivedRelease& release) {
-    QString when = text_of(release.row.date);
-    if (!release.row.time.empty() && !release.row.untimed) {
-        when += ' ' + text_of(release.row.time);
-    }
-    return when;
 }
 
 // Where a release sits on the chart's time axis: its instant, else noon UTC of its date.
@@ -60,7 +48,11 @@ std::optional<QDateTime> chart_time(const history::ArchivedRelease& release) {
 
 } // namespace
 
-QString figures_text(const history::ReleaseFigures& figures) {
+QString figures_text(const history::ReleaseFigures& figures, const history::ReleaseUnit& unit,
+                     const history::TimesShown& times) {
+    const auto when_text = [&times](const history::ArchivedRelease& release) {
+        return text_of(history::shown_when(release, times));
+    };
     QStringList lines;
     if (figures.compared() == 0) {
         lines << "No release has both an actual and a consensus number.";
@@ -71,8 +63,8 @@ QString figures_text(const history::ReleaseFigures& figures) {
                      .arg(figures.matches)
                      .arg(figures.compared());
         lines << QString("Actual minus consensus: mean %1, standard deviation %2.")
-                     .arg(signed_text(*figures.mean_surprise))
-                     .arg(number_text(*figures.surprise_deviation));
+                     .arg(text_of(history::unit_text(*figures.mean_surprise, unit, true)))
+                     .arg(text_of(history::unit_text(*figures.surprise_deviation, unit)));
     }
     if (figures.last_release) {
         lines << QString("Last release: %1, actual %2.")
@@ -101,9 +93,11 @@ QString indicator_title(const std::string& name, const std::string& currency,
 }
 
 HistoryPane::HistoryPane(QWidget* parent, const QString& title, HistoryPaneRead read,
-                         std::chrono::sys_seconds now, std::optional<HistoryFillSetup> fill)
+                         std::chrono::sys_seconds now, history::TimesShown times,
+                         std::optional<HistoryFillSetup> fill)
     : QDialog(parent)
     , read_(std::move(read))
+    , times_(std::move(times))
     , now_(now)
     , fill_(std::move(fill)) {
     setWindowTitle("History: " + title);
@@ -172,6 +166,7 @@ void HistoryPane::take(const ReadOutcome& outcome) {
         releases_ = outcome.slice->releases;
         older_ = outcome.slice->older;
         figures_ = history::release_figures(releases_, now_);
+        unit_ = history::release_unit(releases_);
     } else {
         // What was shown stays, with the reason it is not newer.
         failure_ = "The history could not be read: " + outcome.failure;
@@ -192,6 +187,7 @@ void HistoryPane::build_body() {
     failure_label = nullptr;
     empty_label = nullptr;
     figures_label = nullptr;
+    zone_label = nullptr;
     chart_view = nullptr;
     list = nullptr;
     export_button = nullptr;
@@ -210,12 +206,13 @@ void HistoryPane::build_body() {
         empty_label = new QLabel("No releases of this event are in the history yet.", body);
         column->addWidget(empty_label);
     } else {
-        figures_label = new QLabel(figures_text(figures_), body);
+        figures_label = new QLabel(figures_text(figures_, unit_, times_), body);
         figures_label->setTextFormat(Qt::PlainText);
         column->addWidget(figures_label);
         build_chart(body);
         column->addWidget(chart_view, 1);
         build_list(body);
+        column->addWidget(zone_label);
         column->addWidget(list, 1);
 
         auto* bottom = new QHBoxLayout;
@@ -259,13 +256,21 @@ void HistoryPane::build_list(QWidget* body) {
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    std::vector<EventRow> shown_rows;
+    shown_rows.reserve(releases_.size());
     for (std::size_t row = 0; row < releases_.size(); ++row) {
-        const history::ReleaseLine line = history::release_line(releases_[row]);
+        history::ReleaseLine line = history::release_line(releases_[row]);
+        // The list shows when as the table does; its CSV export keeps the published form.
+        const EventRow& shown = shown_rows.emplace_back(history::row_shown(releases_[row], times_));
+        line[0] = history::shown_date(shown);
+        line[1] = history::shown_time(shown, times_.clock);
         for (std::size_t column = 0; column < line.size(); ++column) {
             list->setItem(static_cast<int>(row), static_cast<int>(column),
                           new QTableWidgetItem(text_of(line[column])));
         }
     }
+    zone_label = new QLabel(text_of(time_zone_caption(shown_rows)), body);
+    zone_label->setTextFormat(Qt::PlainText);
 }
 
 void HistoryPane::build_chart(QWidget* body) {
@@ -273,6 +278,13 @@ void HistoryPane::build_chart(QWidget* body) {
     actual->setName("Actual");
     auto* consensus = new QLineSeries;
     consensus->setName("Consensus");
+    // The values are drawn in their unit ("243K" is 243), so the axis reads as the page does.
+    std::optional<std::pair<qreal, qreal>> times;
+    std::optional<std::pair<double, double>> values;
+    const auto widen = [](auto& range, auto value) {
+        range = range ? std::pair{std::min(range->first, value), std::max(range->second, value)}
+                      : std::pair{value, value};
+    };
     // Oldest first, left to right.
     for (auto release = releases_.rbegin(); release != releases_.rend(); ++release) {
         const std::optional<QDateTime> time = chart_time(*release);
@@ -280,11 +292,14 @@ void HistoryPane::build_chart(QWidget* body) {
             continue;
         }
         const auto x = static_cast<qreal>(time->toMSecsSinceEpoch());
-        if (release->actual.number) {
-            actual->append(x, *release->actual.number);
-        }
-        if (release->consensus.number) {
-            consensus->append(x, *release->consensus.number);
+        for (const auto& [series, value] :
+             {std::pair{actual, &release->actual}, std::pair{consensus, &release->consensus}}) {
+            if (value->number) {
+                const double y = *value->number / unit_.scale;
+                series->append(x, y);
+                widen(times, x);
+                widen(values, y);
+            }
         }
     }
     auto* chart = new QChart;
@@ -294,25 +309,43 @@ void HistoryPane::build_chart(QWidget* body) {
     time_axis->setFormat("yyyy-MM-dd");
     chart->addAxis(time_axis, Qt::AlignBottom);
     auto* value_axis = new QValueAxis;
+    // printf form: the unit's decimals, then the unit ("%" written "%%").
+    QString unit_suffix = text_of(unit_.suffix);
+    unit_suffix.replace("%", "%%");
+    value_axis->setLabelFormat(QString("%.%1f").arg(unit_.decimals) + unit_suffix);
     chart->addAxis(value_axis, Qt::AlignLeft);
     for (QLineSeries* series : {actual, consensus}) {
         series->setPointsVisible(true);
         series->attachAxis(time_axis);
         series->attachAxis(value_axis);
     }
+    // A lone release, or values all alike, would leave an axis of no length: open it around them.
+    if (times) {
+        constexpr qreal DAY_MS = 24.0 * 60 * 60 * 1000;
+        const qreal pad = times->first == times->second ? DAY_MS : 0;
+        time_axis->setRange(
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(times->first - pad), Qt::UTC),
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(times->second + pad), Qt::UTC));
+    }
+    if (values) {
+        const double span = values->second - values->first;
+        const double pad = span > 0 ? span * 0.05 : std::max(std::abs(values->first) * 0.1, 1.0);
+        value_axis->setRange(values->first - pad, values->second + pad);
+    }
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart_view = new QChartView(chart, body);
     chart_view->setRenderHint(QPainter::Antialiasing);
     chart_view->setMinimumHeight(220);
+    style_chart(*chart_view, palette());
 }
 
 void HistoryPane::export_csv() {
-    const std::optional<QString> path = prompts::save_file(
-        this, {"Export release history",
-               "csv",
-               {"CSV files (*.csv)", "All files (*.*)"},
-               default_save_folder(),
-               QString()});
+    const std::optional<QString> path =
+        prompts::save_file(this, {"Export release history",
+                                  "csv",
+                                  {"CSV files (*.csv)", "All files (*.*)"},
+                                  default_save_folder(),
+                                  QString()});
     if (!path || path->isEmpty()) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/history_archive.hpp"
 #include "app/core/history_figures.hpp"
+#include "app/core/history_shown.hpp"
 #include "app/core/history_slice.hpp"
 #include "app/window/history_fill_bar.hpp"
 
@@ -43,9 +44,10 @@ class HistoryPane : public QDialog {
 
 public:
     // `title` names the indicator until the archive names it; `now` decides which release is
-    // still to come. Reading starts at once.
+    // still to come; `times` is how the window shows times. Reading starts at once.
     HistoryPane(QWidget* parent, const QString& title, HistoryPaneRead read,
-                std::chrono::sys_seconds now, std::optional<HistoryFillSetup> fill = std::nullopt);
+                std::chrono::sys_seconds now, history::TimesShown times = {},
+                std::optional<HistoryFillSetup> fill = std::nullopt);
     ~HistoryPane() override;
 
     // Asks for a file and writes the list there as CSV.
@@ -66,6 +68,7 @@ public:
     QLabel* failure_label = nullptr; // when the first read failed
     QLabel* empty_label = nullptr;
     QLabel* figures_label = nullptr;
+    QLabel* zone_label = nullptr; // which zone the listed times are in
     QChartView* chart_view = nullptr;
     QTableWidget* list = nullptr;
     QPushButton* export_button = nullptr;
@@ -92,13 +95,17 @@ private:
     bool read_once_ = false;
     QString failure_; // of the last read, when it failed
     history::ReleaseFigures figures_;
+    history::ReleaseUnit unit_;
+    history::TimesShown times_;
     std::chrono::sys_seconds now_;
     std::optional<HistoryFillSetup> fill_;
     QWidget* body_ = nullptr;
     QFutureWatcher<ReadOutcome>* watcher_ = nullptr;
 };
 
-// The figures as the pane writes them, one line each.
-QString figures_text(const history::ReleaseFigures& figures);
+// The figures as the pane writes them, one line each: numbers in `unit`, times as `times`
+// shows them.
+QString figures_text(const history::ReleaseFigures& figures, const history::ReleaseUnit& unit,
+                     const history::TimesShown& times);
 
 } // namespace tidewell::window

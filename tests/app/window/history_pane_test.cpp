@@ -2,6 +2,7 @@
 // it lists the indicator's archived releases newest first with a chart, figures and an export.
 #include "app/core/date_parsing.hpp"
 #include "app/core/history_archive.hpp"
+#include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/history_fill_bar.hpp"
 #include "app/window/history_pane.hpp"
@@ -17,6 +18,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QContextMenuEvent>
+#include <QDateTimeAxis>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -203,18 +206,19 @@ TEST_F(WindowHistoryPane, ListsTheReleasesNewestFirstWithChartAndFigures) {
         shown.push_back(cells);
     }
     EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{
-                         {"2026-04-03", "08:30:00", "", "210K", "230K", ""},
-                         {"2026-03-06", "08:30:00", "230K", "200K", "150K", "better"},
-                         {"2026-02-06", "08:30:00", "150K", "200K", "240K \u2192 250K", "worse"},
-                         {"2026-01-09", "08:30:00", "250K", "200K", "180K", "better"},
+                         {"Fri 2026-04-03", "08:30", "", "210K", "230K", ""},
+                         {"Fri 2026-03-06", "08:30", "230K", "200K", "150K", "better"},
+                         {"Fri 2026-02-06", "08:30", "150K", "200K", "240K \u2192 250K", "worse"},
+                         {"Fri 2026-01-09", "08:30", "250K", "200K", "180K", "better"},
                      }));
 
-    // Surprises +50K, -50K, +30K: mean +10K, deviations 40K, -60K and 20K.
+    // Surprises +50K, -50K, +30K: mean +10K, deviations 40K, -60K and 20K (43.2K), in the
+    // values' own unit and precision.
     EXPECT_EQ(pane->figures_label->text().toStdString(),
               "Beat the consensus 2, missed 1, matched 0 of 3 releases.\n"
-              "Actual minus consensus: mean +10000, standard deviation 43204.9.\n"
-              "Last release: 2026-03-06 08:30:00, actual 230K.\n"
-              "Next scheduled: 2026-04-03 08:30:00.");
+              "Actual minus consensus: mean +10K, standard deviation 43K.\n"
+              "Last release: Fri 2026-03-06 08:30 America/New_York, actual 230K.\n"
+              "Next scheduled: Fri 2026-04-03 08:30 America/New_York.");
 
     ASSERT_TRUE(pane->chart_view);
     const QList<QAbstractSeries*> series = pane->chart_view->chart()->series();
@@ -233,9 +237,14 @@ TEST_F(WindowHistoryPane, ListsTheReleasesNewestFirstWithChartAndFigures) {
         }
         lines.emplace_back(line->name().toStdString(), values);
     }
-    EXPECT_EQ(lines,
-              (std::vector<std::pair<std::string, std::vector<double>>>{
-                  {"Actual", {250e3, 150e3, 230e3}}, {"Consensus", {200e3, 200e3, 200e3, 210e3}}}));
+    EXPECT_EQ(lines, (std::vector<std::pair<std::string, std::vector<double>>>{
+                         {"Actual", {250, 150, 230}}, {"Consensus", {200, 200, 200, 210}}}));
+    // The axis is in thousands, labelled so.
+    const QList<QAbstractAxis*> value_axes = pane->chart_view->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(value_axes.size(), 1);
+    auto* value_axis = qobject_cast<QValueAxis*>(value_axes.front());
+    ASSERT_TRUE(value_axis);
+    EXPECT_EQ(value_axis->labelFormat().toStdString(), "%.0fK");
     // Oldest first, at each release's instant: 08:30 in New York.
     ASSERT_EQ(times.size(), 4u);
     EXPECT_EQ(
@@ -286,10 +295,13 @@ TEST_F(WindowHistoryPane, ExportWritesTheListAsCsv) {
     EXPECT_EQ(pane->status_label->text().toStdString(), "Exported 4 releases to " + path.string());
 }
 
+// The ISO dates of the list, without the weekday the list writes before them.
 std::vector<std::string> listed_dates(const window::HistoryPane& pane) {
     std::vector<std::string> dates;
     for (int row = 0; pane.list && row < pane.list->rowCount(); ++row) {
-        dates.push_back(pane.list->item(row, 0)->text().toStdString());
+        const std::string shown = pane.list->item(row, 0)->text().toStdString();
+        EXPECT_EQ(shown.size(), 14u) << shown;
+        dates.push_back(shown.size() > 10 ? shown.substr(shown.size() - 10) : shown);
     }
     return dates;
 }
@@ -345,6 +357,68 @@ TEST_F(WindowHistoryPane, ReadsTheNewestReleasesFirstAndOlderOnRequest) {
         EXPECT_TRUE(pane->loading());
         loaded(pane);
     }
+}
+
+// With "Show times in" a zone and "Clock times" 24h, the pane writes a release's date and time
+// as the table writes its row, and names the zone.
+TEST_F(WindowHistoryPane, ShowsTimesAsTheTableDoesWithTheZoneNamed) {
+    fill_archive();
+    window._set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
+    window._set_clock_format(ClockFormat::twenty_four_hour);
+    const auto* model = static_cast<const window::EventTableModel*>(window.tree->model());
+    const int row = table_row("Nonfarm Payrolls");
+    const std::string table_date = model->text(row, window::table_column("Date")).toStdString();
+    const std::string table_time = model->text(row, window::table_column("Time")).toStdString();
+    // 08:30 in New York on 6 March (before daylight saving) is 22:30 in Tokyo.
+    ASSERT_EQ(table_date + " " + table_time, "Fri 2026-03-06 22:30");
+
+    window::HistoryPane* pane = open_with_enter("Nonfarm Payrolls");
+    ASSERT_TRUE(pane && pane->list);
+    // Newest first: the release to come, then the row's.
+    EXPECT_EQ(pane->list->item(1, 0)->text().toStdString(), table_date);
+    EXPECT_EQ(pane->list->item(1, 1)->text().toStdString(), table_time);
+    // After the change to daylight saving in New York, 08:30 there is 21:30 in Tokyo.
+    EXPECT_EQ(pane->list->item(0, 0)->text().toStdString(), "Fri 2026-04-03");
+    EXPECT_EQ(pane->list->item(0, 1)->text().toStdString(), "21:30");
+    ASSERT_TRUE(pane->zone_label);
+    EXPECT_TRUE(pane->zone_label->text().startsWith("Times in Asia/Tokyo"))
+        << pane->zone_label->text().toStdString();
+    const std::string figures = pane->figures_label->text().toStdString();
+    EXPECT_NE(figures.find("Last release: " + table_date + " " + table_time + " Asia/Tokyo,"),
+              std::string::npos)
+        << figures;
+    EXPECT_NE(figures.find("Next scheduled: Fri 2026-04-03 21:30 Asia/Tokyo."), std::string::npos)
+        << figures;
+}
+
+// A single release is drawn as a point on axes that have a length, in the window's dark look.
+TEST_F(WindowHistoryPane, ASingleReleaseDrawsItsPointInTheDarkStyle) {
+    {
+        history::OpenedArchive opened = history::Archive::open(archive_file());
+        ASSERT_TRUE(opened.archive);
+        opened.archive->write_fetch("FX Street", {payrolls("2026-03-06", "230", "200", "150")});
+    }
+    window::HistoryPane* pane = open_with_enter("Nonfarm Payrolls");
+    ASSERT_TRUE(pane && pane->chart_view);
+    QChart* chart = pane->chart_view->chart();
+    for (QAbstractSeries* one : chart->series()) {
+        auto* line = qobject_cast<QLineSeries*>(one);
+        ASSERT_TRUE(line);
+        SCOPED_TRACE(line->name().toStdString());
+        ASSERT_EQ(line->count(), 1);
+        EXPECT_TRUE(line->pointsVisible());
+        const QPointF point = line->at(0);
+        auto* time_axis = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).front());
+        auto* value_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).front());
+        ASSERT_TRUE(time_axis && value_axis);
+        EXPECT_LT(time_axis->min().toMSecsSinceEpoch(), static_cast<qint64>(point.x()));
+        EXPECT_GT(time_axis->max().toMSecsSinceEpoch(), static_cast<qint64>(point.x()));
+        EXPECT_LT(value_axis->min(), point.y());
+        EXPECT_GT(value_axis->max(), point.y());
+    }
+    EXPECT_EQ(chart->theme(), QChart::ChartThemeDark);
+    EXPECT_EQ(chart->backgroundBrush().color(), window::WINDOW_COLOUR);
+    EXPECT_EQ(pane->chart_view->backgroundBrush().color(), window::WINDOW_COLOUR);
 }
 
 // An archive another program holds locked: the pane opens at once and soon says why it shows

@@ -5,7 +5,7 @@
 #     400 MB).
 #  2. A fetch of this week from FX Street (14 rows) through the scraping-service substitute into an
 #     archive of 1,000,000 indicators, and the same with --no-archive (target: 1 s, 100 MB).
-# Usage: bench/cli/history_sizes.sh [build-dir] [runs]   (HISTORY_SIZES_FETCH_ONLY=1: part 2 only)
+# Usage: bench/cli/history_sizes.sh [build-dir] [runs]   (HISTORY_SIZES_FETCH_ONLY=1: the fetch case only)
 set -euo pipefail
 build_dir=$(cd "${1:-build}" && pwd)
 runs=${2:-5}

@@ -1,8 +1,8 @@
 #include "cli/cli_options.hpp"
 
-#include "app/core/date_parsing.hpp"
-#include "app/core/fetch_choices.hpp"
-#include "app/core/scraper_address.hpp"
+#include "app/core/rows/date_parsing.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/files/scraper_address.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
 #include "common/command_line.hpp"

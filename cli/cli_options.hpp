@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/core/calendar_date.hpp"
-#include "app/core/event_facets.hpp"
-#include "app/core/fetch_choices.hpp"
-#include "app/core/show_times_in.hpp"
-#include "app/core/widget_time_zones.hpp"
+#include "app/core/rows/calendar_date.hpp"
+#include "app/core/rows/event_facets.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/show_times_in.hpp"
+#include "app/core/zones/widget_time_zones.hpp"
 
 #include <cstddef>
 #include <filesystem>

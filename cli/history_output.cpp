@@ -1,6 +1,6 @@
 #include "cli/history_output.hpp"
 
-#include "app/core/csv_export.hpp"
+#include "app/core/rows/csv_export.hpp"
 #include "cli/events_json.hpp"
 
 #include <cstdio>

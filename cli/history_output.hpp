@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/history_archive.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "cli/cli_options.hpp"
 
 #include <cstddef>

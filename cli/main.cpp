@@ -1,5 +1,5 @@
 // tidewell-cli: the headless companion of the Tidewell window, for scripts and scheduled jobs.
-#include "app/core/core_dumps.hpp"
+#include "app/core/files/core_dumps.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/cli_run.hpp"
 

@@ -1,7 +1,7 @@
 // The tidewell program: loads libapp from its own folder (or, installed, from lib/tidewell),
 // starts the toolkit inside the load step, and hands what that wrote to a missing error
 // stream to the application's main.
-#include "app/core/core_dumps.hpp"
+#include "app/core/files/core_dumps.hpp"
 #include "base/unique_fd.hpp"
 #include "launcher/font_warning.hpp"
 

@@ -1,8 +1,8 @@
 #include "app/window/alert_center.hpp"
 
-#include "app/core/alert_ledger.hpp"
-#include "app/core/alert_rules.hpp"
-#include "app/core/atomic_file.hpp"
+#include "app/core/alerts/alert_ledger.hpp"
+#include "app/core/alerts/alert_rules.hpp"
+#include "app/core/files/atomic_file.hpp"
 #include "app/window/desktop_notifier.hpp"
 #include "base/clock.hpp"
 

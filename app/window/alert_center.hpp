@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/core/alert_settings.hpp"
-#include "app/core/event_row.hpp"
-#include "app/core/release_moment.hpp"
+#include "app/core/alerts/alert_settings.hpp"
+#include "app/core/rows/event_row.hpp"
+#include "app/core/zones/release_moment.hpp"
 
 #include <QObject>
 #include <QString>

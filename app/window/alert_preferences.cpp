@@ -1,6 +1,6 @@
 #include "app/window/alert_preferences.hpp"
 
-#include "app/core/watch_key.hpp"
+#include "app/core/rows/watch_key.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/preferences_file.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/alert_settings.hpp"
+#include "app/core/alerts/alert_settings.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 // The "Alerts" panel of the Settings page: the High impact rule and its currencies, how long
 // before a release its alert comes, and whether closing the window keeps Tidewell in the tray.
-#include "app/core/alert_rules.hpp"
+#include "app/core/alerts/alert_rules.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/tidewell_app.hpp"

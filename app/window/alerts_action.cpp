@@ -1,10 +1,10 @@
 // Alerts: watched rows (the bell, "Alert me" in a row's context menu, Ctrl+B), notifications
 // before the releases that alert and when their actual arrives, shown on the desktop or in the
 // window's banner, and the tray icon with the next watched release.
-#include "app/core/alert_rules.hpp"
-#include "app/core/next_release.hpp"
-#include "app/core/release_moment.hpp"
-#include "app/core/watch_key.hpp"
+#include "app/core/alerts/alert_rules.hpp"
+#include "app/core/zones/next_release.hpp"
+#include "app/core/zones/release_moment.hpp"
+#include "app/core/rows/watch_key.hpp"
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
 #include "app/window/bell_icon.hpp"

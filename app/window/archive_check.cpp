@@ -1,7 +1,7 @@
 #include "app/window/archive_check.hpp"
 
-#include "app/core/history_archive.hpp"
-#include "app/core/sqlite_db.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/history/sqlite_db.hpp"
 #include "app/window/fetch_run.hpp"
 
 #include <QTimer>

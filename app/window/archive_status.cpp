@@ -1,6 +1,6 @@
 // The history archive in the status line: the start-up check runs off the window's thread, and
 // a write or a check that waits for another program's lock says so instead of freezing.
-#include "app/core/history_archive.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "app/window/archive_check.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"

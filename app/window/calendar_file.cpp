@@ -1,6 +1,6 @@
 #include "app/window/calendar_file.hpp"
 
-#include "app/core/calendar_subscription.hpp"
+#include "app/core/calendar/calendar_subscription.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/preferences_file.hpp"

@@ -1,7 +1,7 @@
 // The "Calendar file" panel of the Settings page: a calendar file that the user's calendar app
 // subscribes to, rewritten after every fetch with the releases that alert.
-#include "app/core/calendar_subscription.hpp"
-#include "app/core/fetch_cache.hpp"
+#include "app/core/calendar/calendar_subscription.hpp"
+#include "app/core/fetch/fetch_cache.hpp"
 #include "app/window/calendar_file.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"

@@ -1,9 +1,9 @@
 #include "app/window/choice_keys.hpp"
 
-#include "app/core/calendar_date.hpp"
-#include "app/core/day_steps.hpp"
-#include "app/core/fetch_choices.hpp"
-#include "app/core/next_release.hpp"
+#include "app/core/rows/calendar_date.hpp"
+#include "app/core/zones/day_steps.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/next_release.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/filter_panel.hpp"

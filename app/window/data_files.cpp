@@ -1,7 +1,7 @@
 #include "app/window/data_files.hpp"
 
-#include "app/core/alert_ledger.hpp"
-#include "app/core/history_archive.hpp"
+#include "app/core/alerts/alert_ledger.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "app/window/fetch_cache_file.hpp"
 
 namespace tidewell::window {

@@ -1,6 +1,6 @@
 #include "app/window/date_entries.hpp"
 
-#include "app/core/date_parsing.hpp"
+#include "app/core/rows/date_parsing.hpp"
 #include "app/window/dark_style.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/calendar_date.hpp"
+#include "app/core/rows/calendar_date.hpp"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/day_headings.hpp"
+#include "app/core/rows/day_headings.hpp"
 
 #include <QColor>
 #include <QObject>

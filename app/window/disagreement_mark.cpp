@@ -1,6 +1,6 @@
 #include "app/window/disagreement_mark.hpp"
 
-#include "app/core/event_merge.hpp"
+#include "app/core/fetch/event_merge.hpp"
 
 namespace tidewell::window {
 namespace {

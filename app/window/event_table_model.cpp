@@ -1,6 +1,6 @@
 #include "app/window/event_table_model.hpp"
 
-#include "app/core/shown_date.hpp"
+#include "app/core/rows/shown_date.hpp"
 #include "app/window/bell_icon.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/disagreement_mark.hpp"

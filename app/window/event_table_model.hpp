@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/clock_format.hpp"
-#include "app/core/event_row.hpp"
+#include "app/core/zones/clock_format.hpp"
+#include "app/core/rows/event_row.hpp"
 #include "app/window/row_catalog.hpp"
 #include "app/window/table_columns.hpp"
 

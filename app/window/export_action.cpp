@@ -1,7 +1,7 @@
 // "Export CSV": the rows that pass the search and the filters, in fetch order, into a file the
 // user picks.
-#include "app/core/csv_export.hpp"
-#include "app/core/user_file.hpp"
+#include "app/core/rows/csv_export.hpp"
+#include "app/core/files/user_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"

@@ -1,8 +1,8 @@
 #include "app/window/fetch_cache_file.hpp"
 
-#include "app/core/app_data_folder.hpp"
-#include "app/core/atomic_file.hpp"
-#include "app/core/bounded_file.hpp"
+#include "app/core/files/app_data_folder.hpp"
+#include "app/core/files/atomic_file.hpp"
+#include "app/core/files/bounded_file.hpp"
 
 #include <QStandardPaths>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/fetch_cache.hpp"
+#include "app/core/fetch/fetch_cache.hpp"
 
 #include <filesystem>
 #include <optional>

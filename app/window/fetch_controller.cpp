@@ -1,10 +1,10 @@
 #include "app/window/fetch_controller.hpp"
 
-#include "app/core/event_merge.hpp"
-#include "app/core/fetch_choices.hpp"
-#include "app/core/fetch_error.hpp"
-#include "app/core/history_archive.hpp"
-#include "app/core/sqlite_db.hpp"
+#include "app/core/fetch/event_merge.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/fetch/fetch_error.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/history/sqlite_db.hpp"
 
 #include <QTimer>
 #include <QtGlobal>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/core/calendar_date.hpp"
-#include "app/core/event_row.hpp"
-#include "app/core/fetch_events.hpp"
+#include "app/core/rows/calendar_date.hpp"
+#include "app/core/rows/event_row.hpp"
+#include "app/core/fetch/fetch_events.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/fetch_run.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/both_sources.hpp"
-#include "app/core/event_row.hpp"
+#include "app/core/fetch/both_sources.hpp"
+#include "app/core/rows/event_row.hpp"
 
 #include <deque>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/currency_choices.hpp"
-#include "app/core/event_facets.hpp"
+#include "app/core/rows/currency_choices.hpp"
+#include "app/core/rows/event_facets.hpp"
 
 #include <QWidget>
 #include <map>

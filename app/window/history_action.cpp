@@ -1,8 +1,8 @@
 // "History" for a row of the table: Enter, a double click or the row's context menu open the
 // pane with the releases of the row's indicator from the history archive.
-#include "app/core/event_merge.hpp"
-#include "app/core/fetch_choices.hpp"
-#include "app/core/history_slice.hpp"
+#include "app/core/fetch/event_merge.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/history/history_slice.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_gate.hpp"

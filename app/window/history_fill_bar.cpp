@@ -1,8 +1,8 @@
 #include "app/window/history_fill_bar.hpp"
 
-#include "app/core/fetch_choices.hpp"
-#include "app/core/history_fill.hpp"
-#include "app/core/request_cost.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/history/history_fill.hpp"
+#include "app/core/fetch/request_cost.hpp"
 #include "app/window/archive_check.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/fetch_gate.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/history_fill.hpp"
+#include "app/core/history/history_fill.hpp"
 #include "app/window/fetch_gate.hpp"
 #include "base/endpoints.hpp"
 

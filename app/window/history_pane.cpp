@@ -1,8 +1,8 @@
 #include "app/window/history_pane.hpp"
 
-#include "app/core/history_lines.hpp"
-#include "app/core/user_file.hpp"
-#include "app/core/zone_conversion.hpp"
+#include "app/core/history/history_lines.hpp"
+#include "app/core/files/user_file.hpp"
+#include "app/core/zones/zone_conversion.hpp"
 #include "app/window/chart_style.hpp"
 #include "app/window/prompts.hpp"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/core/history_archive.hpp"
-#include "app/core/history_figures.hpp"
-#include "app/core/history_shown.hpp"
-#include "app/core/history_slice.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/history/history_figures.hpp"
+#include "app/core/history/history_shown.hpp"
+#include "app/core/history/history_slice.hpp"
 #include "app/window/history_fill_bar.hpp"
 
 #include <QDialog>

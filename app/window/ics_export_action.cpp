@@ -1,7 +1,7 @@
 // "Export calendar (.ics)": the rows that pass the search and the filters, as iCalendar events
 // for the user's calendar app, into a file the user picks.
-#include "app/core/calendar_ics.hpp"
-#include "app/core/user_file.hpp"
+#include "app/core/calendar/calendar_ics.hpp"
+#include "app/core/files/user_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/tidewell_app.hpp"

@@ -1,7 +1,7 @@
 #include "app/window/loaded_rows.hpp"
 
-#include "app/core/event_filter.hpp"
-#include "app/core/zone_conversion.hpp"
+#include "app/core/rows/event_filter.hpp"
+#include "app/core/zones/zone_conversion.hpp"
 
 namespace tidewell::window {
 

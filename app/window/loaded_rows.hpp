@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/core/event_facets.hpp"
-#include "app/core/event_row.hpp"
-#include "app/core/show_times_in.hpp"
+#include "app/core/rows/event_facets.hpp"
+#include "app/core/rows/event_row.hpp"
+#include "app/core/zones/show_times_in.hpp"
 #include "app/window/row_catalog.hpp"
 
 #include <cstdint>

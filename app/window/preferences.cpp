@@ -1,9 +1,9 @@
 #include "app/window/preferences.hpp"
 
-#include "app/core/event_facets.hpp"
-#include "app/core/event_row.hpp"
-#include "app/core/fetch_choices.hpp"
-#include "app/core/refresh_plan.hpp"
+#include "app/core/rows/event_facets.hpp"
+#include "app/core/rows/event_row.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/refresh_plan.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/preferences_file.hpp"
 #include "app/window/table_columns.hpp"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/core/clock_format.hpp"
-#include "app/core/fetch_choices.hpp"
-#include "app/core/refresh_plan.hpp"
-#include "app/core/show_times_in.hpp"
-#include "app/core/widget_time_zones.hpp"
+#include "app/core/zones/clock_format.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/refresh_plan.hpp"
+#include "app/core/zones/show_times_in.hpp"
+#include "app/core/zones/widget_time_zones.hpp"
 
 #include <QByteArray>
 #include <filesystem>

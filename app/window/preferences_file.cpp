@@ -1,7 +1,7 @@
 #include "app/window/preferences_file.hpp"
 
-#include "app/core/atomic_file.hpp"
-#include "app/core/bounded_file.hpp"
+#include "app/core/files/atomic_file.hpp"
+#include "app/core/files/bounded_file.hpp"
 
 #include <QStandardPaths>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/user_file.hpp"
+#include "app/core/files/user_file.hpp"
 
 #include <QString>
 #include <QStringList>

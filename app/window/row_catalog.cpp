@@ -1,8 +1,8 @@
 #include "app/window/row_catalog.hpp"
 
-#include "app/core/event_filter.hpp"
-#include "app/core/shown_values.hpp"
-#include "app/core/value_order.hpp"
+#include "app/core/rows/event_filter.hpp"
+#include "app/core/rows/shown_values.hpp"
+#include "app/core/rows/value_order.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/text/text.hpp"
 

@@ -1,7 +1,7 @@
 // The scraping service's address on the Settings page: kept in the settings file beside the key
 // when the user gives one, the built-in address otherwise.
-#include "app/core/scraper_address.hpp"
-#include "app/core/settings_store.hpp"
+#include "app/core/files/scraper_address.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"

@@ -1,5 +1,5 @@
 // The "Settings" page: entering, showing and applying the scraping-service API key.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"

@@ -1,6 +1,6 @@
 #include "app/window/show_times_in_preference.hpp"
 
-#include "app/core/zone_rules.hpp"
+#include "app/core/zones/zone_rules.hpp"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/show_times_in.hpp"
+#include "app/core/zones/show_times_in.hpp"
 
 #include <QString>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The sidebar of the "Calendar" page: source, time frame, date range and the fetch button.
-#include "app/core/fetch_choices.hpp"
-#include "app/core/refresh_plan.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/refresh_plan.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/layout_helpers.hpp"

@@ -2,9 +2,9 @@
 // events selected across a refresh.
 #include "app/window/table_marks.hpp"
 
-#include "app/core/arrived_actuals.hpp"
-#include "app/core/day_headings.hpp"
-#include "app/core/past_rows.hpp"
+#include "app/core/alerts/arrived_actuals.hpp"
+#include "app/core/rows/day_headings.hpp"
+#include "app/core/zones/past_rows.hpp"
 #include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/tidewell_app.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/event_row.hpp"
+#include "app/core/rows/event_row.hpp"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "app/window/tidewell_app.hpp"
 
-#include "app/core/fetch_choices.hpp"
-#include "app/core/refresh_plan.hpp"
-#include "app/core/settings_store.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/refresh_plan.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/day_bands.hpp"

@@ -1,6 +1,6 @@
 // "Show times in" on the Settings page, and showing the loaded rows in the chosen zone.
-#include "app/core/zone_conversion.hpp"
-#include "app/core/zone_rules.hpp"
+#include "app/core/zones/zone_conversion.hpp"
+#include "app/core/zones/zone_rules.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/layout_helpers.hpp"

@@ -1,7 +1,7 @@
 // The view kept between runs (preferences) and the rows of the last fetch (cache file).
-#include "app/core/date_parsing.hpp"
-#include "app/core/fetch_choices.hpp"
-#include "app/core/zone_rules.hpp"
+#include "app/core/rows/date_parsing.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/zone_rules.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"

@@ -1,8 +1,8 @@
 // FX Street's choices on the Settings page: the currencies its rows are kept in and the zone the
 // widget is asked to write its times in. Both reach the widget client as a fetch starts, so a
 // choice made while a fetch runs holds from the next one.
-#include "app/core/fetch_choices.hpp"
-#include "app/core/widget_time_zones.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/widget_time_zones.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"

@@ -2,7 +2,7 @@
 // releases, and a million indicators with one release each. Written in fetches of 50,000 rows.
 #pragma once
 
-#include "app/core/history_archive.hpp"
+#include "app/core/history/history_archive.hpp"
 
 #include <chrono>
 #include <cstddef>

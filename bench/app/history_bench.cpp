@@ -3,7 +3,7 @@
 // 1,000,000 indicators (one release each, built once in a temporary folder): target 1 s.
 // An indicator's history out of an archive of 1,000,000 releases (2,000 indicators of 500
 // weekly releases, built once in a temporary folder as 500 fetches of a week): target 20 ms.
-#include "app/core/history_archive.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "bench_folder.hpp"
 #include "big_archives.hpp"
 

@@ -3,7 +3,7 @@
 // consensus and the figures built, and the pane painted once. Target: 100 ms, whatever the
 // archive holds. Arguments: the indicator's releases (200, and 1,000,000 in an archive built once
 // in a temporary folder). Run with --benchmark_repetitions=N for the median.
-#include "app/core/history_slice.hpp"
+#include "app/core/history/history_slice.hpp"
 #include "app/window/history_pane.hpp"
 #include "bench_folder.hpp"
 #include "big_archives.hpp"

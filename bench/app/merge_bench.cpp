@@ -3,8 +3,8 @@
 // minutes of the day; most events on both sides, named each side's way. Target: within 50 ms.
 // And a crowd: 5,000 (20,000) rows on each side of one currency at one minute, every name
 // alike enough to every other to pass the similarity floor. Target: 5,000 within 2 s.
-#include "app/core/event_merge.hpp"
-#include "app/core/zone_conversion.hpp"
+#include "app/core/fetch/event_merge.hpp"
+#include "app/core/zones/zone_conversion.hpp"
 
 #include <algorithm>
 #include <array>

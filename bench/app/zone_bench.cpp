@@ -1,7 +1,7 @@
 // Showing loaded rows in another zone: converting every row and writing the zone line, as a
 // change of "Show times in" does, for 1,000 rows (a busy month) and 10,000 rows. Target: both
 // together within 16 ms at 1,000 rows.
-#include "app/core/zone_conversion.hpp"
+#include "app/core/zones/zone_conversion.hpp"
 
 #include <benchmark/benchmark.h>
 #include <random>

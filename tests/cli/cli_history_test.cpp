@@ -1,8 +1,8 @@
 // tidewell-cli and the history archive in the app's data folder (XDG_DATA_HOME, as the window
 // finds it): --history prints an indicator's releases and sends nothing; a fetch writes the
 // archive unless --no-archive.
-#include "app/core/date_parsing.hpp"
-#include "app/core/history_archive.hpp"
+#include "app/core/rows/date_parsing.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "base/clock.hpp"
 #include "child_process.hpp"
 #include "cli/cli_options.hpp"

@@ -1,8 +1,8 @@
 // Calendar-site values from the page to what the table, the CSV export and the JSON output
 // hold: a published zero is the number 0, a cell the page left empty stays empty.
-#include "app/core/csv_export.hpp"
-#include "app/core/normalize.hpp"
-#include "app/core/shown_values.hpp"
+#include "app/core/rows/csv_export.hpp"
+#include "app/core/fetch/normalize.hpp"
+#include "app/core/rows/shown_values.hpp"
 #include "cli/events_json.hpp"
 #include "orrery/calendar_parser.hpp"
 #include "base/html/document.hpp"

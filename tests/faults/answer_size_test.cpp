@@ -1,8 +1,8 @@
 // Answers too large to keep: a gzip body that expands far beyond the cap and a chunked body
 // without end are both stopped once the cap is passed, with a plain message. Answers that are
 // not valid JSON are described without quoting them.
-#include "app/core/fetch_error.hpp"
-#include "app/core/fetch_events.hpp"
+#include "app/core/fetch/fetch_error.hpp"
+#include "app/core/fetch/fetch_events.hpp"
 #include "base/clock.hpp"
 #include "orrery/scraper/scraper.hpp"
 #include "support/console_capture.hpp"

@@ -1,7 +1,7 @@
 // The fetching core and both real clients against a scraping service that misbehaves: every
 // fault ends the fetch with rows or a message, and the API key shows up nowhere.
-#include "app/core/fetch_error.hpp"
-#include "app/core/fetch_events.hpp"
+#include "app/core/fetch/fetch_error.hpp"
+#include "app/core/fetch/fetch_events.hpp"
 #include "base/clock.hpp"
 #include "faulty_service.hpp"
 #include "orrery/forex_factory.hpp"

@@ -2,7 +2,7 @@
 // the status line, the controls come back, the window keeps serving events meanwhile, and the
 // API key is shown nowhere.
 #include "../app/window/window_fixture.hpp"
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/prompts.hpp"
 #include "base/clock.hpp"
 #include "faulty_service.hpp"

@@ -1,6 +1,6 @@
 // Last-fetch cache text to the kept rows or the reason it is refused; what reads must write
 // back to text that reads the same.
-#include "app/core/fetch_cache.hpp"
+#include "app/core/fetch/fetch_cache.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Settings-file content to the saved key or one of the two documented errors, whose text is
 // short and valid UTF-8 whatever the file holds.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The small text readers: typed dates, year-less calendar dates, numbers and times of the
 // calendar site, and both normalizers. The first byte picks the reader.
-#include "app/core/date_parsing.hpp"
-#include "app/core/normalize.hpp"
+#include "app/core/rows/date_parsing.hpp"
+#include "app/core/fetch/normalize.hpp"
 #include "orrery/forex_factory.hpp"
 
 #include <cstdint>

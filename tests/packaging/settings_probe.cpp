@@ -1,7 +1,7 @@
 // Copied into an installed prefix's bin folder by the install test: saves the key given on the
 // command line where the window's Settings tab saves it, reads it back, and prints the file,
 // the place the start-up message names, and the key read.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 
 #include <exception>
 #include <iostream>

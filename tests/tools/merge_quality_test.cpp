@@ -1,9 +1,9 @@
 // How well the two calendars' rows are merged: twelve weeks of sample pages, where the widget
 // names many releases its own way, fetched through both clients from a scraping service that
 // serves the substitute's pages. A true pair is the same release on the same day on both sides.
-#include "app/core/event_merge.hpp"
-#include "app/core/fetch_events.hpp"
-#include "app/core/zone_conversion.hpp"
+#include "app/core/fetch/event_merge.hpp"
+#include "app/core/fetch/fetch_events.hpp"
+#include "app/core/zones/zone_conversion.hpp"
 #include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 #include "sample_pages/page_zone.hpp"

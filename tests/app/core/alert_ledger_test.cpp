@@ -1,8 +1,8 @@
 // The record of alerts already shown, kept across restarts.
-#include "app/core/alert_ledger.hpp"
-#include "app/core/alert_rules.hpp"
-#include "app/core/history_archive.hpp"
-#include "app/core/indicator_identity.hpp"
+#include "app/core/alerts/alert_ledger.hpp"
+#include "app/core/alerts/alert_rules.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/rows/indicator_identity.hpp"
 #include "base/clock.hpp"
 #include "support/scratch_files.hpp"
 

@@ -1,8 +1,8 @@
 // Which releases alert, when, and what the notifications say.
-#include "app/core/alert_rules.hpp"
-#include "app/core/event_merge.hpp"
-#include "app/core/indicator_identity.hpp"
-#include "app/core/watch_key.hpp"
+#include "app/core/alerts/alert_rules.hpp"
+#include "app/core/fetch/event_merge.hpp"
+#include "app/core/rows/indicator_identity.hpp"
+#include "app/core/rows/watch_key.hpp"
 
 #include <gtest/gtest.h>
 #include <map>

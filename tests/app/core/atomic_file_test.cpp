@@ -1,6 +1,6 @@
 // The one save helper: a symbolic link to a regular file is followed, anything else that is
 // not a regular file is left alone.
-#include "app/core/atomic_file.hpp"
+#include "app/core/files/atomic_file.hpp"
 #include "support/scratch_files.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/core/calendar_ics.hpp"
+#include "app/core/calendar/calendar_ics.hpp"
 #include "support/ics_reading.hpp"
 
 #include <gtest/gtest.h>

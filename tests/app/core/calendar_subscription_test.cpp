@@ -1,4 +1,4 @@
-#include "app/core/calendar_subscription.hpp"
+#include "app/core/calendar/calendar_subscription.hpp"
 #include "support/ics_reading.hpp"
 #include "support/scratch_files.hpp"
 

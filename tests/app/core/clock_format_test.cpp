@@ -1,4 +1,4 @@
-#include "app/core/clock_format.hpp"
+#include "app/core/zones/clock_format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/csv_export.hpp"
+#include "app/core/rows/csv_export.hpp"
 #include "support/formula_cells.hpp"
 
 #include <gtest/gtest.h>

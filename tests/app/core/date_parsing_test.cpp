@@ -1,4 +1,4 @@
-#include "app/core/date_parsing.hpp"
+#include "app/core/rows/date_parsing.hpp"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/core/day_headings.hpp"
-#include "app/core/day_steps.hpp"
+#include "app/core/rows/day_headings.hpp"
+#include "app/core/zones/day_steps.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

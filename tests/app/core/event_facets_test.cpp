@@ -1,6 +1,6 @@
-#include "app/core/currency_choices.hpp"
-#include "app/core/event_facets.hpp"
-#include "app/core/shown_values.hpp"
+#include "app/core/rows/currency_choices.hpp"
+#include "app/core/rows/event_facets.hpp"
+#include "app/core/rows/shown_values.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "app/core/csv_export.hpp"
-#include "app/core/event_filter.hpp"
-#include "app/core/event_merge.hpp"
+#include "app/core/rows/csv_export.hpp"
+#include "app/core/rows/event_filter.hpp"
+#include "app/core/fetch/event_merge.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

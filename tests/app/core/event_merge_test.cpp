@@ -1,5 +1,5 @@
-#include "app/core/event_merge.hpp"
-#include "app/core/indicator_identity.hpp"
+#include "app/core/fetch/event_merge.hpp"
+#include "app/core/rows/indicator_identity.hpp"
 
 #include <gtest/gtest.h>
 

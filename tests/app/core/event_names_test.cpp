@@ -1,4 +1,4 @@
-#include "app/core/event_names.hpp"
+#include "app/core/rows/event_names.hpp"
 
 #include <gtest/gtest.h>
 

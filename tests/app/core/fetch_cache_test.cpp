@@ -1,5 +1,5 @@
 // The last-fetch cache text: what is written reads back whole, and nothing else reads.
-#include "app/core/fetch_cache.hpp"
+#include "app/core/fetch/fetch_cache.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The one table of sources and time frames: every label the window shows leads to the key the
 // fetch takes, and only the keys are accepted as keys.
-#include "app/core/fetch_choices.hpp"
+#include "app/core/rows/fetch_choices.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Which days a fetch asks each calendar for, and which rows it keeps, when the calendars and the
 // reader count days in different zones.
-#include "app/core/day_window.hpp"
-#include "app/core/fetch_events.hpp"
-#include "app/core/request_cost.hpp"
-#include "app/core/show_times_in.hpp"
+#include "app/core/zones/day_window.hpp"
+#include "app/core/fetch/fetch_events.hpp"
+#include "app/core/fetch/request_cost.hpp"
+#include "app/core/zones/show_times_in.hpp"
 #include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 #include "sample_pages/page_zone.hpp"

@@ -1,5 +1,5 @@
-#include "app/core/fetch_error.hpp"
-#include "app/core/fetch_events.hpp"
+#include "app/core/fetch/fetch_error.hpp"
+#include "app/core/fetch/fetch_events.hpp"
 #include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"

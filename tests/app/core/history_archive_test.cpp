@@ -1,6 +1,6 @@
-#include "app/core/date_parsing.hpp"
-#include "app/core/history_archive.hpp"
-#include "app/core/history_schema.hpp"
+#include "app/core/rows/date_parsing.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/history/history_schema.hpp"
 #include "base/clock.hpp"
 #include "support/scratch_files.hpp"
 

@@ -1,7 +1,7 @@
 // Fetched pages into the history archive: the calendar site's reference day page among weeks of
 // pages of our own, fetched through the real client from a stand-in service on 127.0.0.1.
-#include "app/core/fetch_events.hpp"
-#include "app/core/history_archive.hpp"
+#include "app/core/fetch/fetch_events.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "base/clock.hpp"
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"

@@ -1,5 +1,5 @@
-#include "app/core/history_figures.hpp"
-#include "app/core/history_lines.hpp"
+#include "app/core/history/history_figures.hpp"
+#include "app/core/history/history_lines.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

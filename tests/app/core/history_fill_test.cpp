@@ -1,6 +1,6 @@
 // The days "Fill history" fetches: whole months before the current one, and this month up to
 // today.
-#include "app/core/history_fill.hpp"
+#include "app/core/history/history_fill.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/core/date_parsing.hpp"
-#include "app/core/history_shown.hpp"
+#include "app/core/rows/date_parsing.hpp"
+#include "app/core/history/history_shown.hpp"
 
 #include <gtest/gtest.h>
 

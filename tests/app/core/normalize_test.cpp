@@ -1,4 +1,4 @@
-#include "app/core/normalize.hpp"
+#include "app/core/fetch/normalize.hpp"
 #include "orrery/calendar_conversions.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/core/past_rows.hpp"
+#include "app/core/zones/past_rows.hpp"
 
 #include <gtest/gtest.h>
 

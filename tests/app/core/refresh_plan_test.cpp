@@ -1,7 +1,7 @@
 // When the window fetches on its own, and which release comes next.
-#include "app/core/next_release.hpp"
-#include "app/core/refresh_plan.hpp"
-#include "app/core/release_moment.hpp"
+#include "app/core/zones/next_release.hpp"
+#include "app/core/zones/refresh_plan.hpp"
+#include "app/core/zones/release_moment.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // How many scraping-service requests a fetch sends, counted before it starts.
-#include "app/core/request_cost.hpp"
+#include "app/core/fetch/request_cost.hpp"
 #include "base/clock.hpp"
 
 #include <gtest/gtest.h>

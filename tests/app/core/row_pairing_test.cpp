@@ -1,7 +1,7 @@
-#include "app/core/event_country.hpp"
-#include "app/core/event_merge.hpp"
-#include "app/core/event_names.hpp"
-#include "app/core/row_pairing.hpp"
+#include "app/core/rows/event_country.hpp"
+#include "app/core/fetch/event_merge.hpp"
+#include "app/core/rows/event_names.hpp"
+#include "app/core/fetch/row_pairing.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The scraping service's address: what passes as one, and how the settings file keeps it beside
 // the key.
-#include "app/core/scraper_address.hpp"
-#include "app/core/settings_store.hpp"
+#include "app/core/files/scraper_address.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "support/scratch_files.hpp"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 // The order of the settings save's calls that reach the disk: the new content is flushed before
 // it takes the file's name, and the folder after. This program defines fsync and rename itself,
 // so that libapp's calls come here first (recorded), then go to the C library.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 
 #include <dlfcn.h>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "support/killed_writer.hpp"
 
 #include <chrono>

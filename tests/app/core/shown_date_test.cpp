@@ -1,4 +1,4 @@
-#include "app/core/shown_date.hpp"
+#include "app/core/rows/shown_date.hpp"
 
 #include <gtest/gtest.h>
 

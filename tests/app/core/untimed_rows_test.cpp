@@ -1,10 +1,10 @@
 // Widget rows the widget gave no time for ("n/a", "24H", an empty cell): their 00:00:00 is no
 // clock time, so no zone moves them and they are never a release moment.
-#include "app/core/next_release.hpp"
-#include "app/core/normalize.hpp"
-#include "app/core/refresh_plan.hpp"
-#include "app/core/show_times_in.hpp"
-#include "app/core/zone_conversion.hpp"
+#include "app/core/zones/next_release.hpp"
+#include "app/core/fetch/normalize.hpp"
+#include "app/core/zones/refresh_plan.hpp"
+#include "app/core/zones/show_times_in.hpp"
+#include "app/core/zones/zone_conversion.hpp"
 #include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/core/value_order.hpp"
+#include "app/core/rows/value_order.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

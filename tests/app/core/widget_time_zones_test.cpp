@@ -1,5 +1,5 @@
-#include "app/core/widget_time_zones.hpp"
-#include "app/core/zone_rules.hpp"
+#include "app/core/zones/widget_time_zones.hpp"
+#include "app/core/zones/zone_rules.hpp"
 #include "base/text/text.hpp"
 #include "quillon/quillon.hpp"
 #include "quillon/widget_zone.hpp"

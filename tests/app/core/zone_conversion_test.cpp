@@ -1,7 +1,7 @@
-#include "app/core/release_moment.hpp"
-#include "app/core/show_times_in.hpp"
-#include "app/core/zone_conversion.hpp"
-#include "app/core/zone_rules.hpp"
+#include "app/core/zones/release_moment.hpp"
+#include "app/core/zones/show_times_in.hpp"
+#include "app/core/zones/zone_conversion.hpp"
+#include "app/core/zones/zone_rules.hpp"
 #include "base/clock.hpp"
 
 #include <gtest/gtest.h>

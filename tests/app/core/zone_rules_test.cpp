@@ -1,6 +1,6 @@
-#include "app/core/clock_time.hpp"
-#include "app/core/release_moment.hpp"
-#include "app/core/zone_rules.hpp"
+#include "app/core/rows/clock_time.hpp"
+#include "app/core/zones/release_moment.hpp"
+#include "app/core/zones/zone_rules.hpp"
 
 #include <gtest/gtest.h>
 

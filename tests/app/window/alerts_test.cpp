@@ -2,7 +2,7 @@
 // when a fetch brings its actual, once, through a recording notification service on a private
 // bus; late alerts within two minutes; a restart alerts nothing twice; without the service a
 // banner in the window takes their place.
-#include "app/core/alert_ledger.hpp"
+#include "app/core/alerts/alert_ledger.hpp"
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
 #include "app/window/alert_preferences.hpp"

@@ -1,8 +1,8 @@
 // The window and another program's hold on the history archive: the window shows and keeps
 // answering while the archive is locked, says so in the status line, and tells there what
 // became of an archive that a fetch found damaged.
-#include "app/core/history_archive.hpp"
-#include "app/core/settings_store.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

@@ -1,6 +1,6 @@
 // "Both" in the window: the calendar site's and the widget's rows for the same days as one
 // row per event, with the calendars that list each and the cells they disagree on.
-#include "app/core/history_archive.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "app/window/disagreement_mark.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/history_pane.hpp"

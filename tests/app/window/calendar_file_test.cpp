@@ -1,5 +1,5 @@
 // "Export calendar (.ics)" and the calendar file kept for calendar apps.
-#include "app/core/show_times_in.hpp"
+#include "app/core/zones/show_times_in.hpp"
 #include "app/window/calendar_file.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/prompts.hpp"

@@ -1,5 +1,5 @@
 // Closing the window while a fetch waits for the network ends the process at once and cleanly.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "launcher/child_process.hpp"
 #include "support/scraping_service.hpp"
 #include "window_fixture.hpp"

@@ -1,7 +1,7 @@
 // The window starts on damaged, hostile or oversized files of its own: it comes up as quickly
 // as without them, with the defaults and one start-up warning naming the file, and it never
 // writes through a link to something that is not a regular file.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/fetch_cache_file.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"

@@ -1,5 +1,5 @@
 // What the table model gives the view for a row's cells, without a window.
-#include "app/core/normalize.hpp"
+#include "app/core/fetch/normalize.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"

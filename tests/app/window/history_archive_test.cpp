@@ -1,8 +1,8 @@
 // The window and the history archive beside its kept fetch: every successful fetch goes in, a
 // damaged archive found at start is set aside with a start-up warning, and an archive that
 // cannot be written leaves the fetch as it was.
-#include "app/core/history_archive.hpp"
-#include "app/core/settings_store.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/data_files.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"

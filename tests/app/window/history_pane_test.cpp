@@ -1,7 +1,7 @@
 // The history pane of a table row: opened by Enter, a double click or the row's context menu,
 // it lists the indicator's archived releases newest first with a chart, figures and an export.
-#include "app/core/date_parsing.hpp"
-#include "app/core/history_archive.hpp"
+#include "app/core/rows/date_parsing.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/history_fill_bar.hpp"

@@ -1,7 +1,7 @@
 // The window on a session bus that takes the connection and never answers: it shows at once,
 // and alerts show inside it while the bus keeps quiet. A program of its own, since the session
 // bus connection is made once per process.
-#include "app/core/alert_ledger.hpp"
+#include "app/core/alerts/alert_ledger.hpp"
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
 #include "restartable_window.hpp"

@@ -1,6 +1,6 @@
 // The keyboard: the window's shortcuts from wherever the focus is, Esc in the search box, Enter
 // in the key entry, and the way from a refused key to the key entry.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"

@@ -2,7 +2,7 @@
 // to 10 March 2026; run with TZ=UTC, so the pinned local clock and the instants agree.
 #pragma once
 
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"

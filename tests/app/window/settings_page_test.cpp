@@ -1,5 +1,5 @@
 // The Settings page: masking, applying and saving the API key.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"

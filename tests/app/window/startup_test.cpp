@@ -1,5 +1,5 @@
 // Start-up states of the main window: key loading, launcher warnings and the initial widgets.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"

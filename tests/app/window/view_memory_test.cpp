@@ -1,6 +1,6 @@
 // The window remembers its view, keeps the last fetch, refreshes on its own and marks the next
 // release. Run with TZ=UTC, so the pinned local clock and the instants agree.
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"

@@ -1,6 +1,6 @@
 // FX Street's currencies and time zone on the Settings page, reaching the widget requests from the
 // next fetch, and the impact filter on the widget's volatility.
-#include "app/core/widget_time_zones.hpp"
+#include "app/core/zones/widget_time_zones.hpp"
 #include "app/window/filter_panel.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"

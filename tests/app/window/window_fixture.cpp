@@ -1,6 +1,6 @@
 #include "window_fixture.hpp"
 
-#include "app/core/settings_store.hpp"
+#include "app/core/files/settings_store.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/prompts.hpp"
 

@@ -1,8 +1,8 @@
 // Filtering, ordering, column widths and start-up text, without a window.
-#include "app/core/event_facets.hpp"
-#include "app/core/event_filter.hpp"
-#include "app/core/shown_values.hpp"
-#include "app/core/value_order.hpp"
+#include "app/core/rows/event_facets.hpp"
+#include "app/core/rows/event_filter.hpp"
+#include "app/core/rows/shown_values.hpp"
+#include "app/core/rows/value_order.hpp"
 #include "app/window/row_catalog.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"

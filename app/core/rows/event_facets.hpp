@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/core/rows/event_row.hpp"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tidewell {
+
+// The impact levels a row can carry, highest first.
+inline constexpr std::array<std::string_view, 4> IMPACT_LEVELS = {"High", "Medium", "Low",
+                                                                  "Non-Economic"};
+
+// Where an impact sorts: the index of its level in IMPACT_LEVELS, and IMPACT_LEVELS.size() for
+// no level (empty or a text that is no level).
+std::size_t impact_rank(std::string_view impact);
+
+// The impact a row is filtered by: one of IMPACT_LEVELS, or empty when it has no level.
+std::string_view impact_facet(const EventRow& row);
+
+// The currency a row is filtered by: trimmed, with ASCII letters in capitals.
+std::string currency_facet(std::string_view currency);
+
+// The level a command-line word names (high, medium, low, non-economic or none, in any letter
+// case, blanks around it ignored): empty for none, nothing for any other word.
+std::optional<std::string> impact_level_named(std::string_view word);
+
+using FacetSet = std::set<std::string, std::less<>>;
+
+// The impact and currency choices. A choice left unset keeps every row; a set one keeps the
+// rows whose facet it holds.
+struct FacetFilter {
+    std::optional<FacetSet> impacts;    // levels; "" keeps the rows without a level
+    std::optional<FacetSet> currencies; // as currency_facet writes them
+
+    friend bool operator==(const FacetFilter&, const FacetFilter&) = default;
+};
+
+bool passes_facets(const EventRow& row, const FacetFilter& filter);
+
+// The rows that pass the filter, in their original order.
+std::vector<EventRow> rows_passing(const std::vector<EventRow>& rows, const FacetFilter& filter);
+
+// The currencies of the rows as currency_facet writes them, each once, in code-point order;
+// rows without a currency add none.
+std::vector<std::string> currencies_present(const std::vector<EventRow>& rows);
+
+} // namespace tidewell

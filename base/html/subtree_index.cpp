@@ -26,6 +26,9 @@ public:
             const std::string& word = index_.words_[w];
             longest_ = std::max(longest_, word.size());
             starting_with_[static_cast<unsigned char>(word.front())] |= std::uint32_t{1} << w;
+            if (word.size() >= 4) {
+                std::memcpy(&heads_[w], word.data(), sizeof heads_[w]);
+            }
         }
     }
 
@@ -81,8 +84,18 @@ private:
                 const std::string& word = index_.words_[w];
                 const std::size_t end = at + word.size();
                 // A word that ends in the kept part was counted by the last search.
-                if (end <= size && end > searched_ &&
-                    std::memcmp(data + at, word.data(), word.size()) == 0) {
+                if (end > size || end <= searched_) {
+                    continue;
+                }
+                // The first four bytes compared as one word sort out nearly every candidate.
+                if (word.size() >= 4) {
+                    std::uint32_t head = 0;
+                    std::memcpy(&head, data + at, sizeof head);
+                    if (head != heads_[w]) {
+                        continue;
+                    }
+                }
+                if (std::memcmp(data + at, word.data(), word.size()) == 0) {
                     last_end_[w] = window_start + end;
                 }
             }
@@ -96,6 +109,8 @@ private:
     std::size_t longest_ = 1;
     // Per byte value, the words that start with it (bit i for words[i]).
     std::array<std::uint32_t, 256> starting_with_{};
+    // Per word of four bytes or more, its first four bytes as one number.
+    std::array<std::uint32_t, 32> heads_{};
     std::size_t written_ = 0;
     // The markup written since the last search, after the last few characters searched before.
     std::string window_;

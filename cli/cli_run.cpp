@@ -222,7 +222,7 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
                 }
             }
         }
-        rows = rows_as_shown(fetched, options.time_zone);
+        rows = rows_as_shown(std::move(fetched), options.time_zone);
         if (options.filter.impacts || options.filter.currencies) {
             rows = rows_passing(rows, options.filter);
         }

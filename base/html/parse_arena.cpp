@@ -26,10 +26,6 @@ constexpr std::size_t first_region = std::size_t{32} << 10;
 constexpr std::size_t largest_region = std::size_t{32} << 20;
 // Blocks from this size up get their own mapping and go back when gumbo frees them.
 constexpr std::size_t large_block = std::size_t{256} << 10;
-// Freed blocks from this size up (and below large_block) are handed out again for a block of the
-// same size: gumbo grows a long text's buffer by doubling and frees the smaller one each time,
-// and a page of long texts repeats the same sizes. Smaller blocks are too many to track.
-constexpr std::size_t reused_block = 256;
 constexpr std::size_t alignment = alignof(std::max_align_t);
 #ifdef TIDEWELL_ARENA_ASAN
 // Poisoned space after each block, so that reading past a block's end is caught.
@@ -135,28 +131,12 @@ void* ParseArena::allocate(std::size_t size) {
         large_blocks_.push_back(block);
         return block.start;
     }
-    if (size >= reused_block) {
-        if (const auto found = free_blocks_.find(size);
-            found != free_blocks_.end() && !found->second.empty()) {
-            void* const block = found->second.back();
-            found->second.pop_back();
-            reused_sizes_.emplace(block, size);
-#ifdef TIDEWELL_ARENA_ASAN
-            ASAN_UNPOISON_MEMORY_REGION(block, size);
-            checked_sizes_[block] = size;
-#endif
-            return block;
-        }
-    }
     const std::size_t taken = round_up(std::max<std::size_t>(size, 1) + red_zone, alignment);
     if (static_cast<std::size_t>(backed_end_ - next_) < taken) {
         make_room(taken);
     }
     char* block = next_;
     next_ += taken;
-    if (size >= reused_block) {
-        reused_sizes_.emplace(block, size);
-    }
 #ifdef TIDEWELL_ARENA_ASAN
     ASAN_UNPOISON_MEMORY_REGION(block, size);
     checked_sizes_[block] = size;
@@ -182,10 +162,6 @@ void ParseArena::release(void* block) {
         checked_sizes_.erase(found);
     }
 #endif
-    if (const auto found = reused_sizes_.find(block); found != reused_sizes_.end()) {
-        free_blocks_[found->second].push_back(block);
-        reused_sizes_.erase(found);
-    }
 }
 
 void* ParseArena::allocate_hook(void* arena, std::size_t size) {

@@ -10,9 +10,8 @@ namespace base::html {
 //
 // gumbo makes close to a million small allocations for a 2 MB page and frees most of what it
 // keeps only when the tree is destroyed, node by node. Here small blocks are cut one after the
-// other from regions and never freed singly (except that a freed block of a few hundred bytes or
-// more is handed out again for one of the same size); the whole tree goes when the arena does. Past
-// a small first one, the regions are aligned to and sized in huge pages, marked for them and backed
+// other from regions and never freed singly; the whole tree goes when the arena does. Past a
+// small first one, the regions are aligned to and sized in huge pages, marked for them and backed
 // a huge page at a time as they fill, since taking the tree's memory page by page, a fault each,
 // cost about as much as the parse itself. A block too large for a region (a long
 // text growing by doubling) gets a mapping of its own that is unmapped when gumbo frees it, so
@@ -52,10 +51,6 @@ private:
     // How far the current region is backed by memory already.
     char* backed_end_ = nullptr;
     std::size_t next_region_size_ = 0;
-    // The sizes of the blocks in use that are handed out again once freed, and the freed ones
-    // by size.
-    std::unordered_map<const void*, std::size_t> reused_sizes_;
-    std::unordered_map<std::size_t, std::vector<void*>> free_blocks_;
     // Under AddressSanitizer only: the sizes of the small blocks handed out, so that a block is
     // poisoned again when gumbo frees it.
     std::unordered_map<const void*, std::size_t> checked_sizes_;

@@ -65,36 +65,6 @@ TEST(ParseArena, LargeBlocksGoBackWhenReleased) {
     arena.release(nullptr);
 }
 
-// A page of long texts: each text's buffer doubles and the outgrown ones are freed, over and
-// over with the same sizes. The freed blocks serve the next text, so the tree maps about the
-// texts it keeps rather than every buffer each text went through.
-TEST(ParseArena, OutgrownTextBuffersServeTheNextText) {
-    ParseArena arena;
-    constexpr int texts = 10'000;
-    constexpr std::size_t kept_size = 1351;
-    std::vector<unsigned char*> kept;
-    for (int i = 0; i < texts; ++i) {
-        void* buffer = arena.allocate(256);
-        for (const std::size_t size : {512, 1024, 2048}) {
-            void* grown = arena.allocate(size);
-            std::memset(grown, 0, size);
-            arena.release(buffer);
-            buffer = grown;
-        }
-        auto* text = static_cast<unsigned char*>(arena.allocate(kept_size));
-        std::memset(text, static_cast<unsigned char>(i), kept_size);
-        kept.push_back(text);
-        arena.release(buffer);
-    }
-    EXPECT_LE(arena.mapped_bytes(), texts * kept_size + (std::size_t{4} << 20));
-    for (int i = 0; i < texts; ++i) {
-        ASSERT_TRUE(
-            std::all_of(kept[i], kept[i] + kept_size,
-                        [&](unsigned char c) { return c == static_cast<unsigned char>(i); }))
-            << "text " << i;
-    }
-}
-
 TEST(ParseArena, DocumentTreeOutlivesMoves) {
     const std::string long_text(3 << 20, 'x');
     const std::string markup = "<div><p id='a'>" + long_text + "</p><td>cell</td></div>";

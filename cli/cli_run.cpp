@@ -1,17 +1,17 @@
 #include "cli/cli_run.hpp"
 
 #include "app/core/calendar/calendar_ics.hpp"
-#include "app/core/rows/csv_export.hpp"
-#include "app/core/rows/event_facets.hpp"
 #include "app/core/fetch/event_merge.hpp"
 #include "app/core/fetch/fetch_error.hpp"
 #include "app/core/fetch/fetch_events.hpp"
 #include "app/core/fetch/fetch_summary.hpp"
-#include "app/core/history/history_archive.hpp"
 #include "app/core/fetch/request_cost.hpp"
 #include "app/core/files/settings_store.hpp"
-#include "app/core/zones/show_times_in.hpp"
 #include "app/core/files/user_file.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/rows/csv_export.hpp"
+#include "app/core/rows/event_facets.hpp"
+#include "app/core/zones/show_times_in.hpp"
 #include "base/clock.hpp"
 #include "base/console.hpp"
 #include "cli/events_json.hpp"
@@ -288,8 +288,9 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         }
         // A calendar file holds instants in UTC and keys each release by its published date,
         // so it is made from the rows as published, whatever zone --time-zone names.
-        rows = options.format == OutputFormat::ics ? std::move(fetched)
-                                                   : rows_as_shown(fetched, options.time_zone);
+        rows = options.format == OutputFormat::ics
+                   ? std::move(fetched)
+                   : rows_as_shown(std::move(fetched), options.time_zone);
         if (options.filter.impacts || options.filter.currencies) {
             rows = rows_passing(rows, options.filter);
         }

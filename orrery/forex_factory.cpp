@@ -69,7 +69,13 @@ CalendarResult ForexFactory::calendar_call(const std::string& address,
     calendar_parser::CalendarParse parse = calendar_parser::parse_calendar_page(document);
     last_failure_ = page.ok() ? parse.missing_table : page.failure;
     last_failure_status_ = page.http_status;
-    CalendarResult result = save_and_return(parse.records, data_type);
+    // The records as parsed are the result itself: moved, not copied, when no table is made.
+    CalendarResult result;
+    if (use_json) {
+        result.records = std::move(parse.records);
+    } else {
+        result = save_and_return(parse.records, data_type);
+    }
     result.time_zone = page_time_zone(document);
     return result;
 }

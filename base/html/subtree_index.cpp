@@ -3,6 +3,9 @@
 #include "base/text/text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -19,8 +22,13 @@ public:
         : index_(index)
         , tag_name_(tag_name)
         , last_end_(index.words_.size()) {
-        for (const std::string& word : index_.words_) {
+        for (std::size_t w = 0; w < index_.words_.size(); ++w) {
+            const std::string& word = index_.words_[w];
             longest_ = std::max(longest_, word.size());
+            starting_with_[static_cast<unsigned char>(word.front())] |= std::uint32_t{1} << w;
+            if (word.size() >= 4) {
+                std::memcpy(&heads_[w], word.data(), sizeof heads_[w]);
+            }
         }
     }
 
@@ -57,19 +65,39 @@ public:
     }
 
 private:
-    // Finds the words ending in what was written since the last search.
+    // Finds the words ending in what was written since the last search, in one pass: a byte
+    // that starts no word (most of them) costs one table look-up.
     void search() {
         for (std::size_t i = searched_; i < window_.size(); ++i) {
             window_[i] = text::ascii_lower(window_[i]);
         }
         const std::size_t window_start = written_ - window_.size();
-        for (std::size_t w = 0; w < index_.words_.size(); ++w) {
-            const std::string& word = index_.words_[w];
-            // Occurrences inside the kept part were seen by the last search.
-            const std::size_t from = searched_ >= word.size() ? searched_ - word.size() + 1 : 0;
-            for (std::size_t at = window_.find(word, from); at != std::string::npos;
-                 at = window_.find(word, at + 1)) {
-                last_end_[w] = window_start + at + word.size();
+        // Occurrences inside the kept part were seen by the last search.
+        const std::size_t from = searched_ >= longest_ ? searched_ - longest_ + 1 : 0;
+        const char* const data = window_.data();
+        const std::size_t size = window_.size();
+        for (std::size_t at = from; at < size; ++at) {
+            std::uint32_t candidates = starting_with_[static_cast<unsigned char>(data[at])];
+            while (candidates != 0) {
+                const auto w = static_cast<std::size_t>(std::countr_zero(candidates));
+                candidates &= candidates - 1;
+                const std::string& word = index_.words_[w];
+                const std::size_t end = at + word.size();
+                // A word that ends in the kept part was counted by the last search.
+                if (end > size || end <= searched_) {
+                    continue;
+                }
+                // The first four bytes compared as one word sort out nearly every candidate.
+                if (word.size() >= 4) {
+                    std::uint32_t head = 0;
+                    std::memcpy(&head, data + at, sizeof head);
+                    if (head != heads_[w]) {
+                        continue;
+                    }
+                }
+                if (std::memcmp(data + at, word.data(), word.size()) == 0) {
+                    last_end_[w] = window_start + end;
+                }
             }
         }
         window_.erase(0, window_.size() - std::min(window_.size(), longest_ - 1));
@@ -79,6 +107,10 @@ private:
     SubtreeIndex& index_;
     TagName tag_name_;
     std::size_t longest_ = 1;
+    // Per byte value, the words that start with it (bit i for words[i]).
+    std::array<std::uint32_t, 256> starting_with_{};
+    // Per word of four bytes or more, its first four bytes as one number.
+    std::array<std::uint32_t, 32> heads_{};
     std::size_t written_ = 0;
     // The markup written since the last search, after the last few characters searched before.
     std::string window_;

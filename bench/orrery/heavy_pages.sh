@@ -15,7 +15,8 @@
 # scraping-service substitute wraps widget pages in the JSON form itself and can send no other
 # answer, and the seconds it spends encoding a 60 MB page would hide the client's own time.
 # Each line: case, answer size, exit status, rows written, peak RSS (MB), wall time (s), and the
-# first message line. Usage: bench/orrery/heavy_pages.sh [build-dir] [cases...]
+# first message line. Usage: bench/orrery/heavy_pages.sh [build-dir] [cases...]; CLI=path times
+# another build of tidewell-cli.
 set -euo pipefail
 build_dir=$(cd "${1:-build}" && pwd)
 shift || true
@@ -145,7 +146,7 @@ for case in "${cases[@]}"; do
     size=$(stat -c %s "$work/body")
     source=$([[ $case == widget-* ]] && echo "FX Street" || echo "Forex Factory")
     status=0
-    /usr/bin/time -v -o "$work/time" "$bin/tidewell-cli" --settings "$work/settings.json" \
+    /usr/bin/time -v -o "$work/time" "${CLI:-$bin/tidewell-cli}" --settings "$work/settings.json" \
         --scraper-url "http://127.0.0.1:$port" --source "$source" --timeframe today --verbose \
         >"$work/out" 2>"$work/err" || status=$?
     peak_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time")

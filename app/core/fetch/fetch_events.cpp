@@ -41,7 +41,7 @@ bool within(const EventRow& row, CalendarDate start, CalendarDate end) {
 
 // The calendar site's pages for today, this week and this month carry no year: take the
 // reading nearest to today among last year, this year and next year (the earlier on a tie).
-EventRow normalize_with_nearest_year(const orrery::CalendarRecord& record, CalendarDate today) {
+EventRow normalize_with_nearest_year(orrery::CalendarRecord&& record, CalendarDate today) {
     const int this_year = static_cast<int>(today.year());
     int resolved = this_year;
     long long best_distance = -1;
@@ -56,7 +56,7 @@ EventRow normalize_with_nearest_year(const orrery::CalendarRecord& record, Calen
             resolved = year;
         }
     }
-    return _normalize_orrery_event(record, {.year = resolved});
+    return _normalize_orrery_event(std::move(record), {.year = resolved});
 }
 
 // The rows of one month page that fall on `days`. Each month has a client of its own, since a
@@ -64,11 +64,12 @@ EventRow normalize_with_nearest_year(const orrery::CalendarRecord& record, Calen
 std::vector<EventRow> fetch_site_month(const orrery::ForexFactory& client, int year, int month,
                                        DayWindow days) {
     orrery::ForexFactory month_client = client;
-    const orrery::CalendarResult result = month_client.get_specific_month(month, year);
+    orrery::CalendarResult result = month_client.get_specific_month(month, year);
     throw_if_failed(month_client);
     std::vector<EventRow> rows;
-    for (const auto& record : result.records) {
-        EventRow row = _normalize_orrery_event(record, {.year = year, .month_hint = month});
+    for (auto& record : result.records) {
+        EventRow row =
+            _normalize_orrery_event(std::move(record), {.year = year, .month_hint = month});
         row.time_zone = result.time_zone;
         if (within(row, days.first, days.last)) {
             rows.push_back(std::move(row));
@@ -96,13 +97,14 @@ std::vector<EventRow> _fetch_site_rows(orrery::ForexFactory& client, std::string
     if (timeframe == SPECIFIC_KEY) {
         return _fetch_site_days(client, {start, end}, context);
     }
-    const orrery::CalendarResult result = timeframe == "today"  ? client.get_today()
-                                          : timeframe == "week" ? client.get_week()
-                                                                : client.get_month();
+    orrery::CalendarResult result = timeframe == "today"  ? client.get_today()
+                                    : timeframe == "week" ? client.get_week()
+                                                          : client.get_month();
     throw_if_failed(client);
     std::vector<EventRow> rows;
-    for (const auto& record : result.records) {
-        rows.push_back(normalize_with_nearest_year(record, today));
+    rows.reserve(result.records.size());
+    for (auto& record : result.records) {
+        rows.push_back(normalize_with_nearest_year(std::move(record), today));
         rows.back().time_zone = result.time_zone;
     }
     return rows;

@@ -26,6 +26,39 @@ EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDate
     return row;
 }
 
+namespace {
+
+// The text trimmed, its buffer reused when it is trimmed already (the common case).
+std::string trimmed(std::string&& text) {
+    const std::string_view kept = base::text::trim_view(text);
+    if (kept.size() == text.size()) {
+        return std::move(text);
+    }
+    return std::string(kept);
+}
+
+} // namespace
+
+EventRow _normalize_orrery_event(orrery::CalendarRecord&& event, OrreryDateContext context) {
+    const auto date = _orrery_date(event.date, context.year, context.month_hint);
+    EventRow row;
+    row.date = date ? iso_text(*date) : std::string();
+    row.time = event.time ? trimmed(std::move(*event.time)) : std::string();
+    row.event = trimmed(std::move(event.name));
+    row.currency = trimmed(std::move(event.currency));
+    row.consensus = site_value_text(event.forecast, event.published.forecast);
+    row.previous = site_value_text(event.previous, event.published.previous);
+    row.actual = site_value_text(event.actual, event.published.actual);
+    row._date = date;
+    row.impact = std::move(event.impact);
+    row.outcome = std::move(event.outcome);
+    row.published_actual = std::move(event.published.actual);
+    row.published_consensus = std::move(event.published.forecast);
+    row.published_previous = std::move(event.published.previous);
+    row.indicator_id = std::move(event.indicator_id);
+    return row;
+}
+
 EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
     const std::string_view stamp = base::text::trim_view(event.date);
     // Only the first U+0020 separates date and time; other white space stays where it is.

@@ -14,6 +14,8 @@ struct OrreryDateContext {
 };
 
 EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDateContext context);
+// The same row, its texts moved out of the record rather than copied.
+EventRow _normalize_orrery_event(orrery::CalendarRecord&& event, OrreryDateContext context);
 EventRow _normalize_quillon_event(const quillon::WidgetRecord& event);
 
 } // namespace tidewell

@@ -57,4 +57,9 @@ std::vector<EventRow> rows_as_shown(const std::vector<EventRow>& rows, const Sho
     return zone ? rows_in_zone(rows, *zone) : rows;
 }
 
+std::vector<EventRow> rows_as_shown(std::vector<EventRow>&& rows, const ShowTimesIn& choice) {
+    const auto zone = target_zone(choice);
+    return zone ? rows_in_zone(rows, *zone) : std::move(rows);
+}
+
 } // namespace tidewell

@@ -32,5 +32,7 @@ std::optional<std::string> target_zone(const ShowTimesIn& choice);
 
 // The rows as the choice shows them (see rows_in_zone); the rows themselves for "as published".
 std::vector<EventRow> rows_as_shown(const std::vector<EventRow>& rows, const ShowTimesIn& choice);
+// The same, the rows moved through rather than copied for "as published".
+std::vector<EventRow> rows_as_shown(std::vector<EventRow>&& rows, const ShowTimesIn& choice);
 
 } // namespace tidewell

@@ -44,6 +44,36 @@ TEST(NormalizeOrreryEvent, FillsEveryColumn) {
     expected.published_previous = "0.50%";
     expected.indicator_id = "75";
     EXPECT_EQ(_normalize_orrery_event(record, {.year = 2026}), expected);
+    // Moved out of the record, the texts give the same row.
+    EXPECT_EQ(_normalize_orrery_event(orrery::CalendarRecord(record), {.year = 2026}), expected);
+}
+
+// A record moved into its row gives the row its copy gives, texts trimmed or not, long or short,
+// the time with or without a value.
+TEST(NormalizeOrreryEvent, MovedRecordGivesTheSameRow) {
+    const std::string long_name(1350, 'n');
+    auto record_of = [](std::string date, std::optional<std::string> time, std::string currency,
+                        std::string name) {
+        orrery::CalendarRecord record;
+        record.date = std::move(date);
+        record.time = std::move(time);
+        record.currency = std::move(currency);
+        record.name = std::move(name);
+        return record;
+    };
+    const std::vector<orrery::CalendarRecord> records = {
+        record_of("Tue Jan 6", std::nullopt, "EUR", long_name),
+        record_of("Jan 6", "All Day", "", " " + long_name + " "),
+        record_of("", "", " GBP", "CPI y/y"),
+    };
+    for (const auto& record : records) {
+        orrery::CalendarRecord moved = record;
+        moved.published = {"0.3%", "0.2%", "0.1%"};
+        orrery::CalendarRecord copied = moved;
+        EXPECT_EQ(_normalize_orrery_event(std::move(moved), {.year = 2026}),
+                  _normalize_orrery_event(copied, {.year = 2026}))
+            << record.name.substr(0, 20);
+    }
 }
 
 TEST(NormalizeOrreryEvent, DatesThatCannotBeCompleted) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/rows/event_row.hpp"
 #include "app/core/history/sqlite_db.hpp"
+#include "app/core/rows/event_row.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -25,7 +25,7 @@ namespace tidewell::history {
 
 inline constexpr const char* HISTORY_FILE_NAME = "history.sqlite";
 // The version of the tables this program writes (PRAGMA user_version).
-inline constexpr int ARCHIVE_VERSION = 1;
+inline constexpr int ARCHIVE_VERSION = 2;
 // How long a write waits for another program's write to finish.
 inline constexpr std::chrono::milliseconds BUSY_WAIT{10'000};
 // How long a read waits for a lock: a reader tells the user soon that the archive is busy.
@@ -151,6 +151,11 @@ public:
                           const std::function<void(ArchivedRelease&&)>& each);
     // Releases kept in all.
     std::int64_t release_count();
+    // Each row's surprise in standard deviations against its indicator's other releases
+    // (release_surprise.hpp); rows merged from both calendars are looked up under the calendar
+    // site's indicators, whose ids and names they carry.
+    std::vector<std::optional<double>> surprises(std::string_view source,
+                                                 const std::vector<EventRow>& rows);
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -1,9 +1,9 @@
 #include "app/core/history/history_releases.hpp"
 
 #include "app/core/rows/date_parsing.hpp"
-#include "app/core/zones/release_moment.hpp"
 #include "app/core/rows/shown_values.hpp"
 #include "app/core/rows/value_order.hpp"
+#include "app/core/zones/release_moment.hpp"
 
 #include <string>
 
@@ -44,7 +44,7 @@ std::int64_t sort_moment(const EventRow& row, const RowTiming& timing) {
     return seconds(moment);
 }
 
-std::string release_key(const EventRow& row, const RowTiming& timing) {
+std::string key_of_release(const EventRow& row, const RowTiming& timing) {
     if (timing.release) {
         return "utc " + std::to_string(seconds(*timing.release));
     }
@@ -126,6 +126,10 @@ bool timed_key(std::string_view key) {
 
 } // namespace
 
+std::string release_key(const EventRow& row) {
+    return key_of_release(row, row_timing(row));
+}
+
 ReleaseWriter::ReleaseWriter(sqlite_db::Connection& db, std::int64_t now)
     : upsert_(db, UPSERT)
     , same_day_(db, SAME_DAY)
@@ -138,7 +142,7 @@ bool ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
     const ArchivedValue actual = value_of(row, "Actual");
     const ArchivedValue consensus = value_of(row, "Consensus");
     const ArchivedValue previous = value_of(row, "Previous");
-    const std::string key = release_key(row, timing);
+    const std::string key = key_of_release(row, timing);
     take_over_other_kind(indicator, row, timing, key);
     upsert_.bind(1, indicator)
         .bind(2, key)

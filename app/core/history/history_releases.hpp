@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/core/history/history_archive.hpp"
-#include "app/core/zones/release_moment.hpp"
 #include "app/core/history/sqlite_db.hpp"
+#include "app/core/zones/release_moment.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +43,10 @@ private:
     std::unordered_set<std::int64_t> added_;
     std::unordered_set<std::int64_t> written_; // by this fetch
 };
+
+// What names a release within its indicator: "utc <seconds>", or "at <date> <time>" when the
+// zone is unknown.
+std::string release_key(const EventRow& row);
 
 // An indicator's releases by their moment (instant, or date and clock time read as UTC when the
 // zone is unknown); at most `limit` of them.

@@ -63,12 +63,71 @@ CREATE TABLE releases (
 ) STRICT;
 CREATE INDEX releases_in_order ON releases (indicator, sort_at);
 )sql",
+    // 2: per indicator, the count, sum and sum of squares of actual minus consensus over its
+    // releases that have both as numbers, kept by triggers, so that a release's surprise is
+    // measured against its indicator's history without reading the history.
+    R"sql(
+CREATE TABLE surprise_sums (
+    indicator INTEGER PRIMARY KEY REFERENCES indicators (id),
+    releases INTEGER NOT NULL,
+    total REAL NOT NULL,
+    squares REAL NOT NULL
+) STRICT;
+INSERT INTO surprise_sums (indicator, releases, total, squares)
+SELECT indicator, count(*), sum(actual_number - consensus_number),
+       sum((actual_number - consensus_number) * (actual_number - consensus_number))
+FROM releases
+WHERE actual_number IS NOT NULL AND consensus_number IS NOT NULL
+GROUP BY indicator;
+CREATE TRIGGER surprise_added AFTER INSERT ON releases
+WHEN new.actual_number IS NOT NULL AND new.consensus_number IS NOT NULL
+BEGIN
+    INSERT INTO surprise_sums (indicator, releases, total, squares)
+    VALUES (new.indicator, 1, new.actual_number - new.consensus_number,
+            (new.actual_number - new.consensus_number) * (new.actual_number - new.consensus_number))
+    ON CONFLICT (indicator) DO UPDATE SET releases = releases + 1,
+        total = total + excluded.total, squares = squares + excluded.squares;
+END;
+CREATE TRIGGER surprise_removed AFTER DELETE ON releases
+WHEN old.actual_number IS NOT NULL AND old.consensus_number IS NOT NULL
+BEGIN
+    UPDATE surprise_sums SET releases = releases - 1,
+        total = total - (old.actual_number - old.consensus_number),
+        squares = squares - (old.actual_number - old.consensus_number)
+                          * (old.actual_number - old.consensus_number)
+    WHERE indicator = old.indicator;
+END;
+CREATE TRIGGER surprise_changed AFTER UPDATE OF indicator, actual_number, consensus_number
+ON releases
+WHEN old.indicator IS NOT new.indicator OR old.actual_number IS NOT new.actual_number
+     OR old.consensus_number IS NOT new.consensus_number
+BEGIN
+    UPDATE surprise_sums SET releases = releases - 1,
+        total = total - (old.actual_number - old.consensus_number),
+        squares = squares - (old.actual_number - old.consensus_number)
+                          * (old.actual_number - old.consensus_number)
+    WHERE indicator = old.indicator
+      AND old.actual_number IS NOT NULL AND old.consensus_number IS NOT NULL;
+    INSERT INTO surprise_sums (indicator, releases, total, squares)
+    SELECT new.indicator, 1, new.actual_number - new.consensus_number,
+           (new.actual_number - new.consensus_number) * (new.actual_number - new.consensus_number)
+    WHERE new.actual_number IS NOT NULL AND new.consensus_number IS NOT NULL
+    ON CONFLICT (indicator) DO UPDATE SET releases = releases + 1,
+        total = total + excluded.total, squares = squares + excluded.squares;
+END;
+)sql",
 };
 
-// The tables and indexes every version's archive has.
+// The tables, indexes and triggers of the archive, in the order the versions added them, and
+// how many of them an archive of each version has.
 constexpr const char* ARCHIVE_OBJECTS =
-    "'indicators', 'releases', 'indicators_by_name', 'releases_in_order'";
-constexpr std::int64_t ARCHIVE_OBJECT_COUNT = 4;
+    "'indicators', 'releases', 'indicators_by_name', 'releases_in_order', 'surprise_sums', "
+    "'surprise_added', 'surprise_removed', 'surprise_changed'";
+constexpr std::array<std::int64_t, ARCHIVE_VERSION> ARCHIVE_OBJECT_COUNTS = {4, 8};
+
+std::int64_t objects_of_version(std::int64_t version) {
+    return ARCHIVE_OBJECT_COUNTS[static_cast<std::size_t>(version - 1)];
+}
 
 struct Header {
     std::int64_t application_id;
@@ -101,8 +160,9 @@ std::optional<TablesState> settled(const Header& header) {
         // The id and the version are set in the transaction that makes the tables, so tables
         // without a version, or a version without its tables, make a damaged file: writing
         // to it would fail for good ("table already exists", "no such table").
-        const bool damaged = header.version <= 0 ? header.schema_objects > 0
-                                                 : header.archive_objects != ARCHIVE_OBJECT_COUNT;
+        const bool damaged = header.version <= 0
+                                 ? header.schema_objects > 0
+                                 : header.archive_objects != objects_of_version(header.version);
         if (damaged) {
             return TablesState::damaged;
         }

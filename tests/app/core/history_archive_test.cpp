@@ -1,6 +1,6 @@
-#include "app/core/rows/date_parsing.hpp"
 #include "app/core/history/history_archive.hpp"
 #include "app/core/history/history_schema.hpp"
+#include "app/core/rows/date_parsing.hpp"
 #include "base/clock.hpp"
 #include "support/scratch_files.hpp"
 
@@ -527,7 +527,10 @@ TEST(HistoryArchive, FilesThatAreNoArchiveToSetAsideAreLeftAlone) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           ("PRAGMA user_version = " + std::to_string(ARCHIVE_VERSION + 1)).c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
     const std::string before = read_bytes(file);
     const ArchiveReport report = archive_fetch(file, "Forex Factory", rows_of(week_2));

@@ -211,6 +211,23 @@ int run_history(const CliOptions& options, std::ostream& out, std::ostream& err)
     return exit_ok;
 }
 
+// Each row's surprise against the history archive, when there is one to read.
+void mark_surprises(std::string_view source, std::vector<EventRow>& rows, std::ostream& err) {
+    try {
+        history::OpenedArchive opened =
+            history::Archive::open_for_reading(history::default_history_file());
+        if (!opened.archive) {
+            return;
+        }
+        const auto surprises = opened.archive->surprises(source, rows);
+        for (std::size_t at = 0; at < rows.size(); ++at) {
+            rows[at].surprise = surprises[at];
+        }
+    } catch (const history::ArchiveError& error) {
+        err << error.what() << '\n';
+    }
+}
+
 } // namespace
 
 int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
@@ -285,6 +302,9 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
                     }
                 }
             }
+        }
+        if (options.format == OutputFormat::json) {
+            mark_surprises(options.source, fetched, err);
         }
         // A calendar file holds instants in UTC and keys each release by its published date,
         // so it is made from the rows as published, whatever zone --time-zone names.

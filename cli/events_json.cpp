@@ -1,5 +1,7 @@
 #include "cli/events_json.hpp"
 
+#include <cmath>
+
 namespace tidewell::cli {
 
 nlohmann::ordered_json event_object(const EventRow& row, bool with_sources) {
@@ -13,6 +15,12 @@ nlohmann::ordered_json event_object(const EventRow& row, bool with_sources) {
                            {"Previous", row.published_previous},
                            {"Actual", row.published_actual}};
     object["Time zone"] = row.time_zone;
+    if (row.surprise) {
+        // Two decimals: the figure is an estimate, and the digits beyond are rounding noise.
+        object["Surprise"] = std::round(*row.surprise * 100) / 100;
+    } else {
+        object["Surprise"] = nullptr;
+    }
     if (with_sources) {
         object["Sources"] = row.sources;
     }

@@ -11,7 +11,8 @@ namespace tidewell::cli {
 // The rows as a JSON array of objects with the eight display keys in display order, then
 // "Impact", "Outcome" (empty texts when none), "Published" (an object of the Consensus,
 // Previous and Actual texts as the page wrote them, empty when not given) and "Time zone" (the
-// IANA zone Date and Time are written in, empty when unknown), and a final newline. The hidden
+// IANA zone Date and Time are written in, empty when unknown), "Surprise" (the surprise in
+// standard deviations, or null), and a final newline. The hidden
 // date is not written. With `with_sources` (rows merged from both calendars) each object ends
 // with "Sources", the calendars that list the event.
 std::string events_json(const std::vector<EventRow>& rows, bool with_sources = false);

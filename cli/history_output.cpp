@@ -32,6 +32,8 @@ void write_csv_release(std::ostream& out, const history::ArchivedRelease& releas
 // object dumped as the only element of an array, without the array's first and last lines.
 void write_json_release(std::ostream& out, const history::ArchivedRelease& release) {
     nlohmann::ordered_json object = event_object(release.row);
+    // A fetch's rows are measured against the archive; its own releases are not.
+    object.erase("Surprise");
     const auto* first = revised_from(release);
     object["Published"]["Revised from"] = first != nullptr ? first->published : "";
     object["UTC"] = utc_text(release);

@@ -100,6 +100,7 @@ TEST(CliJson, ImpactOutcomePublishedTextsAndZoneFollowTheDisplayKeys) {
     rated.published_consensus = "4.25%";
     rated.published_previous = "4.00%";
     rated.published_actual = "4.50%";
+    rated.surprise = 2.4371;
     EventRow plain;
     plain.event = "Speech";
     EXPECT_EQ(events_json({rated, plain}), R"([
@@ -119,7 +120,8 @@ TEST(CliJson, ImpactOutcomePublishedTextsAndZoneFollowTheDisplayKeys) {
       "Previous": "4.00%",
       "Actual": "4.50%"
     },
-    "Time zone": ""
+    "Time zone": "",
+    "Surprise": 2.44
   },
   {
     "Date": "",
@@ -137,7 +139,8 @@ TEST(CliJson, ImpactOutcomePublishedTextsAndZoneFollowTheDisplayKeys) {
       "Previous": "",
       "Actual": ""
     },
-    "Time zone": ""
+    "Time zone": "",
+    "Surprise": null
   }
 ]
 )");

@@ -374,9 +374,9 @@ TEST_F(CliAgainstSubstitute, WritesJsonWithTheDisplayKeysAndTheImpactKeysAndToAF
     ASSERT_EQ(json.exit_code, 0) << json.err;
     const auto array = nlohmann::ordered_json::parse(json.out);
     ASSERT_EQ(array.size(), rows.size());
-    const std::vector<std::string> keys{"Date",     "Time",      "Event",     "Country",
-                                        "Currency", "Consensus", "Previous",  "Actual",
-                                        "Impact",   "Outcome",   "Published", "Time zone"};
+    const std::vector<std::string> keys{"Date",      "Time",      "Event",   "Country", "Currency",
+                                        "Consensus", "Previous",  "Actual",  "Impact",  "Outcome",
+                                        "Published", "Time zone", "Surprise"};
     for (std::size_t index = 0; index < rows.size(); ++index) {
         std::vector<std::string> object_keys;
         std::vector<std::string> values;
@@ -397,6 +397,8 @@ TEST_F(CliAgainstSubstitute, WritesJsonWithTheDisplayKeysAndTheImpactKeysAndToAF
         }
         EXPECT_EQ(published_keys, (std::vector<std::string>{"Consensus", "Previous", "Actual"}));
         EXPECT_EQ(array[index]["Time zone"], "America/New_York"); // the zone the sample pages state
+        // One release of each indicator in the archive is no history to measure against.
+        EXPECT_TRUE(array[index]["Surprise"].is_null());
     }
 
     auto file_request = request;

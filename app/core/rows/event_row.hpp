@@ -56,6 +56,9 @@ struct EventRow {
     // (identity_in_source of its row), so that the release is known under either calendar's
     // name; empty elsewhere. Never shown or exported.
     std::string widget_identity;
+    // Actual minus consensus in standard deviations of its indicator's archived misses, when
+    // the archive was asked and has history enough. Never shown in the CSV.
+    std::optional<double> surprise;
 
     // The value of a display column by its title; nullptr for any other title.
     const std::string* field(std::string_view column) const;

@@ -29,9 +29,9 @@ struct AlertPreferencesRead {
 // A value that is not one this program writes gives its default and a warning; a file that
 // cannot be read gives the defaults silently (the view's reading says why).
 AlertPreferencesRead read_alert_preferences(const Preferences& preferences);
-// Writes the group "alerts" and leaves the rest of the file as it is; the reason when the file
-// could not be written.
-std::optional<std::string> write_alert_preferences(const Preferences& preferences,
+// Sets the group "alerts" and saves the preferences; the reason when the file could not be
+// written.
+std::optional<std::string> write_alert_preferences(Preferences& preferences,
                                                    const AlertPreferences& alerts);
 
 } // namespace tidewell::window

@@ -3,66 +3,35 @@
 #include "app/core/calendar/calendar_subscription.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/preferences.hpp"
-#include "app/window/preferences_file.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QFile>
-#include <QSettings>
 #include <QUrl>
 
 namespace tidewell::window {
-namespace {
-
-constexpr const char* ENABLED = "calendar_file/enabled";
-constexpr const char* PATH = "calendar_file/path";
-constexpr qsizetype PATH_LIMIT = 4096;
-
-} // namespace
 
 CalendarFileChoiceRead read_calendar_file_choice(const Preferences& preferences) {
     CalendarFileChoiceRead read;
-    const PreferencesFile file(preferences.location());
-    if (file.unreadable() || file.damaged()) {
-        return read;
+    KeyReader reader(preferences);
+    read.choice.enabled = reader.get<bool>(PreferenceKey::calendar_file_enabled);
+    if (const auto text = reader.get<std::string>(PreferenceKey::calendar_file_path);
+        !text.empty()) {
+        read.choice.path = QFile::encodeName(QString::fromStdString(text)).toStdString();
     }
-    const QSettings& settings = file.settings();
-    std::string bad;
-    if (settings.contains(ENABLED)) {
-        const QString text = settings.value(ENABLED).toString();
-        if (text == "true" || text == "false") {
-            read.choice.enabled = text == "true";
-        } else {
-            bad = ENABLED;
-        }
-    }
-    if (settings.contains(PATH)) {
-        const QString text = settings.value(PATH).toString();
-        const std::filesystem::path path(QFile::encodeName(text).toStdString());
-        if (text.size() <= PATH_LIMIT && path.is_absolute() && path.has_filename()) {
-            read.choice.path = path;
-        } else if (!text.isEmpty()) {
-            bad += (bad.empty() ? "" : ", ") + std::string(PATH);
-        }
-    }
-    if (!bad.empty()) {
-        read.warning = "Saved preferences in " + file.path().string() +
-                       " hold values this program does not use (" + bad +
-                       "); their defaults are used.";
-    }
+    read.warning = refused_values_warning(preferences, reader.refused());
     return read;
 }
 
-std::optional<std::string> write_calendar_file_choice(const Preferences& preferences,
+std::optional<std::string> write_calendar_file_choice(Preferences& preferences,
                                                       const CalendarFileChoice& choice) {
-    PreferencesFile file(preferences.location());
-    QSettings& settings = file.settings();
-    settings.setValue(ENABLED, choice.enabled);
+    preferences.set(PreferenceKey::calendar_file_enabled, choice.enabled);
     if (choice.path) {
-        settings.setValue(PATH, QFile::decodeName(choice.path->c_str()));
+        preferences.set(PreferenceKey::calendar_file_path,
+                        QFile::decodeName(choice.path->c_str()).toStdString());
     } else {
-        settings.remove(PATH);
+        preferences.remove(PreferenceKey::calendar_file_path);
     }
-    return file.save();
+    return preferences.save();
 }
 
 std::filesystem::path default_calendar_file(const WindowSetup& setup) {

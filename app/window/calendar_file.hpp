@@ -30,8 +30,8 @@ struct CalendarFileChoiceRead {
 // A value that is not one this program writes (or a path that is not absolute) gives its
 // default and a warning.
 CalendarFileChoiceRead read_calendar_file_choice(const Preferences& preferences);
-// Writes the group and leaves the rest of the file; the reason when it could not.
-std::optional<std::string> write_calendar_file_choice(const Preferences& preferences,
+// Sets the group and saves the preferences; the reason when the file could not be written.
+std::optional<std::string> write_calendar_file_choice(Preferences& preferences,
                                                       const CalendarFileChoice& choice);
 
 // "tidewell.ics" beside the kept fetch: in the application-data folder unless the setup says

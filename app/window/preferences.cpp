@@ -1,283 +1,318 @@
+// The one owner of the preferences file, and the only code that touches QSettings.
 #include "app/window/preferences.hpp"
 
-#include "app/core/rows/event_facets.hpp"
-#include "app/core/rows/event_row.hpp"
-#include "app/core/rows/fetch_choices.hpp"
-#include "app/core/zones/refresh_plan.hpp"
-#include "app/window/filter_panel.hpp"
-#include "app/window/preferences_file.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/core/files/atomic_file.hpp"
+#include "app/core/files/bounded_file.hpp"
 
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace tidewell::window {
 namespace {
 
-// Keys of the file.
-constexpr const char* GEOMETRY = "window/geometry";
-constexpr const char* SOURCE = "view/source";
-constexpr const char* TIMEFRAME = "view/time_frame";
-constexpr const char* START_DATE = "view/start_date";
-constexpr const char* END_DATE = "view/end_date";
-constexpr const char* SORT_COLUMN = "view/sort_column";
-constexpr const char* SORT_DESCENDING = "view/sort_descending";
-constexpr const char* REFRESH = "view/refresh";
-constexpr const char* WIDGET_CURRENCIES = "fetch/widget_currencies";
-constexpr const char* WIDGET_TIME_ZONE = "fetch/widget_time_zone";
-constexpr const char* IMPACTS_OFF = "filters/impacts_off";
-constexpr const char* CURRENCIES_OFF = "filters/currencies_off";
-constexpr const char* CURRENCIES_KNOWN = "filters/currencies_known";
-constexpr const char* NEW_CURRENCIES = "filters/new_currencies";
-constexpr std::size_t CURRENCY_CODE_LIMIT = 16;
-constexpr std::size_t CURRENCIES_OFF_LIMIT = 500;
-constexpr const char* COLUMN_WIDTHS_GROUP = "column_widths";
-constexpr const char* SHOW_TIMES_IN = "display/show_times_in";
-constexpr const char* CLOCK_FORMAT = "display/clock_format";
+// Far above what the window writes (a few kilobytes with every column sized and 500
+// currencies switched off).
+constexpr std::size_t PREFERENCES_SIZE_LIMIT = 1024 * 1024;
 
-constexpr std::size_t DATE_TEXT_LIMIT = 64;
-constexpr int COLUMN_MAX_WIDTH = 4000;
-
-const std::vector<std::string> SOURCES = source_labels();
-const std::vector<std::string> TIMEFRAMES = timeframe_labels();
-
-bool is_column(const std::string& title) {
-    return std::find(TABLE_COLUMNS.begin(), TABLE_COLUMNS.end(), title) != TABLE_COLUMNS.end();
+std::filesystem::path scratch_file(const QTemporaryDir& scratch) {
+    return scratch.filePath("preferences.ini").toStdString();
 }
 
-// Reads the settings of `file`, or of the platform's file when there is none.
-std::unique_ptr<PreferencesFile> open(const std::optional<std::filesystem::path>& file) {
-    return std::make_unique<PreferencesFile>(file ? *file : default_preferences_path());
+QString qt_text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-class ViewReader {
-public:
-    explicit ViewReader(const QSettings& settings)
-        : settings_(settings) {}
-
-    // The text at `key` when it is one of `allowed` (any text when `allowed` is empty).
-    void text(const char* key, std::string& target, const std::vector<std::string>& allowed = {},
-              std::size_t limit = 200) {
-        if (!settings_.contains(key)) {
-            return;
-        }
-        const QVariant value = settings_.value(key);
-        const std::string text = value.toString().toStdString();
-        if (!value.canConvert<QString>() ||
-            (!allowed.empty() &&
-             std::find(allowed.begin(), allowed.end(), text) == allowed.end()) ||
-            text.size() > limit) {
-            bad(key);
-            return;
-        }
-        target = text;
-    }
-
-    void flag(const char* key, bool& target) {
-        if (!settings_.contains(key)) {
-            return;
-        }
-        const QString text = settings_.value(key).toString();
-        if (text != "true" && text != "false") {
-            bad(key);
-            return;
-        }
-        target = text == "true";
-    }
-
-    void width(const QString& key, const std::string& title, std::map<std::string, int>& target) {
-        bool number = false;
-        const int value = settings_.value(key).toString().toInt(&number);
-        if (!number || !is_column(title) || value < COLUMN_MIN_WIDTH || value > COLUMN_MAX_WIDTH) {
-            bad(std::string(COLUMN_WIDTHS_GROUP) + "/" + key.toStdString());
-            return;
-        }
-        target[title] = value;
-    }
-
-    // A list written as one text, items separated by commas; every item must pass `accept`.
-    template <typename Accept>
-    void list(const char* key, std::vector<std::string>& target, std::size_t max_items,
-              Accept accept) {
-        if (!settings_.contains(key)) {
-            return;
-        }
-        std::vector<std::string> items;
-        // An ini file read back gives a list where a value holds unquoted commas.
-        const QVariant value = settings_.value(key);
+// The items of a list value. Written as one text, the items are split at its commas; QSettings
+// reads a value with unquoted commas as a list already, whose items are trimmed.
+std::vector<std::string> list_items(const QVariant& value, ListForm form) {
+    std::vector<std::string> items;
+    if (form == ListForm::one_text) {
         const QString text = value.typeId() == QMetaType::QStringList
                                  ? value.toStringList().join(',')
                                  : value.toString();
         if (!text.isEmpty()) {
             for (const QString& item : text.split(',')) {
                 items.push_back(item.toStdString());
-                if (items.size() > max_items || !accept(items.back())) {
-                    bad(key);
-                    return;
-                }
             }
         }
-        target = std::move(items);
+        return items;
     }
-
-    // A "Show times in" choice that does not read (a zone this ICU does not know) is "As
-    // published" and no cause for a warning.
-    void show_times_in(const char* key, ShowTimesIn& target) {
-        const QString text = settings_.value(key).toString();
-        target = parse_show_times_in(text.toStdString()).value_or(ShowTimesIn{});
+    const QStringList list =
+        value.typeId() == QMetaType::QStringList
+            ? value.toStringList()
+            : (value.toString().isEmpty() ? QStringList{} : QStringList{value.toString()});
+    for (const QString& item : list) {
+        items.push_back(item.trimmed().toStdString());
     }
-
-    const std::vector<std::string>& bad_keys() const { return bad_keys_; }
-
-private:
-    void bad(const std::string& key) { bad_keys_.push_back(key); }
-
-    const QSettings& settings_;
-    std::vector<std::string> bad_keys_;
-};
+    return items;
+}
 
 } // namespace
 
-Preferences::Preferences(std::optional<std::filesystem::path> file)
-    : file_(std::move(file)) {}
-
-std::string Preferences::location() const {
-    return (file_ ? *file_ : default_preferences_path()).string();
+std::filesystem::path default_preferences_path() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::filesystem::path(folder.toStdString()) / "Tidewell" / "Tidewell.conf";
 }
 
-PreferencesRead Preferences::read_view() const {
-    PreferencesRead read;
-    const auto file = open(file_);
-    if (file->unreadable()) {
-        read.warning = "Saved preferences could not be read from " + file->path().string() + " (" +
-                       *file->unreadable() + "); the defaults are used.";
-        return read;
+// QSettings never opens the file itself: it would wait for ever on a FIFO and read a device or a
+// huge file whole. It works on a private copy of what the bounded read gave.
+struct Preferences::OpenFile {
+    std::filesystem::path path;
+    QTemporaryDir scratch;
+    std::unique_ptr<QSettings> settings;
+    std::optional<std::string> unreadable;
+    bool damaged = false;
+    bool replaceable = true;
+};
+
+Preferences::Preferences(std::optional<std::filesystem::path> file)
+    : file_(std::make_unique<OpenFile>()) {
+    file_->path = file ? std::move(*file) : default_preferences_path();
+    std::optional<std::string> content;
+    try {
+        content = read_bounded_file(file_->path, PREFERENCES_SIZE_LIMIT);
+    } catch (const BoundedReadError& error) {
+        switch (error.reason()) {
+        case BoundedReadError::Reason::system:
+            // A path through a file holds no preferences: there is nothing to read or keep.
+            if (error.error_number() != ENOTDIR) {
+                file_->unreadable = std::strerror(error.error_number());
+                file_->replaceable = false;
+            }
+            break;
+        case BoundedReadError::Reason::not_regular:
+            file_->unreadable = "not a regular file";
+            break;
+        case BoundedReadError::Reason::too_large:
+            file_->unreadable = "larger than 1 MB";
+            break;
+        }
     }
-    if (file->damaged()) {
-        read.warning = "Saved preferences in " + file->path().string() +
-                       " are damaged; the defaults are used.";
+    const QString copy = QString::fromStdString(scratch_file(file_->scratch).string());
+    if (content && file_->scratch.isValid()) {
+        std::ofstream(scratch_file(file_->scratch), std::ios::binary) << *content;
+    }
+    file_->settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    if (file_->settings->status() == QSettings::FormatError) {
+        // QSettings keeps a file it cannot parse and writes nothing to it: start a new one.
+        file_->damaged = true;
+        file_->settings.reset();
+        std::filesystem::remove(scratch_file(file_->scratch));
+        file_->settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    }
+}
+
+Preferences::~Preferences() = default;
+
+std::string Preferences::location() const {
+    return file_->path.string();
+}
+
+const std::optional<std::string>& Preferences::unreadable() const {
+    return file_->unreadable;
+}
+
+bool Preferences::damaged() const {
+    return file_->damaged;
+}
+
+KeyRead Preferences::read(PreferenceKey key) const {
+    const PreferenceEntry& entry = preference_entry(key);
+    const std::string name(entry.name);
+    KeyRead read{entry.fallback};
+    QSettings& settings = *file_->settings;
+    const auto passes = [&entry](const PreferenceValue& value) {
+        return !entry.check || entry.check(value);
+    };
+    const auto refuse = [&](const std::string& refused_name) {
+        if (entry.refusal != Refusal::quiet) {
+            read.refused.push_back(refused_name);
+        }
+    };
+
+    if (entry.type == PreferenceType::numbers_by_name) {
+        std::map<std::string, int> numbers;
+        settings.beginGroup(qt_text(entry.name));
+        for (const QString& child : settings.childKeys()) {
+            bool number = false;
+            const int value = settings.value(child).toString().toInt(&number);
+            const std::string title = child.toStdString();
+            if (number && passes(std::map<std::string, int>{{title, value}})) {
+                numbers[title] = value;
+            } else {
+                refuse(name + "/" + title);
+            }
+        }
+        settings.endGroup();
+        read.value = std::move(numbers);
         return read;
     }
 
-    QSettings* settings = &file->settings();
-    SavedView& view = read.view;
-    ViewReader reader(*settings);
-    if (settings->contains(GEOMETRY)) {
-        const QVariant geometry = settings->value(GEOMETRY);
-        if (geometry.typeId() == QMetaType::QByteArray) {
-            view.geometry = geometry.toByteArray();
+    const QString qt_name = qt_text(entry.name);
+    if (!settings.contains(qt_name)) {
+        return read;
+    }
+    const QVariant value = settings.value(qt_name);
+    switch (entry.type) {
+    case PreferenceType::text: {
+        if (value.typeId() == QMetaType::QStringList || !value.canConvert<QString>()) {
+            refuse(name);
+            break;
         }
-    }
-    reader.text(SOURCE, view.source, SOURCES);
-    reader.text(TIMEFRAME, view.timeframe, TIMEFRAMES);
-    reader.text(START_DATE, view.start_date, {}, DATE_TEXT_LIMIT);
-    reader.text(END_DATE, view.end_date, {}, DATE_TEXT_LIMIT);
-    std::vector<std::string> sort_keys = {"_date"};
-    sort_keys.insert(sort_keys.end(), TABLE_COLUMNS.begin(), TABLE_COLUMNS.end());
-    reader.text(SORT_COLUMN, view.sort_key, sort_keys);
-    reader.flag(SORT_DESCENDING, view.sort_reverse);
-    reader.text(REFRESH, view.refresh, {REFRESH_CHOICES.begin(), REFRESH_CHOICES.end()});
-    std::vector<std::string> currency_keys;
-    for (const WidgetCurrencyChoice& choice : WIDGET_CURRENCY_CHOICES) {
-        currency_keys.emplace_back(choice.key);
-    }
-    reader.text(WIDGET_CURRENCIES, view.widget_currencies, currency_keys);
-    std::vector<std::string> zone_names;
-    for (const WidgetTimeZone& zone : widget_time_zones()) {
-        zone_names.push_back(zone.windows_name);
-    }
-    reader.text(WIDGET_TIME_ZONE, view.widget_time_zone, zone_names);
-    reader.list(IMPACTS_OFF, view.impacts_off, IMPACT_LEVELS.size() + 1,
-                [](const std::string& item) {
-                    return item == FilterPanel::NOT_RATED ||
-                           std::find(IMPACT_LEVELS.begin(), IMPACT_LEVELS.end(), item) !=
-                               IMPACT_LEVELS.end();
-                });
-    reader.list(CURRENCIES_OFF, view.currencies_off, CURRENCIES_OFF_LIMIT,
-                [](const std::string& item) {
-                    return !item.empty() && item.size() <= CURRENCY_CODE_LIMIT;
-                });
-    reader.list(CURRENCIES_KNOWN, view.currencies_known, CURRENCIES_OFF_LIMIT,
-                [](const std::string& item) {
-                    return !item.empty() && item.size() <= CURRENCY_CODE_LIMIT;
-                });
-    std::string new_currencies = view.hide_new_currencies ? "hidden" : "shown";
-    reader.text(NEW_CURRENCIES, new_currencies, {"shown", "hidden"});
-    view.hide_new_currencies = new_currencies == "hidden";
-    reader.show_times_in(SHOW_TIMES_IN, view.show_times_in);
-    std::string clock_format(clock_format_key(view.clock_format));
-    reader.text(CLOCK_FORMAT, clock_format,
-                {std::string(clock_format_key(ClockFormat::published)),
-                 std::string(clock_format_key(ClockFormat::twenty_four_hour)),
-                 std::string(clock_format_key(ClockFormat::twelve_hour))});
-    view.clock_format = clock_format_from_key(clock_format).value_or(ClockFormat::published);
-    settings->beginGroup(COLUMN_WIDTHS_GROUP);
-    for (const QString& title : settings->childKeys()) {
-        reader.width(title, title.toStdString(), view.column_widths);
-    }
-    settings->endGroup();
-
-    if (!reader.bad_keys().empty()) {
-        std::string keys;
-        for (const auto& key : reader.bad_keys()) {
-            keys += (keys.empty() ? "" : ", ") + key;
+        std::string text = value.toString().toStdString();
+        if (passes(text)) {
+            read.value = std::move(text);
+        } else if (const auto current =
+                       entry.earlier_form ? entry.earlier_form(text) : std::nullopt) {
+            read.value = *current;
+        } else {
+            refuse(name);
         }
-        read.warning = "Saved preferences in " + file->path().string() +
-                       " hold values this program does not use (" + keys +
-                       "); their defaults are used.";
+        break;
+    }
+    case PreferenceType::flag: {
+        const QString text = value.toString();
+        if (text == "true" || text == "false") {
+            read.value = text == "true";
+        } else {
+            refuse(name);
+        }
+        break;
+    }
+    case PreferenceType::number: {
+        bool number = false;
+        const int read_number = value.toString().toInt(&number);
+        if (number && passes(read_number)) {
+            read.value = read_number;
+        } else {
+            refuse(name);
+        }
+        break;
+    }
+    case PreferenceType::bytes:
+        if (value.typeId() == QMetaType::QByteArray) {
+            read.value = value.toByteArray();
+        } else {
+            refuse(name);
+        }
+        break;
+    case PreferenceType::list: {
+        std::vector<std::string> items = list_items(value, entry.list_form);
+        const std::size_t most = entry.most_items > 0 ? entry.most_items : items.size();
+        if (entry.refusal == Refusal::drop_items) {
+            std::vector<std::string> kept;
+            for (std::string& item : items) {
+                if (kept.size() < most && passes(item)) {
+                    kept.push_back(std::move(item));
+                } else {
+                    ++read.dropped;
+                }
+            }
+            read.value = std::move(kept);
+        } else if (items.size() <= most && std::ranges::all_of(items, [&](const std::string& item) {
+                       return passes(item);
+                   })) {
+            read.value = std::move(items);
+        } else {
+            refuse(name);
+        }
+        break;
+    }
+    case PreferenceType::numbers_by_name:
+        break;
     }
     return read;
 }
 
-std::optional<std::string> Preferences::write_view(const SavedView& view) const {
-    // A damaged file reads as empty preferences, so it is replaced as a whole.
-    const auto file = open(file_);
-    QSettings* settings = &file->settings();
-    settings->setValue(GEOMETRY, view.geometry);
-    settings->setValue(SOURCE, QString::fromStdString(view.source));
-    settings->setValue(TIMEFRAME, QString::fromStdString(view.timeframe));
-    settings->setValue(START_DATE, QString::fromStdString(view.start_date));
-    settings->setValue(END_DATE, QString::fromStdString(view.end_date));
-    settings->setValue(SORT_COLUMN, QString::fromStdString(view.sort_key));
-    settings->setValue(SORT_DESCENDING, view.sort_reverse);
-    settings->setValue(REFRESH, QString::fromStdString(view.refresh));
-    settings->setValue(WIDGET_CURRENCIES, QString::fromStdString(view.widget_currencies));
-    settings->setValue(WIDGET_TIME_ZONE, QString::fromStdString(view.widget_time_zone));
-    auto joined = [](const std::vector<std::string>& items) {
-        QStringList texts;
+void Preferences::set(PreferenceKey key, const PreferenceValue& value) {
+    const PreferenceEntry& entry = preference_entry(key);
+    QSettings& settings = *file_->settings;
+    const QString name = qt_text(entry.name);
+    const auto texts = [](const std::vector<std::string>& items) {
+        QStringList list;
         for (const std::string& item : items) {
-            texts << QString::fromStdString(item);
+            list << QString::fromStdString(item);
         }
-        return texts.join(',');
+        return list;
     };
-    settings->setValue(IMPACTS_OFF, joined(view.impacts_off));
-    settings->setValue(CURRENCIES_OFF, joined(view.currencies_off));
-    // Past the limit a list would read back as damaged; the codes switched off come first.
-    std::vector<std::string> known = view.currencies_off;
-    for (const std::string& code : view.currencies_known) {
-        if (known.size() >= CURRENCIES_OFF_LIMIT) {
-            break;
+    switch (entry.type) {
+    case PreferenceType::text:
+        settings.setValue(name, QString::fromStdString(std::get<std::string>(value)));
+        break;
+    case PreferenceType::flag:
+        settings.setValue(name, std::get<bool>(value));
+        break;
+    case PreferenceType::number:
+        settings.setValue(name, std::get<int>(value));
+        break;
+    case PreferenceType::bytes:
+        settings.setValue(name, std::get<QByteArray>(value));
+        break;
+    case PreferenceType::list: {
+        const QStringList list = texts(std::get<std::vector<std::string>>(value));
+        if (entry.list_form == ListForm::one_text) {
+            settings.setValue(name, list.join(','));
+        } else {
+            settings.setValue(name, list);
         }
-        if (std::find(known.begin(), known.end(), code) == known.end()) {
-            known.push_back(code);
+        break;
+    }
+    case PreferenceType::numbers_by_name:
+        settings.remove(name);
+        settings.beginGroup(name);
+        for (const auto& [child, number] : std::get<std::map<std::string, int>>(value)) {
+            settings.setValue(QString::fromStdString(child), number);
         }
+        settings.endGroup();
+        break;
     }
-    known.resize(std::min(known.size(), CURRENCIES_OFF_LIMIT));
-    settings->setValue(CURRENCIES_KNOWN, joined(known));
-    settings->setValue(NEW_CURRENCIES, view.hide_new_currencies ? "hidden" : "shown");
-    settings->setValue(SHOW_TIMES_IN,
-                       QString::fromStdString(show_times_in_text(view.show_times_in)));
-    settings->setValue(CLOCK_FORMAT,
-                       QString::fromStdString(std::string(clock_format_key(view.clock_format))));
-    settings->remove(COLUMN_WIDTHS_GROUP);
-    settings->beginGroup(COLUMN_WIDTHS_GROUP);
-    for (const auto& [title, width] : view.column_widths) {
-        settings->setValue(QString::fromStdString(title), width);
+}
+
+void Preferences::remove(PreferenceKey key) {
+    file_->settings->remove(qt_text(preference_entry(key).name));
+}
+
+std::optional<std::string> Preferences::save() {
+    if (!file_->replaceable) {
+        return "it could not be read (" + file_->unreadable.value_or("") + ") and is left as it is";
     }
-    settings->endGroup();
-    return file->save();
+    file_->settings->sync();
+    if (file_->settings->status() != QSettings::NoError || !file_->scratch.isValid()) {
+        return "the preferences could not be put together in " +
+               file_->scratch.path().toStdString();
+    }
+    std::ostringstream bytes;
+    if (std::ifstream in(scratch_file(file_->scratch), std::ios::binary); in) {
+        bytes << in.rdbuf();
+    }
+    try {
+        replace_file(
+            file_->path, bytes.str(),
+            {.creation_mode = 0666, .final_mode = std::nullopt, .create_missing_folders = true});
+    } catch (const FileIoError& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> refused_values_warning(const Preferences& preferences,
+                                                  const std::vector<std::string>& keys) {
+    if (keys.empty()) {
+        return std::nullopt;
+    }
+    std::string names;
+    for (const std::string& key : keys) {
+        names += (names.empty() ? "" : ", ") + key;
+    }
+    return "Saved preferences in " + preferences.location() +
+           " hold values this program does not use (" + names + "); their defaults are used.";
 }
 
 } // namespace tidewell::window

@@ -17,13 +17,14 @@ struct SourceChoice {
     std::string_view key;   // the label lower-cased
     std::string_view alias; // the client's own name, accepted as a key too
     Source source;
+    std::string_view saved; // kept in the preferences; stays when the label changes
 };
 
 // In the order of the window's menu.
 inline constexpr std::array<SourceChoice, 3> SOURCE_CHOICES = {{
-    {"FX Street", "fx street", "quillon", Source::calendar_widget},
-    {"Forex Factory", "forex factory", "orrery", Source::calendar_site},
-    {"Both", "both", "both", Source::both},
+    {"FX Street", "fx street", "quillon", Source::calendar_widget, "fx_street"},
+    {"Forex Factory", "forex factory", "orrery", Source::calendar_site, "forex_factory"},
+    {"Both", "both", "both", Source::both, "both"},
 }};
 
 struct TimeframeChoice {

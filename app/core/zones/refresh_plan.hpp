@@ -18,6 +18,10 @@ enum class RefreshMode { off, every_5_minutes, every_15_minutes, every_60_minute
 // The sidebar's entries, in menu order; the first is the default.
 inline constexpr std::array<std::string_view, 5> REFRESH_CHOICES = {
     "Off", "Every 5 minutes", "Every 15 minutes", "Every 60 minutes", "At releases"};
+// The same choices as the preferences keep them, in the same order; they stay when a label
+// changes.
+inline constexpr std::array<std::string_view, 5> REFRESH_KEYS = {
+    "off", "every_5_minutes", "every_15_minutes", "every_60_minutes", "at_releases"};
 
 std::optional<RefreshMode> refresh_mode_for(std::string_view label);
 

@@ -320,7 +320,8 @@ TEST_F(WindowAlerts, AWatchWhoseKeyCannotBeKeptIsRefusedAndTheOthersStay) {
 
 TEST(AlertPreferences, ReadBackAsWrittenAndOddValuesGiveTheirDefaults) {
     TempFolder folder;
-    const window::Preferences preferences(folder.path() / "preferences.ini");
+    const std::filesystem::path file = folder.path() / "preferences.ini";
+    window::Preferences preferences(file);
     window::AlertPreferences chosen;
     chosen.rules.high_impact = true;
     chosen.rules.currencies = {"USD", "EUR"};
@@ -329,11 +330,12 @@ TEST(AlertPreferences, ReadBackAsWrittenAndOddValuesGiveTheirDefaults) {
     chosen.keep_in_tray = true;
     ASSERT_EQ(window::write_alert_preferences(preferences, chosen), std::nullopt);
     EXPECT_EQ(window::read_alert_preferences(preferences).alerts, chosen);
+    EXPECT_EQ(window::read_alert_preferences(window::Preferences(file)).alerts, chosen);
 
-    write_text(folder.path() / "preferences.ini",
-               "[alerts]\nhigh_impact=yes\nlead_minutes=7\nwatched=FX Street|USD|A, FX "
-               "Street|EUR|B\n");
-    const window::AlertPreferencesRead read = window::read_alert_preferences(preferences);
+    write_text(file, "[alerts]\nhigh_impact=yes\nlead_minutes=7\nwatched=FX Street|USD|A, FX "
+                     "Street|EUR|B\n");
+    const window::AlertPreferencesRead read =
+        window::read_alert_preferences(window::Preferences(file));
     EXPECT_FALSE(read.alerts.rules.high_impact);
     EXPECT_EQ(read.alerts.rules.lead_minutes, 5);
     EXPECT_EQ(read.alerts.rules.watched,
@@ -343,10 +345,10 @@ TEST(AlertPreferences, ReadBackAsWrittenAndOddValuesGiveTheirDefaults) {
         << *read.warning;
 
     // A watch that cannot be used drops itself alone.
-    write_text(folder.path() / "preferences.ini",
-               "[alerts]\nwatched=FX Street|USD|A, FX Street|USD|" + std::string(450, 'x') +
-                   ", \"  \", FX Street|EUR|B\n");
-    const window::AlertPreferencesRead kept = window::read_alert_preferences(preferences);
+    write_text(file, "[alerts]\nwatched=FX Street|USD|A, FX Street|USD|" + std::string(450, 'x') +
+                         ", \"  \", FX Street|EUR|B\n");
+    const window::AlertPreferencesRead kept =
+        window::read_alert_preferences(window::Preferences(file));
     EXPECT_EQ(kept.alerts.rules.watched,
               (std::vector<std::string>{"FX Street|USD|A", "FX Street|EUR|B"}));
     ASSERT_TRUE(kept.warning);

@@ -145,15 +145,17 @@ TEST_F(WindowCalendar, AFailedWriteWarnsAndKeepsTheFile) {
 
 TEST(CalendarFileChoice, ReadsWhatItWritesAndRefusesStrangeValues) {
     const TempFolder folder;
-    const window::Preferences preferences(folder.path() / "preferences.ini");
+    const std::filesystem::path file = folder.path() / "preferences.ini";
+    window::Preferences preferences(file);
     const window::CalendarFileChoice chosen{true, std::filesystem::path("/srv/cal/releases.ics")};
     ASSERT_EQ(window::write_calendar_file_choice(preferences, chosen), std::nullopt);
     EXPECT_EQ(window::read_calendar_file_choice(preferences).choice, chosen);
-    EXPECT_FALSE(window::read_calendar_file_choice(preferences).warning);
+    const auto reopened = window::read_calendar_file_choice(window::Preferences(file));
+    EXPECT_EQ(reopened.choice, chosen);
+    EXPECT_FALSE(reopened.warning);
 
-    std::ofstream(folder.path() / "preferences.ini")
-        << "[calendar_file]\nenabled=yes\npath=relative/file.ics\n";
-    const auto read = window::read_calendar_file_choice(preferences);
+    std::ofstream(file) << "[calendar_file]\nenabled=yes\npath=relative/file.ics\n";
+    const auto read = window::read_calendar_file_choice(window::Preferences(file));
     EXPECT_EQ(read.choice, window::CalendarFileChoice{});
     ASSERT_TRUE(read.warning);
     EXPECT_NE(read.warning->find("calendar_file/enabled, calendar_file/path"), std::string::npos);

@@ -4,6 +4,7 @@
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"
+#include "app/window/preferences.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "restartable_window.hpp"
@@ -335,6 +336,97 @@ TEST_F(RememberedView, RowsWithoutAZoneAreNeverMarked) {
         {zoned("10:00", "CPI", "", ""), zoned("11:00", "GDP", "", "")}, utc(8, 59));
     EXPECT_TRUE(app.marked().empty());
     EXPECT_EQ(window.next_release_label->text().toStdString(), "");
+}
+
+// A view as the window wrote it while the menus' choices were kept as their labels, and the same
+// view with those choices kept as keys.
+std::string saved_view_file(const std::string& refresh, const std::string& source,
+                            const std::string& time_frame) {
+    return "[column_widths]\nCountry=222\n\n"
+           "[display]\nclock_format=24h\nshow_times_in=Asia/Tokyo\n\n"
+           "[fetch]\nwidget_currencies=every\nwidget_time_zone=Tokyo Standard Time\n\n"
+           "[filters]\ncurrencies_known=\"JPY,USD\"\ncurrencies_off=JPY\n"
+           "impacts_off=\"Low,Not rated\"\nnew_currencies=shown\n\n"
+           "[view]\nend_date=03/20/2026\nrefresh=" +
+           refresh + "\nsort_column=Event\nsort_descending=true\nsource=" + source +
+           "\nstart_date=2026-03-02\ntime_frame=" + time_frame +
+           "\n\n[window]\ngeometry=@ByteArray(abc)\n";
+}
+
+TEST(SavedViewFile, AFileOfMenuLabelsGivesTheSameViewAndTheNextSaveWritesKeys) {
+    const TempFolder folder;
+    const std::filesystem::path labels_file = folder.path() / "labels.ini";
+    const std::filesystem::path keys_file = folder.path() / "keys.ini";
+    const std::string of_labels =
+        saved_view_file("Every 15 minutes", "Forex Factory", "Specific dates");
+    const std::string of_keys = saved_view_file("every_15_minutes", "forex_factory", "specific");
+    write_text(labels_file, of_labels);
+    write_text(keys_file, of_keys);
+
+    window::Preferences from_labels(labels_file);
+    const window::PreferencesRead read = from_labels.read_view();
+    EXPECT_FALSE(read.warning) << *read.warning;
+    EXPECT_EQ(read.view.source, "Forex Factory");
+    EXPECT_EQ(read.view.timeframe, "Specific dates");
+    EXPECT_EQ(read.view.refresh, "Every 15 minutes");
+    EXPECT_EQ(read.view.column_widths, (std::map<std::string, int>{{"Country", 222}}));
+    EXPECT_EQ(read.view.impacts_off, (std::vector<std::string>{"Low", "Not rated"}));
+    EXPECT_EQ(read.view.clock_format, ClockFormat::twenty_four_hour);
+    const window::PreferencesRead from_keys = window::Preferences(keys_file).read_view();
+    EXPECT_FALSE(from_keys.warning) << *from_keys.warning;
+    EXPECT_EQ(read.view, from_keys.view);
+
+    // Reading leaves the file alone; the next save writes the keys and every other byte as it was.
+    EXPECT_EQ(read_text(labels_file), of_labels);
+    ASSERT_EQ(from_labels.write_view(read.view), std::nullopt);
+    EXPECT_EQ(read_text(labels_file), of_keys);
+}
+
+TEST(SavedViewFile, EachMenuEntryIsKeptByItsKeyAndItsLabelStillReads) {
+    struct Menu {
+        std::string name; // in the group "view"
+        std::string window::SavedView::*choice;
+        std::vector<std::pair<std::string, std::string>> labels_and_keys;
+    };
+    const std::vector<Menu> menus = {
+        {"source",
+         &window::SavedView::source,
+         {{"FX Street", "fx_street"}, {"Forex Factory", "forex_factory"}, {"Both", "both"}}},
+        {"time_frame",
+         &window::SavedView::timeframe,
+         {{"Today", "today"},
+          {"This week", "week"},
+          {"This month", "month"},
+          {"Specific dates", "specific"}}},
+        {"refresh",
+         &window::SavedView::refresh,
+         {{"Off", "off"},
+          {"Every 5 minutes", "every_5_minutes"},
+          {"Every 15 minutes", "every_15_minutes"},
+          {"Every 60 minutes", "every_60_minutes"},
+          {"At releases", "at_releases"}}},
+    };
+    const TempFolder folder;
+    const std::filesystem::path file = folder.path() / "preferences.ini";
+    for (const Menu& menu : menus) {
+        for (const auto& [label, key] : menu.labels_and_keys) {
+            const std::string what = menu.name + " " + label;
+            write_text(file, "[view]\n" + menu.name + "=" + label + "\n");
+            window::Preferences preferences(file);
+            const window::PreferencesRead read = preferences.read_view();
+            EXPECT_EQ(read.view.*menu.choice, label) << what;
+            EXPECT_FALSE(read.warning) << what;
+
+            ASSERT_EQ(preferences.write_view(read.view), std::nullopt) << what;
+            const std::string saved = read_text(file);
+            EXPECT_NE(saved.find("\n" + menu.name + "=" + key + "\n"), std::string::npos)
+                << what << ":\n"
+                << saved;
+            const window::PreferencesRead again = window::Preferences(file).read_view();
+            EXPECT_EQ(again.view.*menu.choice, label) << what;
+            EXPECT_FALSE(again.warning) << what;
+        }
+    }
 }
 
 } // namespace

@@ -20,7 +20,6 @@ namespace {
 // entries that follow a "specific dates" flag.
 struct Sidebar {
     Sidebar() {
-        test::qt_application();
         FetchControlsSetup setup;
         setup.window = &page;
         setup.fetch_in_progress = &fetching;
@@ -37,6 +36,7 @@ struct Sidebar {
         controls->build_cancel_row(&page, progress, fetch_button);
     }
 
+    QApplication& application = test::qt_application(); // before any widget
     QWidget page;
     QPushButton* fetch_button = new QPushButton("Fetch events", &page);
     QProgressBar* progress = new QProgressBar(&page);

@@ -1,17 +1,17 @@
-// The history archive in the status line: the start-up check runs off the window's thread, and
-// a write or a check that waits for another program's lock says so instead of freezing.
+#include "app/window/archive_status.hpp"
+
 #include "app/core/history/history_archive.hpp"
 #include "app/window/archive_check.hpp"
 #include "app/window/dark_style.hpp"
-#include "app/window/data_files.hpp"
 #include "app/window/startup_message.hpp"
-#include "app/window/tidewell_app.hpp"
+#include "app/window/text_colour.hpp"
 
 #include <QLabel>
 #include <chrono>
 #include <memory>
+#include <utility>
 
-namespace tidewell {
+namespace tidewell::window {
 namespace {
 
 std::string busy_wait_text() {
@@ -22,10 +22,16 @@ std::string busy_wait_text() {
 
 } // namespace
 
-void TidewellApp::_check_archive(std::vector<std::string>& startup_messages) {
-    auto* check = new window::ArchiveCheck(window::history_file(setup_), this);
+ArchiveStatus::ArchiveStatus(std::filesystem::path history_file, QLabel* status_label,
+                             QObject* parent)
+    : QObject(parent)
+    , history_file_(std::move(history_file))
+    , status_label_(status_label) {}
+
+void ArchiveStatus::check(std::vector<std::string>& startup_messages) {
+    auto* check = new ArchiveCheck(history_file_, this);
     // Usually over at once: its warning then joins the other start-up messages.
-    if (const auto outcome = check->wait_for(window::ARCHIVE_CHECK_WAIT)) {
+    if (const auto outcome = check->wait_for(ARCHIVE_CHECK_WAIT)) {
         if (outcome->warning) {
             startup_messages.push_back(*outcome->warning);
         }
@@ -38,32 +44,32 @@ void TidewellApp::_check_archive(std::vector<std::string>& startup_messages) {
     };
     // What the status line said before the busy message, put back when the check ends well.
     auto before = std::make_shared<std::optional<Shown>>();
-    const QString busy = QString::fromStdString(window::archive_busy_text(
-        "checking it in the background, for " + busy_wait_text() + " at most."));
-    connect(check, &window::ArchiveCheck::busy, this, [this, before, busy] {
-        *before = Shown{status_label->text(), text_colour(status_label)};
-        status_label->setText(busy);
-        set_text_colour(status_label, window::WARNING_COLOUR);
+    const QString busy = QString::fromStdString(
+        archive_busy_text("checking it in the background, for " + busy_wait_text() + " at most."));
+    connect(check, &ArchiveCheck::busy, this, [this, before, busy] {
+        *before = Shown{status_label_->text(), text_colour(status_label_)};
+        status_label_->setText(busy);
+        set_text_colour(status_label_, WARNING_COLOUR);
     });
-    connect(check, &window::ArchiveCheck::finished, this,
+    connect(check, &ArchiveCheck::finished, this,
             [this, check, before, busy](const std::optional<std::string>& warning) {
                 check->deleteLater();
                 if (warning) {
-                    status_label->setText(
-                        QString::fromStdString(*window::startup_status_text({*warning})));
-                    set_text_colour(status_label, window::WARNING_COLOUR);
-                } else if (*before && status_label->text() == busy) {
-                    status_label->setText((*before)->text);
-                    set_text_colour(status_label, (*before)->colour);
+                    status_label_->setText(
+                        QString::fromStdString(*startup_status_text({*warning})));
+                    set_text_colour(status_label_, WARNING_COLOUR);
+                } else if (*before && status_label_->text() == busy) {
+                    status_label_->setText((*before)->text);
+                    set_text_colour(status_label_, (*before)->colour);
                 }
             });
 }
 
-void TidewellApp::_show_archive_busy() {
-    status_label->setText(QString::fromStdString(
-        window::archive_busy_text("the fetched events are shown once they are archived, in " +
-                                  busy_wait_text() + " at most.")));
-    set_text_colour(status_label, window::WARNING_COLOUR);
+void ArchiveStatus::show_busy() {
+    status_label_->setText(QString::fromStdString(
+        archive_busy_text("the fetched events are shown once they are archived, in " +
+                          busy_wait_text() + " at most.")));
+    set_text_colour(status_label_, WARNING_COLOUR);
 }
 
-} // namespace tidewell
+} // namespace tidewell::window

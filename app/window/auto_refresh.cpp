@@ -7,7 +7,7 @@
 #include "app/window/dark_style.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/event_table_model.hpp"
-#include "app/window/fetch_gate.hpp"
+#include "app/window/fetch_controls.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -45,7 +45,7 @@ void TidewellApp::_on_clock_tick() {
     _show_table_marks();
     _check_alerts();
     // A refresh that falls due while "Fill history" runs waits for the fill.
-    if (!_next_refresh || _fetch_in_progress || fetch_question_open_ || fetch_gate_->taken() ||
+    if (!_next_refresh || _fetch_in_progress || fetch_controls->held() ||
         base::clock::utc_now() < *_next_refresh) {
         return;
     }

@@ -10,8 +10,9 @@
 #include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/fetch_controller.hpp"
-#include "app/window/fetch_gate.hpp"
+#include "app/window/fetch_controls.hpp"
 #include "app/window/filter_panel.hpp"
+#include "app/window/key_check.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/table_marks.hpp"
@@ -21,10 +22,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTableView>
 #include <utility>
 
@@ -39,10 +38,10 @@ constexpr std::chrono::seconds ARRIVED_ACTUAL_MARK_TIME{6};
 void TidewellApp::_on_fetch() {
     // One fetch at a time, whatever asks for it: a refresh that falls due while the range-cost
     // question is open must not start beside the fetch the answer starts.
-    if (_fetch_in_progress || fetch_question_open_) {
+    if (_fetch_in_progress || fetch_controls->question_open()) {
         return;
     }
-    if (fetch_gate_->taken_by_other(this)) {
+    if (fetch_controls->gate_held_elsewhere()) {
         status_label->setText("History is being filled; fetch again when the fill is done.");
         set_text_colour(status_label, window::WARNING_COLOUR);
         return;
@@ -79,27 +78,17 @@ void TidewellApp::_on_fetch() {
     if (const std::size_t requests =
             service_requests(_source.get(), timeframe, start, end, days_zone);
         requests > REQUESTS_WITHOUT_ASKING && !_automatic_fetch) {
-        fetch_question_open_ = true;
-        const bool agreed = window::prompts::question(
-            this, "Large date range", QString::fromStdString(range_cost_question(requests)));
-        fetch_question_open_ = false;
-        if (!agreed) {
+        if (!fetch_controls->ask("Large date range",
+                                 QString::fromStdString(range_cost_question(requests)))) {
             return;
         }
     }
 
-    if (!fetch_gate_->take(this)) {
+    if (!fetch_controls->lock()) {
         return;
     }
-    _fetch_in_progress = true;
-    for (QWidget* control : fetch_locked_controls()) {
-        control->setEnabled(false);
-    }
-    progress->setRange(0, 0);
     status_label->setText("Fetching calendar events...");
-    offer_key_check(std::nullopt);
-    cancel_button->show();
-    cancel_shortcut_->setEnabled(true);
+    key_check->offer(std::nullopt);
     _fetch_view = FetchedView{_source.get(), _timeframe.get(), start, end};
     _last_fetch_start = base::clock::utc_now();
     _plan_refresh();
@@ -107,19 +96,19 @@ void TidewellApp::_on_fetch() {
     apply_widget_choices();
     FetchContext context{_api_key, nullptr, nullptr, setup_.endpoints};
     context.days_zone = days_zone;
-    fetcher_->start({_source.get(), timeframe, start, end, std::move(context), _orrery_client,
-                     _quillon_client, window::history_file(setup_)});
+    fetch_controls->fetcher->start({_source.get(), timeframe, start, end, std::move(context),
+                                    _orrery_client, _quillon_client, window::history_file(setup_)});
 }
 
 void TidewellApp::_poll_fetch_result() {
-    fetcher_->poll();
+    fetch_controls->fetcher->poll();
 }
 
 void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
                                 std::optional<int> http_status,
                                 std::optional<SourceFailure> side_failure,
                                 std::optional<std::string> archive_warning) {
-    unlock_fetch_controls();
+    fetch_controls->unlock();
     const bool automatic = std::exchange(_automatic_fetch, false);
 
     if (error && !error->empty() && automatic) {
@@ -147,7 +136,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         _check_alerts_after(rows);
         _take_rows(std::move(rows), automatic);
     }
-    offer_key_check(http_status);
+    key_check->offer(http_status);
 }
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {

@@ -1,31 +1,28 @@
-// "Check API key": offered beside the status line after the scraping service refused the key,
-// until the next fetch starts; it leads to the key entry on the Settings page.
-#include "app/window/tidewell_app.hpp"
+#include "app/window/key_check.hpp"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSizePolicy>
-#include <QTabWidget>
+#include <utility>
 
-namespace tidewell {
+namespace tidewell::window {
 
-QPushButton* TidewellApp::build_key_check(QWidget* parent) {
-    check_api_key_button = new QPushButton("Check API key", parent);
+bool key_refused(std::optional<int> http_status) {
+    return http_status == 401 || http_status == 403;
+}
+
+KeyCheck::KeyCheck(QWidget* status_row, std::function<void()> show_key_entry)
+    : QObject(status_row)
+    , button(new QPushButton("Check API key", status_row)) {
     // The status line keeps its height whether or not the button shows.
-    QSizePolicy policy = check_api_key_button->sizePolicy();
+    QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
-    check_api_key_button->setSizePolicy(policy);
-    check_api_key_button->hide();
-    connect(check_api_key_button, &QPushButton::clicked, this, [this] {
-        tabs->setCurrentWidget(settings_tab);
-        api_key_entry->setFocus(Qt::OtherFocusReason);
-        api_key_entry->selectAll();
-    });
-    return check_api_key_button;
+    button->setSizePolicy(policy);
+    button->hide();
+    connect(button, &QPushButton::clicked, this, std::move(show_key_entry));
 }
 
-void TidewellApp::offer_key_check(std::optional<int> http_status) {
-    check_api_key_button->setVisible(http_status == 401 || http_status == 403);
+void KeyCheck::offer(std::optional<int> http_status) {
+    button->setVisible(key_refused(http_status));
 }
 
-} // namespace tidewell
+} // namespace tidewell::window

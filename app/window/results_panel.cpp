@@ -2,9 +2,14 @@
 #include "app/window/alert_banner.hpp"
 #include "app/window/cut_text_tooltip.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/data_files.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/fetch_controls.hpp"
 #include "app/window/filter_panel.hpp"
+#include "app/window/history_action.hpp"
+#include "app/window/ics_export_action.hpp"
 #include "app/window/impact_marker.hpp"
+#include "app/window/key_check.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -73,7 +78,12 @@ void TidewellApp::_build_results() {
     next_release_label = new QLabel(status_row);
     next_release_label->setTextFormat(Qt::PlainText);
     status_layout->addWidget(next_release_label, 0, Qt::AlignRight);
-    status_layout->addWidget(build_key_check(status_row));
+    key_check = new window::KeyCheck(status_row, [this] {
+        tabs->setCurrentWidget(settings_tab);
+        api_key_entry->setFocus(Qt::OtherFocusReason);
+        api_key_entry->selectAll();
+    });
+    status_layout->addWidget(key_check->button);
     add_padded(column, status_row, {16, 0, 16, 6});
     alert_banner = new window::AlertBanner(results);
     add_padded(column, alert_banner, {16, 0, 16, 6});
@@ -115,7 +125,22 @@ void TidewellApp::_build_results() {
         }
     });
     tree->viewport()->installEventFilter(this);
-    _connect_history();
+    window::HistoryActionSetup history;
+    history.window = this;
+    history.table = tree;
+    history.model = table_model_;
+    history.rows = &_rows;
+    history.history_file = window::history_file(setup_);
+    history.fetched_source = [this] { return _fetch_view.source; };
+    history.times_shown = [this] { return history::TimesShown{_show_times_in, _clock_format}; };
+    // A fill is a fetch: it waits for the table's, and the table's for it.
+    history.fill = [this] {
+        return window::HistoryFillSetup{_api_key, setup_.endpoints, window::history_file(setup_),
+                                        fetch_controls->gate};
+    };
+    history.toggle_watch = [this](int row) { _toggle_watch(row); };
+    history.row_watched = [this](int row) { return _row_watched(row); };
+    history_action = new window::HistoryAction(std::move(history), this);
     show_sort_indicator();
     add_padded(column, tree, {12, 0, 12, 12}, {}, 1);
 
@@ -140,17 +165,27 @@ void TidewellApp::_build_results() {
     exports_column->setContentsMargins(0, 0, 0, 0);
     exports_column->setSpacing(6);
     exports_column->addWidget(export_button, 0, Qt::AlignRight);
-    export_ics_button = new QPushButton("Export calendar (.ics)", exports);
-    connect(export_ics_button, &QPushButton::clicked, this, [this] { _export_ics(); });
-    exports_column->addWidget(export_ics_button, 0, Qt::AlignRight);
+    window::IcsExportSetup ics;
+    ics.window = this;
+    ics.status_label = status_label;
+    ics.visible_rows = [this] {
+        std::vector<EventRow> visible;
+        for (const window::RowIndex index : _rows.matching(_search.get(), filter_panel->filter())) {
+            visible.push_back(_rows.published()[index]);
+        }
+        return visible;
+    };
+    ics.source = [this] { return _rows_source; };
+    ics_export = new window::IcsExport(exports, std::move(ics));
+    exports_column->addWidget(ics_export->button, 0, Qt::AlignRight);
     footer_row->addWidget(exports, 0, Qt::AlignRight);
     add_padded(column, footer, {14, 0, 14, 12});
 
     // The sidebar's controls come first, then search, the table and Export.
     setTabOrder(search_entry, tree);
     setTabOrder(tree, export_button);
-    setTabOrder(export_button, export_ics_button);
-    setTabOrder(export_ics_button, time_zone_label);
+    setTabOrder(export_button, ics_export->button);
+    setTabOrder(ics_export->button, time_zone_label);
 }
 
 void TidewellApp::_render_rows() {

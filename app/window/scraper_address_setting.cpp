@@ -1,10 +1,9 @@
-// The scraping service's address on the Settings page: kept in the settings file beside the key
-// when the user gives one, the built-in address otherwise.
+#include "app/window/scraper_address_setting.hpp"
+
 #include "app/core/files/scraper_address.hpp"
 #include "app/core/files/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"
-#include "app/window/tidewell_app.hpp"
 #include "base/text/text.hpp"
 
 #include <QBoxLayout>
@@ -13,23 +12,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 #include <variant>
 
-namespace tidewell {
-namespace {
+namespace tidewell::window {
 
-void show_result(QLabel* status, const std::string& text, const QColor& colour) {
-    status->setText(QString::fromStdString(text));
-    set_text_colour(status, colour);
-}
+ScraperAddressSetting::ScraperAddressSetting(
+    std::string& scraper_address, std::optional<std::filesystem::path> settings_path,
+    std::function<void(const std::string&, const QColor&)> report, QObject* parent)
+    : QObject(parent)
+    , scraper_address_(scraper_address)
+    , settings_path_(std::move(settings_path))
+    , report_(std::move(report))
+    , builtin_(scraper_address) {}
 
-} // namespace
-
-void TidewellApp::load_scraper_address(std::vector<std::string>& startup_messages) {
-    builtin_scraper_url_ = setup_.endpoints.scraper;
+void ScraperAddressSetting::load(std::vector<std::string>& startup_messages) {
     try {
-        if (auto saved = _load_scraper_url(setup_.settings_path)) {
-            setup_.endpoints.scraper = std::move(*saved);
+        if (auto saved = _load_scraper_url(settings_path_)) {
+            scraper_address_ = std::move(*saved);
         }
     } catch (const std::runtime_error& error) {
         // A file that could not be read at all was reported for the key already, and no key was
@@ -41,75 +41,68 @@ void TidewellApp::load_scraper_address(std::vector<std::string>& startup_message
         }
         // The key is not sent to an address the user did not choose: requests fail until the
         // address is mended on the Settings page.
-        setup_.endpoints.scraper.clear();
+        scraper_address_.clear();
         startup_messages.push_back(
             std::string("Saved scraping service address could not be used: ") + error.what());
     }
 }
 
-void TidewellApp::build_scraper_address(QBoxLayout* column, QWidget* panel) {
+void ScraperAddressSetting::build(QBoxLayout* column, QWidget* panel) {
     auto* title = new QLabel("Scraping service address", panel);
-    window::add_padded(column, title, {24, 16, 24, 6}, Qt::AlignLeft);
+    add_padded(column, title, {24, 16, 24, 6}, Qt::AlignLeft);
 
     auto* row = new QWidget(panel);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    scraper_url_entry = new QLineEdit(row);
-    scraper_url_entry->setPlaceholderText(QString::fromStdString(
-        builtin_scraper_url_.empty() ? "https://scraper.example" : builtin_scraper_url_));
-    scraper_url_entry->setFixedHeight(38);
-    if (setup_.endpoints.scraper != builtin_scraper_url_) {
-        scraper_url_entry->setText(QString::fromStdString(setup_.endpoints.scraper));
+    entry = new QLineEdit(row);
+    entry->setPlaceholderText(
+        QString::fromStdString(builtin_.empty() ? "https://scraper.example" : builtin_));
+    entry->setFixedHeight(38);
+    if (scraper_address_ != builtin_) {
+        entry->setText(QString::fromStdString(scraper_address_));
     }
-    connect(scraper_url_entry, &QLineEdit::returnPressed, this, [this] { _apply_scraper_url(); });
-    line->addWidget(scraper_url_entry, 1);
-    apply_scraper_url_button = new QPushButton("Apply address", row);
-    apply_scraper_url_button->setFixedWidth(150);
-    connect(apply_scraper_url_button, &QPushButton::clicked, this,
-            [this] { _apply_scraper_url(); });
-    line->addWidget(apply_scraper_url_button);
-    window::add_padded(column, row, {24, 0, 24, 0});
+    connect(entry, &QLineEdit::returnPressed, this, [this] { apply(); });
+    line->addWidget(entry, 1);
+    apply_button = new QPushButton("Apply address", row);
+    apply_button->setFixedWidth(150);
+    connect(apply_button, &QPushButton::clicked, this, [this] { apply(); });
+    line->addWidget(apply_button);
+    add_padded(column, row, {24, 0, 24, 0});
 }
 
-void TidewellApp::_apply_scraper_url() {
-    const std::string typed = scraper_url_entry->text().toStdString();
+void ScraperAddressSetting::apply() {
+    const std::string typed = entry->text().toStdString();
     std::optional<std::string> address;
     if (!base::text::trim(typed).empty()) {
         auto checked = checked_scraper_address(typed);
         if (const auto* error = std::get_if<ScraperAddressError>(&checked)) {
-            show_result(api_key_status, "Not a scraping service address: " + error->reason + ".",
-                        window::FAILURE_COLOUR);
+            report_("Not a scraping service address: " + error->reason + ".", FAILURE_COLOUR);
             return;
         }
         address = std::get<std::string>(std::move(checked));
     }
     try {
-        _save_scraper_url(address, setup_.settings_path);
+        _save_scraper_url(address, settings_path_);
     } catch (const std::runtime_error& error) {
-        show_result(api_key_status,
-                    std::string("Could not save the scraping service address: ") + error.what(),
-                    window::FAILURE_COLOUR);
+        report_(std::string("Could not save the scraping service address: ") + error.what(),
+                FAILURE_COLOUR);
         return;
     }
 
-    setup_.endpoints.scraper = address.value_or(builtin_scraper_url_);
-    // The clients copy the address when made; the widget choices go into them at each fetch.
-    make_clients(_api_key);
-    scraper_url_entry->setText(QString::fromStdString(address.value_or("")));
+    scraper_address_ = address.value_or(builtin_);
+    // The clients copy the address when made, so the window makes them anew.
+    emit changed();
+    entry->setText(QString::fromStdString(address.value_or("")));
     if (address) {
-        show_result(api_key_status, "Requests go to the scraping service at " + *address + ".",
-                    window::SUCCESS_COLOUR);
-    } else if (!builtin_scraper_url_.empty()) {
-        show_result(api_key_status,
-                    "Saved address removed; requests go to the built-in address " +
-                        builtin_scraper_url_ + ".",
-                    window::SUCCESS_COLOUR);
+        report_("Requests go to the scraping service at " + *address + ".", SUCCESS_COLOUR);
+    } else if (!builtin_.empty()) {
+        report_("Saved address removed; requests go to the built-in address " + builtin_ + ".",
+                SUCCESS_COLOUR);
     } else {
-        show_result(api_key_status,
-                    "Saved address removed; this build has no address of its own, so requests "
-                    "fail until one is given.",
-                    window::FAILURE_COLOUR);
+        report_("Saved address removed; this build has no address of its own, so requests "
+                "fail until one is given.",
+                FAILURE_COLOUR);
     }
 }
 
-} // namespace tidewell
+} // namespace tidewell::window

@@ -2,6 +2,7 @@
 #include "app/core/files/settings_store.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/layout_helpers.hpp"
+#include "app/window/scraper_address_setting.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
@@ -130,7 +131,7 @@ void TidewellApp::_build_settings() {
             [this] { _toggle_api_key_visibility(); });
     actions_row->addWidget(show_api_key_button, 0, Qt::AlignRight);
     add_padded(column, actions, {24, 0, 24, 0});
-    build_scraper_address(column, panel);
+    scraper_address->build(column, panel);
 
     api_key_status = new QLabel(QString::fromStdString("The key is saved " + key_place(setup_) +
                                                        " and loaded automatically when the app "

@@ -3,6 +3,7 @@
 #include "app/core/zones/refresh_plan.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/date_entries.hpp"
+#include "app/window/fetch_controls.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/tidewell_app.hpp"
 
@@ -129,7 +130,8 @@ void TidewellApp::_build_sidebar() {
     progress->setRange(0, 100);
     progress->setValue(0);
     add_padded(column, progress, {18, 0, 18, 2});
-    add_padded(column, build_cancel_row(sidebar), {18, 0, 18, 2});
+    add_padded(column, fetch_controls->build_cancel_row(sidebar, progress, fetch_button),
+               {18, 0, 18, 2});
 
     // "Refresh" and, beside it while one is planned, the time of the next refresh.
     auto* refresh_caption = new QWidget(sidebar);

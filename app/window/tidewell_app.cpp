@@ -1,52 +1,42 @@
 #include "app/window/tidewell_app.hpp"
 
+#include "app/core/files/settings_store.hpp"
 #include "app/core/rows/fetch_choices.hpp"
 #include "app/core/zones/refresh_plan.hpp"
-#include "app/core/files/settings_store.hpp"
+#include "app/window/archive_status.hpp"
 #include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/data_files.hpp"
 #include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
-#include "app/window/fetch_gate.hpp"
+#include "app/window/fetch_controls.hpp"
 #include "app/window/preferences.hpp"
-#include "app/window/shortcuts_dialog.hpp"
+#include "app/window/scraper_address_setting.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
-#include "app/window/window_keys.hpp"
+#include "app/window/window_shortcuts.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace tidewell {
-
-QColor text_colour(const QLabel* label) {
-    return label->palette().color(QPalette::WindowText);
-}
-
-void set_text_colour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     : setup_(std::move(setup)) {
@@ -77,25 +67,59 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
                                    error.what());
     }
 
-    load_scraper_address(startup_messages);
+    scraper_address = new window::ScraperAddressSetting(
+        setup_.endpoints.scraper, setup_.settings_path,
+        [this](const std::string& text, const QColor& colour) {
+            api_key_status->setText(QString::fromStdString(text));
+            set_text_colour(api_key_status, colour);
+        },
+        this);
+    scraper_address->load(startup_messages);
+    // The clients copy the address when made; the widget choices go into them at each fetch.
+    connect(scraper_address, &window::ScraperAddressSetting::changed, this,
+            [this] { make_clients(_api_key); });
     make_clients("");
 
     _fetch_in_progress = false;
-    fetch_gate_ = new window::FetchGate(this);
-    connect(fetch_gate_, &window::FetchGate::changed, this, [this] { follow_fetch_gate(); });
-    fetcher_ = new window::FetchController(this);
-    connect(fetcher_, &window::FetchController::progress, this,
-            [this](std::size_t done, std::size_t total) { show_fetch_progress(done, total); });
-    connect(fetcher_, &window::FetchController::rows, this,
+    window::FetchControlsSetup controls;
+    controls.window = this;
+    controls.fetch_in_progress = &_fetch_in_progress;
+    controls.api_key = &_api_key;
+    controls.locked_controls = [this] {
+        return std::vector<QWidget*>{fetch_button,
+                                     source_menu,
+                                     timeframe_menu,
+                                     start_entry,
+                                     end_entry,
+                                     apply_api_key_button,
+                                     api_key_entry,
+                                     scraper_address->entry,
+                                     scraper_address->apply_button};
+    };
+    controls.date_entries = [this] { return std::vector<QWidget*>{start_entry, end_entry}; };
+    controls.set_date_entry_state = [this] { _set_date_entry_state(); };
+    fetch_controls = new window::FetchControls(std::move(controls), this);
+    connect(fetch_controls, &window::FetchControls::cancelled, this, [this] {
+        _automatic_fetch = false;
+        // The abandoned worker keeps the queue and the clients it holds, so nothing it still
+        // does reaches the window or a later fetch.
+        make_clients(_api_key);
+        status_label->setText("Fetch cancelled.");
+        set_text_colour(status_label, window::GRAY85);
+        // The refresh plan was paused while the fetch ran; a cancel keeps it.
+        _plan_refresh();
+    });
+    window::FetchController* fetcher = fetch_controls->fetcher;
+    connect(fetcher, &window::FetchController::rows, this,
             [this](const std::shared_ptr<std::vector<EventRow>>& rows,
                    std::optional<SourceFailure> side_failure,
                    std::optional<std::string> archive_warning) {
                 _finish_fetch(std::move(*rows), std::nullopt, std::nullopt, std::move(side_failure),
                               std::move(archive_warning));
             });
-    connect(fetcher_, &window::FetchController::archive_busy, this,
-            [this] { _show_archive_busy(); });
-    connect(fetcher_, &window::FetchController::failed, this,
+    connect(fetcher, &window::FetchController::archive_busy, this,
+            [this] { archive_status->show_busy(); });
+    connect(fetcher, &window::FetchController::failed, this,
             [this](const std::string& message, std::optional<int> http_status) {
                 _finish_fetch({}, message, http_status);
             });
@@ -119,12 +143,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     settings_tab = new QWidget(tabs);
     tabs->addTab(calendar_tab, "Calendar");
     tabs->addTab(settings_tab, "Settings");
-    help_button = new QToolButton(tabs);
-    help_button->setText("?");
-    help_button->setToolTip("Keyboard shortcuts (F1)");
-    help_button->setAutoRaise(true);
-    connect(help_button, &QToolButton::clicked, this, [this] { _show_shortcuts(); });
-    tabs->setCornerWidget(help_button, Qt::TopRightCorner);
+    shortcuts = new window::WindowShortcuts(this, tabs);
     auto* calendar_grid = new QGridLayout(calendar_tab);
     calendar_grid->setContentsMargins(0, 0, 0, 0);
     calendar_grid->setSpacing(0);
@@ -139,7 +158,26 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _build_clock_format_choice();
     _build_new_currencies_choice();
     _build_widget_choices();
-    install_shortcuts();
+    shortcuts->install({.search_entry = search_entry,
+                        .page = calendar_tab,
+                        .fetch =
+                            [this] {
+                                if (fetch_button->isEnabled()) {
+                                    _on_fetch();
+                                }
+                            },
+                        .export_csv =
+                            [this] {
+                                if (export_button->isEnabled()) {
+                                    _export_csv();
+                                }
+                            },
+                        .quit =
+                            [this] {
+                                quitting_ = true;
+                                close();
+                            }});
+    window::install_choice_keys(*this);
     _restore_view(startup_messages);
 
     if (!_api_key.empty()) {
@@ -156,7 +194,8 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     _show_cached_fetch(startup_messages);
     _build_alerts(startup_messages);
     _build_calendar_file_settings(startup_messages);
-    _check_archive(startup_messages);
+    archive_status = new window::ArchiveStatus(window::history_file(setup_), status_label, this);
+    archive_status->check(startup_messages);
     // The first screen names the chosen source and time frame.
     for (window::ObservableText* choice : {&_source, &_timeframe}) {
         choice->trace_write([this] { _show_table_marks(); });
@@ -188,56 +227,13 @@ TidewellApp::~TidewellApp() {
 }
 
 const std::shared_ptr<window::FetchResultQueue>& TidewellApp::_fetch_results() const {
-    return fetcher_->queue();
+    return fetch_controls->fetcher->queue();
 }
 
 void TidewellApp::make_clients(const std::string& api_key) {
     _orrery_client = std::make_shared<orrery::ForexFactory>(api_key, 0, true, setup_.endpoints);
     _quillon_client = std::make_shared<quillon::Quillon>(
         api_key, std::string(quillon::DEFAULT_TIMEZONE), setup_.endpoints);
-}
-
-void TidewellApp::install_shortcuts() {
-    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connect(find, &QShortcut::activated, this, [this] {
-        search_entry->setFocus(Qt::ShortcutFocusReason);
-        search_entry->selectAll();
-    });
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
-        auto* fetch = new QShortcut(keys, this);
-        connect(fetch, &QShortcut::activated, this, [this] {
-            if (fetch_button->isEnabled()) {
-                _on_fetch();
-            }
-        });
-    }
-    auto* export_csv = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
-    connect(export_csv, &QShortcut::activated, this, [this] {
-        if (export_button->isEnabled()) {
-            _export_csv();
-        }
-    });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { _show_shortcuts(); });
-    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    connect(quit, &QShortcut::activated, this, [this] {
-        quitting_ = true;
-        close();
-    });
-    window::install_choice_keys(*this);
-    new window::ShortcutPrecedence(this, calendar_tab);
-    window::clear_on_escape(search_entry);
-}
-
-void TidewellApp::_show_shortcuts() {
-    if (!shortcuts_dialog) {
-        shortcuts_dialog = new window::ShortcutsDialog(this);
-        shortcuts_dialog->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    shortcuts_dialog->show();
-    shortcuts_dialog->raise();
-    shortcuts_dialog->activateWindow();
 }
 
 bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {

@@ -15,11 +15,10 @@
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
+#include "app/window/text_colour.hpp"
 #include "base/endpoints.hpp"
 
 #include <QMainWindow>
-#include <QPointer>
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -36,16 +35,13 @@ class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QProgressBar;
 class QPushButton;
-class QShortcut;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
 class QTimer;
-class QToolButton;
 
 namespace orrery {
 class ForexFactory;
@@ -59,14 +55,17 @@ namespace tidewell {
 namespace window {
 class AlertBanner;
 class AlertCenter;
+class ArchiveStatus;
 class DayBands;
 class EventTableModel;
-class FetchController;
-class FetchGate;
+class FetchControls;
 class FilterPanel;
-class HistoryPane;
+class HistoryAction;
+class IcsExport;
+class KeyCheck;
 class Preferences;
-class ShortcutsDialog;
+class ScraperAddressSetting;
+class WindowShortcuts;
 } // namespace window
 
 // Where the window's clients send their requests and where the key is kept. Tests point both
@@ -112,9 +111,6 @@ public:
     void _toggle_api_key_visibility();
     void _activate_api_key(const std::string& api_key);
     void _apply_api_key();
-    // Saves the entry's scraping-service address (an empty entry: the built-in one) and sends
-    // the requests that follow there.
-    void _apply_scraper_url();
     void _on_selection_changed(const std::string& value);
     void _on_timeframe_changed(const std::string& value);
     void _set_date_entry_state();
@@ -133,23 +129,9 @@ public:
     // An automatic refresh (`refresh`) keeps the selected events selected and the table where it
     // was, and marks the actuals it brought; any other load scrolls to the first row to come.
     void _take_rows(std::vector<EventRow> rows, bool refresh = false);
-    void _cancel_fetch();
     void _render_rows();
     void _sort_by(std::string_view column);
     void _export_csv();
-    // The visible rows as an iCalendar file the user picks (ics_export_action.cpp).
-    void _export_ics();
-    // A row's history (history_action.cpp): Enter, a double click or "History" in the row's
-    // context menu open the pane with the archived releases of the row's indicator.
-    void _connect_history();
-    // The history archive's state in the status line (archive_status.cpp): the start-up check,
-    // run off the window's thread, and a write that waits for another program's lock.
-    void _check_archive(std::vector<std::string>& startup_messages);
-    void _show_archive_busy();
-    // The context menu of the row at `at` (viewport coordinates), shown without waiting.
-    void _open_row_menu(const QPoint& at);
-    // `table_row` counts the rows as the table shows them.
-    void _show_history(int table_row);
     void _build_time_zone_choice();
     void _set_show_times_in(const ShowTimesIn& choice);
     // FX Street's currencies and time zone on the Settings page (widget_choices.cpp): a key of
@@ -199,8 +181,6 @@ public:
     void _build_calendar_file_settings(std::vector<std::string>& startup_messages);
     void _set_calendar_file(bool enabled);
     void _write_calendar_file(const std::vector<EventRow>& rows, std::string_view source);
-    // The "Keyboard shortcuts" list (F1 or the "?" button), raised when already open.
-    void _show_shortcuts();
 
     // State.
     // The rows of the last fetch, and the same rows as shown: the one owner of the rows on
@@ -253,23 +233,17 @@ public:
     QPushButton* fetch_button = nullptr;
     QProgressBar* progress = nullptr;
     window::FilterPanel* filter_panel = nullptr;
-    QLabel* progress_note = nullptr; // "2 of 6 months" while a range is fetched
-    QPushButton* cancel_button = nullptr;
     QLineEdit* search_entry = nullptr;
     QLabel* status_label = nullptr;
     QTableView* tree = nullptr;
     window::DayBands* day_bands = nullptr; // the table's day headings and now line
     QLabel* count_label = nullptr;
     QPushButton* export_button = nullptr;
-    QPushButton* export_ics_button = nullptr;
     QLineEdit* api_key_entry = nullptr;
     QLabel* api_key_status = nullptr;
     QPushButton* show_api_key_button = nullptr;
     QPushButton* apply_api_key_button = nullptr;
-    QPushButton* check_api_key_button = nullptr; // beside the status line after a refused key
-    QVBoxLayout* settings_panels = nullptr;      // the Settings page's column of panels
-    QLineEdit* scraper_url_entry = nullptr;      // the scraping service's address, when saved
-    QPushButton* apply_scraper_url_button = nullptr;
+    QVBoxLayout* settings_panels = nullptr; // the Settings page's column of panels
     QComboBox* show_times_in_menu = nullptr;
     QComboBox* clock_format_menu = nullptr;
     QComboBox* new_currencies_menu = nullptr;
@@ -280,10 +254,6 @@ public:
     QLabel* next_refresh_label = nullptr;
     QLabel* next_release_label = nullptr;
     QTimer* clock_timer = nullptr;
-    QPointer<QMenu> row_menu;                           // the open context menu of a row, if any
-    QPointer<window::HistoryPane> history_pane;         // the open history pane, if any
-    QPointer<window::ShortcutsDialog> shortcuts_dialog; // the open shortcut list, if any
-    QToolButton* help_button = nullptr;                 // "?" at the right of the tab bar
     window::AlertCenter* alert_center = nullptr;
     window::AlertBanner* alert_banner = nullptr;
     QSystemTrayIcon* tray_icon = nullptr; // where the desktop has a tray
@@ -296,6 +266,15 @@ public:
     QPushButton* copy_calendar_address_button = nullptr;
     QLabel* calendar_file_status = nullptr;
 
+    // Controllers
+    window::FetchControls* fetch_controls = nullptr; // lock, progress and Cancel of a fetch
+    window::KeyCheck* key_check = nullptr;
+    window::ScraperAddressSetting* scraper_address = nullptr;
+    window::HistoryAction* history_action = nullptr;
+    window::ArchiveStatus* archive_status = nullptr;
+    window::IcsExport* ics_export = nullptr;
+    window::WindowShortcuts* shortcuts = nullptr;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing leaves Tidewell in the tray when the user chose so; Ctrl+Q and the tray's Quit end
@@ -304,49 +283,22 @@ protected:
 
 private:
     void fit_columns();
-    void install_shortcuts();
     void show_sort_indicator();
-    QPushButton* build_key_check(QWidget* parent);
-    // Shows "Check API key" when the fetch failed because the service refused the key (answer
-    // status 401 or 403); hides it otherwise (no status: a fetch is starting, succeeded or
-    // failed for another reason).
-    void offer_key_check(std::optional<int> http_status);
-    QWidget* build_cancel_row(QWidget* parent);
-    // The address line under the key's buttons on the Settings page.
-    void build_scraper_address(QBoxLayout* column, QWidget* panel);
-    // The settings file's address, when it names one, replaces the built-in one.
-    void load_scraper_address(std::vector<std::string>& startup_messages);
     void make_clients(const std::string& api_key);
     // The Settings page's FX Street choices, into the widget client.
     void apply_widget_choices();
-    void show_fetch_progress(std::size_t done, std::size_t total);
-    // What a running fetch disables, in the order it does so: the controls that could change the
-    // source, the time frame, the dates, the key or the service address.
-    std::array<QWidget*, 9> fetch_locked_controls() const;
-    void unlock_fetch_controls();
-    // The Fetch button waits while "Fill history" holds the fetch gate.
-    void follow_fetch_gate();
     // The zone line and the table, after the shown rows changed.
     void present_rows();
 
     WindowSetup setup_;
-    std::string builtin_scraper_url_; // setup_'s address before the settings file's replaced it
     window::EventTableModel* table_model_ = nullptr;
-    window::FetchController* fetcher_ = nullptr;
-    window::FetchGate* fetch_gate_ = nullptr; // shared with "Fill history"
-    QShortcut* cancel_shortcut_ = nullptr;
     std::unique_ptr<window::Preferences> preferences_;
     QTimer* view_save_timer_ = nullptr;
     bool restoring_view_ = false;
-    bool fetch_question_open_ = false; // the range-cost question of a fetch is on screen
     bool fitting_columns_ = false;
     window::CountryWidth country_width_;
     PastFlags past_flags_;
     bool quitting_ = false;
 };
-
-// The colour a label's text is drawn in.
-QColor text_colour(const QLabel* label);
-void set_text_colour(QLabel* label, const QColor& colour);
 
 } // namespace tidewell

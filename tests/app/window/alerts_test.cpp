@@ -7,6 +7,7 @@
 #include "app/window/alert_center.hpp"
 #include "app/window/alert_preferences.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/history_action.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/prompts.hpp"
 #include "restartable_window.hpp"
@@ -271,8 +272,8 @@ TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
     const QPoint at = window.tree->visualRect(event_cell).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.tree->viewport()->mapToGlobal(at));
     QApplication::sendEvent(window.tree->viewport(), &event);
-    ASSERT_TRUE(window.row_menu);
-    const QList<QAction*> actions = window.row_menu->actions();
+    ASSERT_TRUE(window.history_action->row_menu);
+    const QList<QAction*> actions = window.history_action->row_menu->actions();
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[1]->text().toStdString(), "Alert me");
     EXPECT_TRUE(actions[1]->isChecked());

@@ -3,6 +3,7 @@
 #include "app/core/history/history_archive.hpp"
 #include "app/window/disagreement_mark.hpp"
 #include "app/window/filter_panel.hpp"
+#include "app/window/history_action.hpp"
 #include "app/window/history_pane.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
@@ -248,17 +249,17 @@ TEST_F(WindowBoth, EachCalendarsRowsAreArchivedUnderItsOwnNameAndRowsOpenTheirOw
                                              "History: Site Only (EUR, Forex Factory)",
                                              "History: Widget Only (JPY, FX Street)"};
     for (int row = 0; row < static_cast<int>(titles.size()); ++row) {
-        window._show_history(row);
-        ASSERT_TRUE(window.history_pane);
-        EXPECT_EQ(window.history_pane->windowTitle().toStdString(),
+        window.history_action->show(row);
+        ASSERT_TRUE(window.history_action->pane);
+        EXPECT_EQ(window.history_action->pane->windowTitle().toStdString(),
                   titles[static_cast<std::size_t>(row)]);
         // The pane reads the archive on a worker; its list comes with the answer.
-        ASSERT_TRUE(wait_until([&] { return !window.history_pane->loading(); }));
-        ASSERT_TRUE(window.history_pane->list);
-        EXPECT_EQ(window.history_pane->list->rowCount(), 1)
+        ASSERT_TRUE(wait_until([&] { return !window.history_action->pane->loading(); }));
+        ASSERT_TRUE(window.history_action->pane->list);
+        EXPECT_EQ(window.history_action->pane->list->rowCount(), 1)
             << titles[static_cast<std::size_t>(row)];
     }
-    window.history_pane->close();
+    window.history_action->pane->close();
 }
 
 } // namespace

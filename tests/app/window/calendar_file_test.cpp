@@ -1,6 +1,7 @@
 // "Export calendar (.ics)" and the calendar file kept for calendar apps.
 #include "app/core/zones/show_times_in.hpp"
 #include "app/window/calendar_file.hpp"
+#include "app/window/ics_export_action.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/prompts.hpp"
 #include "base/clock.hpp"
@@ -55,7 +56,7 @@ TEST_F(WindowCalendar, ExportWritesTheVisibleRowsAsPublished) {
     window.search_entry->setText("usd");
     const auto path = under_test.folder.path() / "events.ics";
     window::prompts::set_next_save_answer(QString::fromStdString(path.string()));
-    window.export_ics_button->click();
+    window.ics_export->button->click();
 
     EXPECT_TRUE(window::prompts::shown_messages().empty());
     EXPECT_EQ(status_text(window), "Exported 2 events to " + path.string());
@@ -81,7 +82,7 @@ TEST_F(WindowCalendar, ExportWritesTheVisibleRowsAsPublished) {
 TEST_F(WindowCalendar, ExportWithNothingVisibleSaysSoAndAsksForNoFile) {
     load_rows();
     window.search_entry->setText("no such event");
-    window._export_ics();
+    window.ics_export->export_visible();
     EXPECT_TRUE(window::prompts::save_requests().empty());
     const auto shown = window::prompts::shown_messages();
     ASSERT_EQ(shown.size(), 1u);

@@ -3,6 +3,7 @@
 // and "fetch", "cancel" (cancel the fetch, then close at once) or "idle" (close without
 // fetching).
 #include "app/app_main.hpp"
+#include "app/window/fetch_controls.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QTimer>
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
             std::printf("fetch started: %s\n", window._fetch_in_progress ? "yes" : "no");
             std::fflush(stdout);
             if (cancel) {
-                window._cancel_fetch();
+                window.fetch_controls->cancel();
                 window.close();
             }
         });

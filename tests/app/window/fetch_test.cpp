@@ -1,5 +1,6 @@
 // The sidebar's handlers and the background fetch, through the real clients to a local
 // stand-in for the scraping service.
+#include "app/window/fetch_controls.hpp"
 #include "app/window/fetch_run.hpp"
 #include "app/window/prompts.hpp"
 #include "base/clock.hpp"
@@ -311,17 +312,17 @@ TEST_F(WindowFetch, RangeOfMonthsFillsTheBarMonthByMonth) {
     ASSERT_TRUE(wait_until([&] { return window.progress->value() == 2; }));
     EXPECT_EQ(window.progress->maximum(), 6);
     EXPECT_EQ(window.progress->text().toStdString(), "2 of 6 months");
-    EXPECT_EQ(window.progress_note->text().toStdString(), "2 of 6 months");
+    EXPECT_EQ(window.fetch_controls->progress_note->text().toStdString(), "2 of 6 months");
     EXPECT_EQ(status_text(window), "Fetching calendar events...");
-    EXPECT_FALSE(window.cancel_button->isHidden());
+    EXPECT_FALSE(window.fetch_controls->cancel_button->isHidden());
 
     under_test.service.release();
     ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
     EXPECT_EQ(status_text(window), "Loaded 0 events from Forex Factory.");
     EXPECT_GT(window.progress->maximum(), 0);
     EXPECT_EQ(window.progress->value(), 0);
-    EXPECT_EQ(window.progress_note->text().toStdString(), "");
-    EXPECT_TRUE(window.cancel_button->isHidden());
+    EXPECT_EQ(window.fetch_controls->progress_note->text().toStdString(), "");
+    EXPECT_TRUE(window.fetch_controls->cancel_button->isHidden());
 }
 
 TEST_F(WindowFetch, OneMonthKeepsTheBusyBar) {
@@ -331,8 +332,8 @@ TEST_F(WindowFetch, OneMonthKeepsTheBusyBar) {
     window._on_fetch();
     QTest::qWait(300); // several polls
     EXPECT_EQ(window.progress->maximum(), 0);
-    EXPECT_EQ(window.progress_note->text().toStdString(), "");
-    EXPECT_FALSE(window.cancel_button->isHidden());
+    EXPECT_EQ(window.fetch_controls->progress_note->text().toStdString(), "");
+    EXPECT_FALSE(window.fetch_controls->cancel_button->isHidden());
     under_test.service.release();
     ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
 }
@@ -353,7 +354,8 @@ TEST_F(WindowFetch, CancelGivesTheControlsBackAtOnceAndKeepsTheRows) {
         std::function<void()> cancel;
     };
     const std::vector<Way> ways = {
-        {"Cancel button", [&] { QTest::mouseClick(window.cancel_button, Qt::LeftButton); }},
+        {"Cancel button",
+         [&] { QTest::mouseClick(window.fetch_controls->cancel_button, Qt::LeftButton); }},
         {"Esc", [&] { QTest::keyClick(&window, Qt::Key_Escape); }},
     };
     for (const auto& way : ways) {
@@ -372,7 +374,7 @@ TEST_F(WindowFetch, CancelGivesTheControlsBackAtOnceAndKeepsTheRows) {
               static_cast<QWidget*>(window.api_key_entry)}) {
             EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
         }
-        EXPECT_TRUE(window.cancel_button->isHidden());
+        EXPECT_TRUE(window.fetch_controls->cancel_button->isHidden());
         EXPECT_GT(window.progress->maximum(), 0);
         EXPECT_EQ(under_test.table(), rows_before);
 

@@ -1,4 +1,5 @@
 // Rows reach the screen one way, whatever brings them, and only one fetch runs at a time.
+#include "app/window/fetch_controls.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "restartable_window.hpp"
@@ -121,7 +122,7 @@ TEST_F(FetchedView, CancellingAFetchKeepsThePlannedRefresh) {
     app.service.hold();
     window._on_fetch();
     ASSERT_TRUE(window._fetch_in_progress);
-    window._cancel_fetch();
+    window.fetch_controls->cancel();
     app.service.release();
     EXPECT_TRUE(window.next_refresh_label->isVisibleTo(&window));
     EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:47");

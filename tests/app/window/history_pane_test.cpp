@@ -4,6 +4,7 @@
 #include "app/core/history/history_archive.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/history_action.hpp"
 #include "app/window/history_fill_bar.hpp"
 #include "app/window/history_pane.hpp"
 #include "app/window/prompts.hpp"
@@ -130,7 +131,7 @@ protected:
         window.tree->setFocus();
         window.tree->setCurrentIndex(window.tree->model()->index(table_row(event), 0));
         QTest::keyClick(window.tree, Qt::Key_Return);
-        return loaded(window.history_pane);
+        return loaded(window.history_action->pane);
     }
 
     // The pane once its releases are read.
@@ -141,10 +142,10 @@ protected:
     }
 
     void close_pane() {
-        if (window.history_pane) {
-            window.history_pane->close();
+        if (window.history_action->pane) {
+            window.history_action->pane->close();
         }
-        ASSERT_TRUE(wait_until([this] { return window.history_pane.isNull(); }));
+        ASSERT_TRUE(wait_until([this] { return window.history_action->pane.isNull(); }));
     }
 
     base::clock::ScopedFixedTime pinned{TODAY};
@@ -163,7 +164,7 @@ TEST_F(WindowHistoryPane, OpensFromEnterADoubleClickAndTheContextMenu) {
          [&] {
              // As the system delivers one: a click, then the double click.
              QTest::mouseClick(window.tree->viewport(), Qt::LeftButton, {}, cell_centre(row));
-             EXPECT_FALSE(window.history_pane);
+             EXPECT_FALSE(window.history_action->pane);
              QTest::mouseDClick(window.tree->viewport(), Qt::LeftButton, {}, cell_centre(row));
          }},
         {"context menu",
@@ -171,8 +172,8 @@ TEST_F(WindowHistoryPane, OpensFromEnterADoubleClickAndTheContextMenu) {
              QContextMenuEvent event(QContextMenuEvent::Mouse, cell_centre(row),
                                      window.tree->viewport()->mapToGlobal(cell_centre(row)));
              QApplication::sendEvent(window.tree->viewport(), &event);
-             ASSERT_TRUE(window.row_menu);
-             const QList<QAction*> actions = window.row_menu->actions();
+             ASSERT_TRUE(window.history_action->row_menu);
+             const QList<QAction*> actions = window.history_action->row_menu->actions();
              ASSERT_EQ(actions.size(), 2);
              EXPECT_EQ(actions[0]->text().toStdString(), "History");
              actions[0]->trigger();
@@ -182,12 +183,12 @@ TEST_F(WindowHistoryPane, OpensFromEnterADoubleClickAndTheContextMenu) {
         SCOPED_TRACE(name);
         close_pane();
         open();
-        ASSERT_TRUE(loaded(window.history_pane));
-        EXPECT_TRUE(window.history_pane->isVisible());
-        EXPECT_EQ(window.history_pane->windowTitle().toStdString(),
+        ASSERT_TRUE(loaded(window.history_action->pane));
+        EXPECT_TRUE(window.history_action->pane->isVisible());
+        EXPECT_EQ(window.history_action->pane->windowTitle().toStdString(),
                   "History: Nonfarm Payrolls (USD, FX Street)");
-        ASSERT_TRUE(window.history_pane->list);
-        EXPECT_EQ(window.history_pane->list->rowCount(), 4);
+        ASSERT_TRUE(window.history_action->pane->list);
+        EXPECT_EQ(window.history_action->pane->list->rowCount(), 4);
     }
 }
 
@@ -321,7 +322,7 @@ TEST_F(WindowHistoryPane, ReadsTheNewestReleasesFirstAndOlderOnRequest) {
     window.tree->setFocus();
     window.tree->setCurrentIndex(window.tree->model()->index(table_row("Nonfarm Payrolls"), 0));
     QTest::keyClick(window.tree, Qt::Key_Return);
-    window::HistoryPane* pane = window.history_pane;
+    window::HistoryPane* pane = window.history_action->pane;
     ASSERT_TRUE(pane);
     ASSERT_TRUE(pane->loading_label);
     EXPECT_EQ(pane->loading_label->text().toStdString(), "Loading\u2026");
@@ -435,7 +436,7 @@ TEST_F(WindowHistoryPane, ALockedArchiveIsReportedSoon) {
     window.tree->setCurrentIndex(window.tree->model()->index(table_row("Nonfarm Payrolls"), 0));
     QTest::keyClick(window.tree, Qt::Key_Return);
     EXPECT_LT(steady_clock::now() - start, milliseconds{500});
-    window::HistoryPane* pane = loaded(window.history_pane);
+    window::HistoryPane* pane = loaded(window.history_action->pane);
     const auto waited = steady_clock::now() - start;
     sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(locker);
@@ -633,8 +634,9 @@ TEST_F(WindowHistoryFill, WithoutAKeyNothingIsSent) {
     keyless.window->_take_rows({site_payrolls()});
     keyless.window->tree->setCurrentIndex(keyless.window->tree->model()->index(0, 0));
     QTest::keyClick(keyless.window->tree, Qt::Key_Return);
-    ASSERT_TRUE(keyless.window->history_pane && keyless.window->history_pane->fill_bar);
-    window::HistoryFillBar& fill = *keyless.window->history_pane->fill_bar;
+    ASSERT_TRUE(keyless.window->history_action->pane &&
+                keyless.window->history_action->pane->fill_bar);
+    window::HistoryFillBar& fill = *keyless.window->history_action->pane->fill_bar;
     window::prompts::set_next_question_answer(true);
     fill.fill_button->click();
     EXPECT_FALSE(fill.running());

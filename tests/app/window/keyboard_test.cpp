@@ -3,9 +3,11 @@
 #include "app/core/files/settings_store.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/filter_panel.hpp"
+#include "app/window/key_check.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/shortcut_list.hpp"
 #include "app/window/shortcuts_dialog.hpp"
+#include "app/window/window_shortcuts.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 
@@ -244,21 +246,21 @@ TEST_F(WindowKeys, RefusedKeyOffersTheWayToTheKeyEntry) {
                       "Fetch failed: Error fetching HTML content: " + std::to_string(c.status));
             EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ff7777");
         }
-        EXPECT_EQ(window.check_api_key_button->isVisible(), c.offered);
+        EXPECT_EQ(window.key_check->button->isVisible(), c.offered);
         if (!c.offered) {
             continue;
         }
-        EXPECT_EQ(window.check_api_key_button->text().toStdString(), "Check API key");
+        EXPECT_EQ(window.key_check->button->text().toStdString(), "Check API key");
 
         // Until the next fetch starts.
         under_test.service.hold();
         window._on_fetch();
-        EXPECT_FALSE(window.check_api_key_button->isVisible());
+        EXPECT_FALSE(window.key_check->button->isVisible());
         under_test.service.release();
         ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
-        ASSERT_TRUE(window.check_api_key_button->isVisible());
+        ASSERT_TRUE(window.key_check->button->isVisible());
 
-        window.check_api_key_button->click();
+        window.key_check->button->click();
         EXPECT_EQ(window.tabs->currentWidget(), window.settings_tab);
         EXPECT_TRUE(window.api_key_entry->hasFocus());
         window.tabs->setCurrentWidget(window.calendar_tab);
@@ -287,18 +289,18 @@ TEST(WindowShortcutList, F1AndTheHelpButtonShowIt) {
              w.tabs->setCurrentWidget(w.settings_tab);
              press_in(w.api_key_entry, Qt::Key_F1);
          }},
-        {"? button", [](TidewellApp& w) { w.help_button->click(); }},
+        {"? button", [](TidewellApp& w) { w.shortcuts->help_button->click(); }},
     };
     for (const auto& [name, open] : ways) {
         SCOPED_TRACE(name);
         WindowUnderTest under_test{"key-1"};
         TidewellApp& window = *under_test.window;
         activate(window);
-        ASSERT_FALSE(window.shortcuts_dialog);
-        EXPECT_EQ(window.help_button->text().toStdString(), "?");
+        ASSERT_FALSE(window.shortcuts->dialog);
+        EXPECT_EQ(window.shortcuts->help_button->text().toStdString(), "?");
         open(window);
-        ASSERT_TRUE(window.shortcuts_dialog);
-        window::ShortcutsDialog& dialog = *window.shortcuts_dialog;
+        ASSERT_TRUE(window.shortcuts->dialog);
+        window::ShortcutsDialog& dialog = *window.shortcuts->dialog;
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Keyboard shortcuts");
         ASSERT_EQ(dialog.table->rowCount(), static_cast<int>(window::WINDOW_SHORTCUTS.size()));

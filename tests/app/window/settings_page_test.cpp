@@ -1,5 +1,6 @@
 // The Settings page: masking, applying and saving the API key.
 #include "app/core/files/settings_store.hpp"
+#include "app/window/scraper_address_setting.hpp"
 #include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
@@ -166,7 +167,7 @@ TEST_F(WindowScraperAddress, TheSavedAddressIsWhereRequestsGoAndSavingTheKeyKeep
     write_settings("{\"api_key\": \"key-1\", \"scraper_url\": \"" + under_test.service.base_url() +
                    "/\"}\n");
     TidewellApp& window = restart();
-    EXPECT_EQ(window.scraper_url_entry->text().toStdString(), under_test.service.base_url());
+    EXPECT_EQ(window.scraper_address->entry->text().toStdString(), under_test.service.base_url());
     under_test.fetch_and_wait();
     EXPECT_EQ(window._rows->size(), 1u) << status_text(window);
     EXPECT_EQ(under_test.service.authorizations(), std::vector<std::string>{"Bearer key-1"});
@@ -182,8 +183,8 @@ TEST_F(WindowScraperAddress, TheSavedAddressIsWhereRequestsGoAndSavingTheKeyKeep
 TEST_F(WindowScraperAddress, AFileWithoutAnAddressUsesTheBuiltInOne) {
     write_settings("{\"api_key\": \"key-1\"}\n");
     TidewellApp& window = restart();
-    EXPECT_TRUE(window.scraper_url_entry->text().isEmpty());
-    EXPECT_EQ(window.scraper_url_entry->placeholderText().toStdString(), refused);
+    EXPECT_TRUE(window.scraper_address->entry->text().isEmpty());
+    EXPECT_EQ(window.scraper_address->entry->placeholderText().toStdString(), refused);
     under_test.fetch_and_wait();
     EXPECT_EQ(status_text(window).rfind("Fetch failed: ", 0), 0u) << status_text(window);
     EXPECT_EQ(under_test.service.request_count(), 0u);
@@ -217,8 +218,8 @@ TEST_F(WindowScraperAddress, AppliedOnTheSettingsPageCheckedSavedAndRemoved) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.typed);
-        window.scraper_url_entry->setText(QString::fromStdString(step.typed));
-        window.apply_scraper_url_button->click();
+        window.scraper_address->entry->setText(QString::fromStdString(step.typed));
+        window.scraper_address->apply_button->click();
         EXPECT_EQ(window.api_key_status->text().toStdString(), step.status);
         EXPECT_EQ(colour_name(text_colour(window.api_key_status)), step.colour);
         EXPECT_EQ(read_file(under_test.settings_path), step.file);
@@ -253,12 +254,12 @@ TEST_F(WindowScraperAddress, LockedWhileAFetchRuns) {
     TidewellApp& window = *under_test.window;
     window._activate_api_key("key-1");
     window._on_fetch();
-    EXPECT_FALSE(window.scraper_url_entry->isEnabled());
-    EXPECT_FALSE(window.apply_scraper_url_button->isEnabled());
+    EXPECT_FALSE(window.scraper_address->entry->isEnabled());
+    EXPECT_FALSE(window.scraper_address->apply_button->isEnabled());
     under_test.service.release();
     ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
-    EXPECT_TRUE(window.scraper_url_entry->isEnabled());
-    EXPECT_TRUE(window.apply_scraper_url_button->isEnabled());
+    EXPECT_TRUE(window.scraper_address->entry->isEnabled());
+    EXPECT_TRUE(window.scraper_address->apply_button->isEnabled());
 }
 
 } // namespace

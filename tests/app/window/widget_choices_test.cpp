@@ -1,6 +1,7 @@
 // FX Street's currencies and time zone on the Settings page, reaching the widget requests from the
 // next fetch, and the impact filter on the widget's volatility.
 #include "app/core/zones/widget_time_zones.hpp"
+#include "app/window/fetch_controls.hpp"
 #include "app/window/filter_panel.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
@@ -171,7 +172,7 @@ TEST_F(WidgetChoices, AfterACancelledFetchTheNextOneStillAsksForTheChoices) {
     under_test.service.hold();
     window._on_fetch();
     ASSERT_TRUE(window._fetch_in_progress);
-    window._cancel_fetch();
+    window.fetch_controls->cancel();
     under_test.service.release();
 
     under_test.fetch_and_wait();

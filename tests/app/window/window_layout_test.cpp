@@ -1,5 +1,6 @@
 // The window's layout: the way Tab goes, and nothing overlapping or cut at the smallest size.
 #include "app/window/filter_panel.hpp"
+#include "app/window/window_shortcuts.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 
@@ -168,9 +169,17 @@ TEST_F(WindowLayout, AtTheSmallestSizeNothingOverlapsOrIsCut) {
     window.tabs->setCurrentWidget(window.calendar_tab);
     QApplication::processEvents();
     std::vector<QWidget*> whole = {
-        window.status_label, window.start_entry, window.end_entry,      window.export_button,
-        window.fetch_button, window.source_menu, window.timeframe_menu, window.refresh_menu,
-        window.search_entry, window.count_label, window.help_button,
+        window.status_label,
+        window.start_entry,
+        window.end_entry,
+        window.export_button,
+        window.fetch_button,
+        window.source_menu,
+        window.timeframe_menu,
+        window.refresh_menu,
+        window.search_entry,
+        window.count_label,
+        window.shortcuts->help_button,
     };
     for (QCheckBox* box : window.filter_panel->findChildren<QCheckBox*>()) {
         whole.push_back(box);

@@ -1,11 +1,13 @@
 // Fetching on a worker thread while the window stays responsive.
 #include "app/core/alerts/arrived_actuals.hpp"
+#include "app/core/fetch/fetch_summary.hpp"
+#include "app/core/fetch/request_cost.hpp"
 #include "app/core/rows/date_parsing.hpp"
 #include "app/core/rows/event_facets.hpp"
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/core/fetch/fetch_summary.hpp"
-#include "app/core/fetch/request_cost.hpp"
 #include "app/core/zones/show_times_in.hpp"
+#include "app/window/alerts_controller.hpp"
+#include "app/window/calendar_file_controller.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
@@ -13,6 +15,7 @@
 #include "app/window/fetch_gate.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/table_marks.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -78,7 +81,7 @@ void TidewellApp::_on_fetch() {
     const std::optional<std::string> days_zone = target_zone(_show_times_in);
     if (const std::size_t requests =
             service_requests(_source.get(), timeframe, start, end, days_zone);
-        requests > REQUESTS_WITHOUT_ASKING && !_automatic_fetch) {
+        requests > REQUESTS_WITHOUT_ASKING && !scheduler->automatic()) {
         fetch_question_open_ = true;
         const bool agreed = window::prompts::question(
             this, "Large date range", QString::fromStdString(range_cost_question(requests)));
@@ -101,8 +104,7 @@ void TidewellApp::_on_fetch() {
     cancel_button->show();
     cancel_shortcut_->setEnabled(true);
     _fetch_view = FetchedView{_source.get(), _timeframe.get(), start, end};
-    _last_fetch_start = base::clock::utc_now();
-    _plan_refresh();
+    scheduler->fetch_started();
 
     apply_widget_choices();
     FetchContext context{_api_key, nullptr, nullptr, setup_.endpoints};
@@ -120,14 +122,14 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
                                 std::optional<SourceFailure> side_failure,
                                 std::optional<std::string> archive_warning) {
     unlock_fetch_controls();
-    const bool automatic = std::exchange(_automatic_fetch, false);
+    const bool automatic = scheduler->end_automatic();
 
     if (error && !error->empty() && automatic) {
         // The rows on screen stay; only the status line tells.
         status_label->setText(QString::fromStdString(
             "Refresh failed at " + clock_text(base::clock::local_now()) + ": " + *error));
         set_text_colour(status_label, window::FAILURE_COLOUR);
-        _plan_refresh();
+        scheduler->plan();
         return;
     }
     if (error && !error->empty()) {
@@ -143,8 +145,8 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         set_text_colour(status_label,
                         side_failure || archive_warning ? window::WARNING_COLOUR : window::GRAY85);
         _keep_fetch(rows);
-        _write_calendar_file(rows, _fetch_view.source);
-        _check_alerts_after(rows);
+        calendar_file->write(rows, _fetch_view.source);
+        alerts->check_after(_fetch_view.source, rows);
         _take_rows(std::move(rows), automatic);
     }
     offer_key_check(http_status);
@@ -180,8 +182,8 @@ void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {
     } else {
         _scroll_to_upcoming();
     }
-    _plan_refresh();
-    _update_tray();
+    scheduler->plan();
+    alerts->update_tray();
 }
 
 } // namespace tidewell

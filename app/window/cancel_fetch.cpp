@@ -3,6 +3,7 @@
 #include "app/window/fetch_controller.hpp"
 #include "app/window/fetch_gate.hpp"
 #include "app/window/layout_helpers.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QComboBox>
@@ -88,7 +89,7 @@ void TidewellApp::_cancel_fetch() {
         return;
     }
     fetcher_->cancel();
-    _automatic_fetch = false;
+    scheduler->end_automatic();
     // The abandoned worker keeps the queue and the clients it holds, so nothing it still does
     // reaches the window or a later fetch.
     make_clients(_api_key);
@@ -96,7 +97,7 @@ void TidewellApp::_cancel_fetch() {
     status_label->setText("Fetch cancelled.");
     set_text_colour(status_label, window::GRAY85);
     // The refresh plan was paused while the fetch ran; a cancel keeps it.
-    _plan_refresh();
+    scheduler->plan();
 }
 
 } // namespace tidewell

@@ -1,8 +1,9 @@
 // "History" for a row of the table: Enter, a double click or the row's context menu open the
 // pane with the releases of the row's indicator from the history archive.
 #include "app/core/fetch/event_merge.hpp"
-#include "app/core/rows/fetch_choices.hpp"
 #include "app/core/history/history_slice.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/window/alerts_controller.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_gate.hpp"
@@ -82,9 +83,10 @@ void TidewellApp::_open_row_menu(const QPoint& at) {
     row_menu->setAttribute(Qt::WA_DeleteOnClose);
     const int row = index.row();
     row_menu->addAction("History", this, [this, row] { _show_history(row); });
-    QAction* watch = row_menu->addAction("Alert me", this, [this, row] { _toggle_watch(row); });
+    QAction* watch =
+        row_menu->addAction("Alert me", this, [this, row] { alerts->toggle_watch(row); });
     watch->setCheckable(true);
-    watch->setChecked(_row_watched(row));
+    watch->setChecked(alerts->row_watched(row));
     watch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     row_menu->popup(tree->viewport()->mapToGlobal(at));
 }

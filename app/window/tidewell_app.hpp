@@ -1,20 +1,19 @@
 #pragma once
 
 #include "app/core/fetch/both_sources.hpp"
-#include "app/core/zones/clock_format.hpp"
+#include "app/core/fetch/fetch_cache.hpp"
 #include "app/core/rows/currency_choices.hpp"
 #include "app/core/rows/event_row.hpp"
-#include "app/core/fetch/fetch_cache.hpp"
 #include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/clock_format.hpp"
 #include "app/core/zones/past_rows.hpp"
 #include "app/core/zones/show_times_in.hpp"
 #include "app/core/zones/widget_time_zones.hpp"
-#include "app/window/alert_preferences.hpp"
-#include "app/window/calendar_file.hpp"
 #include "app/window/country_width.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
+#include "app/window/text_colour.hpp"
 #include "base/endpoints.hpp"
 
 #include <QMainWindow>
@@ -31,7 +30,6 @@
 #include <vector>
 
 class QBoxLayout;
-class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QLabel;
@@ -40,7 +38,6 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QShortcut;
-class QSystemTrayIcon;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
@@ -57,8 +54,8 @@ class Quillon;
 namespace tidewell {
 
 namespace window {
-class AlertBanner;
-class AlertCenter;
+class AlertsController;
+class CalendarFileController;
 class DayBands;
 class EventTableModel;
 class FetchController;
@@ -66,6 +63,7 @@ class FetchGate;
 class FilterPanel;
 class HistoryPane;
 class Preferences;
+class RefreshScheduler;
 class ShortcutsDialog;
 } // namespace window
 
@@ -175,30 +173,6 @@ public:
     void _save_view();
     void _show_cached_fetch(std::vector<std::string>& startup_messages);
     void _keep_fetch(const std::vector<EventRow>& rows);
-    // Refreshing on its own and the next release (auto_refresh.cpp).
-    void _plan_refresh();
-    void _on_clock_tick();
-    void _show_next_release();
-    // Alerts (alerts_action.cpp, alert_settings_panel.cpp): watched rows, the rules on the Settings
-    // page, notifications before releases and when their actual arrives, the tray icon.
-    void _build_alerts(std::vector<std::string>& startup_messages);
-    void _build_alert_settings();
-    // Watches the indicator of the row at `table_row` (as the table shows the rows), or stops.
-    void _toggle_watch(int table_row);
-    bool _row_watched(int table_row) const;
-    void _set_alert_rules(AlertSettings rules);
-    void _check_alerts();
-    // The alerts of releases whose actual a fetch brought: `rows` are about to replace the
-    // loaded rows.
-    void _check_alerts_after(const std::vector<EventRow>& rows);
-    void _show_alert_in_window(const QString& title, const QString& body);
-    void _update_tray();
-    // The calendar file for calendar apps (calendar_file_panel.cpp): its panel on the Settings
-    // page, switching it on or off, and rewriting it with a fetch's rows (as published) of
-    // `source`; a failure shows on the status lines.
-    void _build_calendar_file_settings(std::vector<std::string>& startup_messages);
-    void _set_calendar_file(bool enabled);
-    void _write_calendar_file(const std::vector<EventRow>& rows, std::string_view source);
     // The "Keyboard shortcuts" list (F1 or the "?" button), raised when already open.
     void _show_shortcuts();
 
@@ -223,17 +197,10 @@ public:
     // Written into the widget client as each fetch starts.
     std::string _widget_currencies{WIDGET_CURRENCY_CHOICES.front().key};
     std::string _widget_time_zone{DEFAULT_WIDGET_TIME_ZONE};
-    window::ObservableText _refresh;
     // What the running or last fetch asked for, and when fetches started.
     FetchedView _fetch_view;
     // The source of the loaded rows (a running fetch may ask another).
     std::string _rows_source;
-    window::AlertPreferences _alerts;
-    window::CalendarFileChoice _calendar_file;
-    bool _automatic_fetch = false;
-    std::optional<std::chrono::sys_seconds> _last_fetch_start;
-    std::chrono::sys_seconds _refresh_chosen_at{};
-    std::optional<std::chrono::sys_seconds> _next_refresh;
     // Widths of the columns the user sized, by title; the others follow the table's width.
     std::map<std::string, int> _column_widths;
     ClockFormat _clock_format = ClockFormat::published;
@@ -276,25 +243,15 @@ public:
     QComboBox* widget_currencies_menu = nullptr;
     QComboBox* widget_time_zone_menu = nullptr;
     QLabel* time_zone_label = nullptr;
-    QComboBox* refresh_menu = nullptr;
-    QLabel* next_refresh_label = nullptr;
-    QLabel* next_release_label = nullptr;
-    QTimer* clock_timer = nullptr;
     QPointer<QMenu> row_menu;                           // the open context menu of a row, if any
     QPointer<window::HistoryPane> history_pane;         // the open history pane, if any
     QPointer<window::ShortcutsDialog> shortcuts_dialog; // the open shortcut list, if any
     QToolButton* help_button = nullptr;                 // "?" at the right of the tab bar
-    window::AlertCenter* alert_center = nullptr;
-    window::AlertBanner* alert_banner = nullptr;
-    QSystemTrayIcon* tray_icon = nullptr; // where the desktop has a tray
-    QCheckBox* alert_high_box = nullptr;
-    QLineEdit* alert_currencies_entry = nullptr;
-    QComboBox* alert_lead_menu = nullptr;
-    QCheckBox* keep_in_tray_box = nullptr;
-    QCheckBox* calendar_file_box = nullptr;
-    QLabel* calendar_file_address_label = nullptr;
-    QPushButton* copy_calendar_address_button = nullptr;
-    QLabel* calendar_file_status = nullptr;
+
+    // Controllers
+    window::RefreshScheduler* scheduler = nullptr;
+    window::AlertsController* alerts = nullptr;
+    window::CalendarFileController* calendar_file = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -342,11 +299,6 @@ private:
     bool fitting_columns_ = false;
     window::CountryWidth country_width_;
     PastFlags past_flags_;
-    bool quitting_ = false;
 };
-
-// The colour a label's text is drawn in.
-QColor text_colour(const QLabel* label);
-void set_text_colour(QLabel* label, const QColor& colour);
 
 } // namespace tidewell

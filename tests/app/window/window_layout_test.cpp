@@ -1,5 +1,6 @@
 // The window's layout: the way Tab goes, and nothing overlapping or cut at the smallest size.
 #include "app/window/filter_panel.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 
@@ -131,7 +132,7 @@ TEST_F(WindowLayout, TabGoesThroughTheSidebarThenSearchTableAndExport) {
         {"start date", window.start_entry},
         {"end date", window.end_entry},
         {"fetch", window.fetch_button},
-        {"refresh", window.refresh_menu},
+        {"refresh", window.scheduler->refresh_menu},
         {"impact box", window.filter_panel->impact_box("High")},
         {"currencies", window.filter_panel->currency_list()},
         {"search", window.search_entry},
@@ -168,9 +169,12 @@ TEST_F(WindowLayout, AtTheSmallestSizeNothingOverlapsOrIsCut) {
     window.tabs->setCurrentWidget(window.calendar_tab);
     QApplication::processEvents();
     std::vector<QWidget*> whole = {
-        window.status_label, window.start_entry, window.end_entry,      window.export_button,
-        window.fetch_button, window.source_menu, window.timeframe_menu, window.refresh_menu,
-        window.search_entry, window.count_label, window.help_button,
+        window.status_label,   window.start_entry,
+        window.end_entry,      window.export_button,
+        window.fetch_button,   window.source_menu,
+        window.timeframe_menu, window.scheduler->refresh_menu,
+        window.search_entry,   window.count_label,
+        window.help_button,
     };
     for (QCheckBox* box : window.filter_panel->findChildren<QCheckBox*>()) {
         whole.push_back(box);

@@ -1,11 +1,13 @@
 // Fetching on a worker thread while the window stays responsive.
 #include "app/core/alerts/arrived_actuals.hpp"
+#include "app/core/fetch/fetch_summary.hpp"
+#include "app/core/fetch/request_cost.hpp"
 #include "app/core/rows/date_parsing.hpp"
 #include "app/core/rows/event_facets.hpp"
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/core/fetch/fetch_summary.hpp"
-#include "app/core/fetch/request_cost.hpp"
 #include "app/core/zones/show_times_in.hpp"
+#include "app/window/alerts_controller.hpp"
+#include "app/window/calendar_file_controller.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
@@ -14,6 +16,7 @@
 #include "app/window/filter_panel.hpp"
 #include "app/window/key_check.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/table_marks.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -77,7 +80,7 @@ void TidewellApp::_on_fetch() {
     const std::optional<std::string> days_zone = target_zone(_show_times_in);
     if (const std::size_t requests =
             service_requests(_source.get(), timeframe, start, end, days_zone);
-        requests > REQUESTS_WITHOUT_ASKING && !_automatic_fetch) {
+        requests > REQUESTS_WITHOUT_ASKING && !scheduler->automatic()) {
         if (!fetch_controls->ask("Large date range",
                                  QString::fromStdString(range_cost_question(requests)))) {
             return;
@@ -90,8 +93,7 @@ void TidewellApp::_on_fetch() {
     status_label->setText("Fetching calendar events...");
     key_check->offer(std::nullopt);
     _fetch_view = FetchedView{_source.get(), _timeframe.get(), start, end};
-    _last_fetch_start = base::clock::utc_now();
-    _plan_refresh();
+    scheduler->fetch_started();
 
     apply_widget_choices();
     FetchContext context{_api_key, nullptr, nullptr, setup_.endpoints};
@@ -109,14 +111,14 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
                                 std::optional<SourceFailure> side_failure,
                                 std::optional<std::string> archive_warning) {
     fetch_controls->unlock();
-    const bool automatic = std::exchange(_automatic_fetch, false);
+    const bool automatic = scheduler->end_automatic();
 
     if (error && !error->empty() && automatic) {
         // The rows on screen stay; only the status line tells.
         status_label->setText(QString::fromStdString(
             "Refresh failed at " + clock_text(base::clock::local_now()) + ": " + *error));
         set_text_colour(status_label, window::FAILURE_COLOUR);
-        _plan_refresh();
+        scheduler->plan();
         return;
     }
     if (error && !error->empty()) {
@@ -132,8 +134,8 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         set_text_colour(status_label,
                         side_failure || archive_warning ? window::WARNING_COLOUR : window::GRAY85);
         _keep_fetch(rows);
-        _write_calendar_file(rows, _fetch_view.source);
-        _check_alerts_after(rows);
+        calendar_file->write(rows, _fetch_view.source);
+        alerts->check_after(_fetch_view.source, rows);
         _take_rows(std::move(rows), automatic);
     }
     key_check->offer(http_status);
@@ -169,8 +171,8 @@ void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {
     } else {
         _scroll_to_upcoming();
     }
-    _plan_refresh();
-    _update_tray();
+    scheduler->plan();
+    alerts->update_tray();
 }
 
 } // namespace tidewell

@@ -1,5 +1,6 @@
 // The results panel: search, status line, the event table and the export footer.
 #include "app/window/alert_banner.hpp"
+#include "app/window/alerts_controller.hpp"
 #include "app/window/cut_text_tooltip.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
@@ -11,6 +12,7 @@
 #include "app/window/impact_marker.hpp"
 #include "app/window/key_check.hpp"
 #include "app/window/layout_helpers.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/tidewell_app.hpp"
 
@@ -75,9 +77,7 @@ void TidewellApp::_build_results() {
     status_label->installEventFilter(new window::CutLabelTooltip(status_label));
     status_layout->addWidget(status_label, 1);
     // "Next: USD ... in 1 h 12 min", at the right end of the status line.
-    next_release_label = new QLabel(status_row);
-    next_release_label->setTextFormat(Qt::PlainText);
-    status_layout->addWidget(next_release_label, 0, Qt::AlignRight);
+    status_layout->addWidget(scheduler->build_next_release_label(status_row), 0, Qt::AlignRight);
     key_check = new window::KeyCheck(status_row, [this] {
         tabs->setCurrentWidget(settings_tab);
         api_key_entry->setFocus(Qt::OtherFocusReason);
@@ -85,11 +85,11 @@ void TidewellApp::_build_results() {
     });
     status_layout->addWidget(key_check->button);
     add_padded(column, status_row, {16, 0, 16, 6});
-    alert_banner = new window::AlertBanner(results);
-    add_padded(column, alert_banner, {16, 0, 16, 6});
+    add_padded(column, alerts->build_banner(results), {16, 0, 16, 6});
 
     tree = new QTableView(results);
     table_model_ = new window::EventTableModel(tree);
+    scheduler->mark_in(*table_model_);
     tree->setModel(table_model_);
     tree->setItemDelegate(new window::CutTextTooltipDelegate(tree));
     tree->setItemDelegateForColumn(window::column_index(window::TableColumn::impact),
@@ -138,8 +138,8 @@ void TidewellApp::_build_results() {
         return window::HistoryFillSetup{_api_key, setup_.endpoints, window::history_file(setup_),
                                         fetch_controls->gate};
     };
-    history.toggle_watch = [this](int row) { _toggle_watch(row); };
-    history.row_watched = [this](int row) { return _row_watched(row); };
+    history.toggle_watch = [this](int row) { alerts->toggle_watch(row); };
+    history.row_watched = [this](int row) { return alerts->row_watched(row); };
     history_action = new window::HistoryAction(std::move(history), this);
     show_sort_indicator();
     add_padded(column, tree, {12, 0, 12, 12}, {}, 1);
@@ -196,7 +196,7 @@ void TidewellApp::_render_rows() {
     table_model_->show_rows(catalog.shared_rows(), std::move(order));
     _show_table_marks();
     count_label->setText(QString::fromStdString(window::count_text(visible, catalog.size())));
-    _show_next_release();
+    scheduler->show_next_release();
 }
 
 void TidewellApp::_sort_by(std::string_view column) {

@@ -1,10 +1,10 @@
 // The sidebar of the "Calendar" page: source, time frame, date range and the fetch button.
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/core/zones/refresh_plan.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/fetch_controls.hpp"
 #include "app/window/layout_helpers.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QComboBox>
@@ -134,23 +134,8 @@ void TidewellApp::_build_sidebar() {
                {18, 0, 18, 2});
 
     // "Refresh" and, beside it while one is planned, the time of the next refresh.
-    auto* refresh_caption = new QWidget(sidebar);
-    auto* caption_row = new QHBoxLayout(refresh_caption);
-    caption_row->setContentsMargins(0, 0, 0, 0);
-    caption_row->addWidget(new QLabel("Refresh", refresh_caption), 1);
-    next_refresh_label = new QLabel(refresh_caption);
-    next_refresh_label->setFont(window::pixel_font(11));
-    set_text_colour(next_refresh_label, window::GRAY70);
-    next_refresh_label->hide();
-    caption_row->addWidget(next_refresh_label, 0, Qt::AlignRight | Qt::AlignVCenter);
-    add_padded(column, refresh_caption, {18, 0, 18, 2});
-    QStringList refresh_choices;
-    for (std::string_view choice : REFRESH_CHOICES) {
-        refresh_choices << QString::fromUtf8(choice.data(), static_cast<qsizetype>(choice.size()));
-    }
-    refresh_menu = bound_menu(sidebar, _refresh, refresh_choices, [](const std::string&) {});
-    window::set_accent(refresh_menu);
-    add_padded(column, refresh_menu, {18, 0, 18, 2});
+    add_padded(column, scheduler->build_caption(sidebar), {18, 0, 18, 2});
+    add_padded(column, scheduler->build_menu(sidebar), {18, 0, 18, 2});
 
     _build_filters(column);
 }

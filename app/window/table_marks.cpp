@@ -7,6 +7,7 @@
 #include "app/core/zones/past_rows.hpp"
 #include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -96,7 +97,7 @@ void TidewellApp::_show_table_marks() {
     const bool by_date = _sort_key == "_date";
     day_bands->show(by_date ? day_headings(rows, order) : std::vector<DayHeading>{},
                     by_date ? now_line_row(order, past) : std::nullopt);
-    day_bands->set_empty_message(rows.empty() && !_last_fetch_start
+    day_bands->set_empty_message(rows.empty() && !scheduler->last_fetch_start()
                                      ? window::first_screen_text(_source.get(), _timeframe.get())
                                      : QString());
     table_model_->set_past(past);

@@ -3,16 +3,21 @@
 #include "app/core/files/settings_store.hpp"
 #include "app/core/rows/fetch_choices.hpp"
 #include "app/core/zones/refresh_plan.hpp"
+#include "app/window/alerts_controller.hpp"
 #include "app/window/archive_status.hpp"
+#include "app/window/calendar_file_controller.hpp"
 #include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
+#include "app/window/date_entries.hpp"
 #include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/fetch_controls.hpp"
 #include "app/window/preferences.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/scraper_address_setting.hpp"
+#include "app/window/shortcuts_dialog.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/window_shortcuts.hpp"
@@ -21,6 +26,7 @@
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -100,14 +106,14 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     controls.set_date_entry_state = [this] { _set_date_entry_state(); };
     fetch_controls = new window::FetchControls(std::move(controls), this);
     connect(fetch_controls, &window::FetchControls::cancelled, this, [this] {
-        _automatic_fetch = false;
+        scheduler->end_automatic();
         // The abandoned worker keeps the queue and the clients it holds, so nothing it still
         // does reaches the window or a later fetch.
         make_clients(_api_key);
         status_label->setText("Fetch cancelled.");
         set_text_colour(status_label, window::GRAY85);
         // The refresh plan was paused while the fetch ran; a cancel keeps it.
-        _plan_refresh();
+        scheduler->plan();
     });
     window::FetchController* fetcher = fetch_controls->fetcher;
     connect(fetcher, &window::FetchController::rows, this,
@@ -129,9 +135,39 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
 
     _source.set(std::string(DEFAULT_SOURCE.label));
     _timeframe.set(std::string(DEFAULT_TIMEFRAME.label));
-    _refresh.set(std::string(REFRESH_CHOICES.front()));
     _search.set("");
     _search.trace_write([this] { _render_rows(); });
+
+    scheduler = new window::RefreshScheduler(
+        this, _rows,
+        {.fetching = [this] { return _fetch_in_progress; },
+         .held = [this] { return fetch_controls->held(); },
+         .ready =
+             [this] {
+                 if (_api_key.empty()) {
+                     return false;
+                 }
+                 if (_timeframe.get() != SPECIFIC_DATES_LABEL) {
+                     return true;
+                 }
+                 const auto [start, end] = window::read_date_entries(*start_entry, *end_entry);
+                 return start && end && !(*end < *start);
+             },
+         .fetch = [this] { _on_fetch(); }});
+    alerts = new window::AlertsController(
+        this, _rows,
+        {.rows_source = [this]() -> const std::string& { return _rows_source; },
+         .fetching = [this] { return _fetch_in_progress; },
+         .refresh_off = [this] { return scheduler->refresh.get() == REFRESH_CHOICES.front(); },
+         .refresh_at_releases =
+             [this] {
+                 scheduler->choose(RefreshMode::at_releases);
+                 _save_view();
+             }});
+    connect(scheduler, &window::RefreshScheduler::ticked, this, [this] {
+        _show_table_marks();
+        alerts->check();
+    });
 
     auto* central = new QWidget(this);
     auto* central_layout = new QVBoxLayout(central);
@@ -172,11 +208,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
                                     _export_csv();
                                 }
                             },
-                        .quit =
-                            [this] {
-                                quitting_ = true;
-                                close();
-                            }});
+                        .quit = [this] { alerts->quit(); }});
     window::install_choice_keys(*this);
     _restore_view(startup_messages);
 
@@ -192,25 +224,24 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
         status_label->setText(loaded);
     }
     _show_cached_fetch(startup_messages);
-    _build_alerts(startup_messages);
-    _build_calendar_file_settings(startup_messages);
+    alerts->start({*preferences_, window::alert_ledger_file(setup_), setup_.notification_bus,
+                   *table_model_, *tree, *status_label, *settings_panels},
+                  startup_messages);
+    calendar_file = new window::CalendarFileController(
+        this,
+        {*preferences_, window::default_calendar_file(setup_), *status_label, *settings_panels},
+        _rows,
+        {.rows_source = [this]() -> const std::string& { return _rows_source; },
+         .rules = [this]() -> const AlertSettings& { return alerts->rules(); }},
+        startup_messages);
     archive_status = new window::ArchiveStatus(window::history_file(setup_), status_label, this);
     archive_status->check(startup_messages);
     // The first screen names the chosen source and time frame.
     for (window::ObservableText* choice : {&_source, &_timeframe}) {
         choice->trace_write([this] { _show_table_marks(); });
     }
-    _refresh.trace_write([this] {
-        _refresh_chosen_at = base::clock::utc_now();
-        _plan_refresh();
-    });
-    _plan_refresh();
-    _show_next_release();
+    scheduler->start();
     _show_table_marks();
-    clock_timer = new QTimer(this);
-    clock_timer->setInterval(1000);
-    connect(clock_timer, &QTimer::timeout, this, [this] { _on_clock_tick(); });
-    clock_timer->start();
 
     if (auto text = window::startup_status_text(startup_messages)) {
         status_label->setText(QString::fromStdString(*text));
@@ -249,6 +280,15 @@ bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TidewellApp::closeEvent(QCloseEvent* event) {
+    if (alerts->keeps_running_in_tray()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TidewellApp::fit_columns() {

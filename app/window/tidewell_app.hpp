@@ -1,16 +1,14 @@
 #pragma once
 
 #include "app/core/fetch/both_sources.hpp"
-#include "app/core/zones/clock_format.hpp"
+#include "app/core/fetch/fetch_cache.hpp"
 #include "app/core/rows/currency_choices.hpp"
 #include "app/core/rows/event_row.hpp"
-#include "app/core/fetch/fetch_cache.hpp"
 #include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/clock_format.hpp"
 #include "app/core/zones/past_rows.hpp"
 #include "app/core/zones/show_times_in.hpp"
 #include "app/core/zones/widget_time_zones.hpp"
-#include "app/window/alert_preferences.hpp"
-#include "app/window/calendar_file.hpp"
 #include "app/window/country_width.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
@@ -30,14 +28,12 @@
 #include <vector>
 
 class QBoxLayout;
-class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QSystemTrayIcon;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
@@ -53,9 +49,9 @@ class Quillon;
 namespace tidewell {
 
 namespace window {
-class AlertBanner;
-class AlertCenter;
+class AlertsController;
 class ArchiveStatus;
+class CalendarFileController;
 class DayBands;
 class EventTableModel;
 class FetchControls;
@@ -64,6 +60,7 @@ class HistoryAction;
 class IcsExport;
 class KeyCheck;
 class Preferences;
+class RefreshScheduler;
 class ScraperAddressSetting;
 class WindowShortcuts;
 } // namespace window
@@ -157,30 +154,6 @@ public:
     void _save_view();
     void _show_cached_fetch(std::vector<std::string>& startup_messages);
     void _keep_fetch(const std::vector<EventRow>& rows);
-    // Refreshing on its own and the next release (auto_refresh.cpp).
-    void _plan_refresh();
-    void _on_clock_tick();
-    void _show_next_release();
-    // Alerts (alerts_action.cpp, alert_settings_panel.cpp): watched rows, the rules on the Settings
-    // page, notifications before releases and when their actual arrives, the tray icon.
-    void _build_alerts(std::vector<std::string>& startup_messages);
-    void _build_alert_settings();
-    // Watches the indicator of the row at `table_row` (as the table shows the rows), or stops.
-    void _toggle_watch(int table_row);
-    bool _row_watched(int table_row) const;
-    void _set_alert_rules(AlertSettings rules);
-    void _check_alerts();
-    // The alerts of releases whose actual a fetch brought: `rows` are about to replace the
-    // loaded rows.
-    void _check_alerts_after(const std::vector<EventRow>& rows);
-    void _show_alert_in_window(const QString& title, const QString& body);
-    void _update_tray();
-    // The calendar file for calendar apps (calendar_file_panel.cpp): its panel on the Settings
-    // page, switching it on or off, and rewriting it with a fetch's rows (as published) of
-    // `source`; a failure shows on the status lines.
-    void _build_calendar_file_settings(std::vector<std::string>& startup_messages);
-    void _set_calendar_file(bool enabled);
-    void _write_calendar_file(const std::vector<EventRow>& rows, std::string_view source);
 
     // State.
     // The rows of the last fetch, and the same rows as shown: the one owner of the rows on
@@ -203,17 +176,10 @@ public:
     // Written into the widget client as each fetch starts.
     std::string _widget_currencies{WIDGET_CURRENCY_CHOICES.front().key};
     std::string _widget_time_zone{DEFAULT_WIDGET_TIME_ZONE};
-    window::ObservableText _refresh;
     // What the running or last fetch asked for, and when fetches started.
     FetchedView _fetch_view;
     // The source of the loaded rows (a running fetch may ask another).
     std::string _rows_source;
-    window::AlertPreferences _alerts;
-    window::CalendarFileChoice _calendar_file;
-    bool _automatic_fetch = false;
-    std::optional<std::chrono::sys_seconds> _last_fetch_start;
-    std::chrono::sys_seconds _refresh_chosen_at{};
-    std::optional<std::chrono::sys_seconds> _next_refresh;
     // Widths of the columns the user sized, by title; the others follow the table's width.
     std::map<std::string, int> _column_widths;
     ClockFormat _clock_format = ClockFormat::published;
@@ -250,23 +216,11 @@ public:
     QComboBox* widget_currencies_menu = nullptr;
     QComboBox* widget_time_zone_menu = nullptr;
     QLabel* time_zone_label = nullptr;
-    QComboBox* refresh_menu = nullptr;
-    QLabel* next_refresh_label = nullptr;
-    QLabel* next_release_label = nullptr;
-    QTimer* clock_timer = nullptr;
-    window::AlertCenter* alert_center = nullptr;
-    window::AlertBanner* alert_banner = nullptr;
-    QSystemTrayIcon* tray_icon = nullptr; // where the desktop has a tray
-    QCheckBox* alert_high_box = nullptr;
-    QLineEdit* alert_currencies_entry = nullptr;
-    QComboBox* alert_lead_menu = nullptr;
-    QCheckBox* keep_in_tray_box = nullptr;
-    QCheckBox* calendar_file_box = nullptr;
-    QLabel* calendar_file_address_label = nullptr;
-    QPushButton* copy_calendar_address_button = nullptr;
-    QLabel* calendar_file_status = nullptr;
 
     // Controllers
+    window::RefreshScheduler* scheduler = nullptr;
+    window::AlertsController* alerts = nullptr;
+    window::CalendarFileController* calendar_file = nullptr;
     window::FetchControls* fetch_controls = nullptr; // lock, progress and Cancel of a fetch
     window::KeyCheck* key_check = nullptr;
     window::ScraperAddressSetting* scraper_address = nullptr;
@@ -298,7 +252,6 @@ private:
     bool fitting_columns_ = false;
     window::CountryWidth country_width_;
     PastFlags past_flags_;
-    bool quitting_ = false;
 };
 
 } // namespace tidewell

@@ -9,6 +9,7 @@
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/preferences.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/screen_fit.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
@@ -59,8 +60,7 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     fit_columns();
     _set_widget_currencies(view.widget_currencies);
     _set_widget_time_zone(view.widget_time_zone);
-    _refresh_chosen_at = base::clock::utc_now();
-    _refresh.set(view.refresh);
+    scheduler->restore_choice(view.refresh);
     filter_panel->restore(view.impacts_off, view.currencies_off, view.currencies_known);
     _set_new_currencies(view.hide_new_currencies ? NewCurrencies::hidden : NewCurrencies::shown);
     _set_show_times_in(view.show_times_in);
@@ -73,7 +73,7 @@ void TidewellApp::_restore_view(std::vector<std::string>& startup_messages) {
     view_save_timer_->setInterval(400);
     connect(view_save_timer_, &QTimer::timeout, this, [this] { _save_view(); });
     installEventFilter(this);
-    for (window::ObservableText* value : {&_source, &_timeframe, &_refresh}) {
+    for (window::ObservableText* value : {&_source, &_timeframe, &scheduler->refresh}) {
         value->trace_write([this] { _save_view(); });
     }
     // A date being typed is saved once the typing pauses, not at every keystroke.
@@ -108,7 +108,7 @@ void TidewellApp::_save_view() {
     view.column_widths = _column_widths;
     view.widget_currencies = _widget_currencies;
     view.widget_time_zone = _widget_time_zone;
-    view.refresh = _refresh.get();
+    view.refresh = scheduler->refresh.get();
     view.impacts_off = filter_panel->impacts_off();
     view.currencies_off = filter_panel->currencies_off();
     view.currencies_known = filter_panel->currencies_known();
@@ -152,14 +152,15 @@ void TidewellApp::_show_cached_fetch(std::vector<std::string>& startup_messages)
     }
 
     _fetch_view = cache->view;
-    _last_fetch_start = cache->fetched_at;
+    scheduler->set_last_fetch_start(cache->fetched_at);
     _take_rows(std::move(cache->rows));
     status_label->setText(QString::fromStdString(cached_fetch_status(*fetched_local, *now_local)));
     set_text_colour(status_label, window::GRAY85);
 }
 
 void TidewellApp::_keep_fetch(const std::vector<EventRow>& rows) {
-    CachedFetch cache{_fetch_view, _last_fetch_start.value_or(base::clock::utc_now()), rows};
+    CachedFetch cache{_fetch_view, scheduler->last_fetch_start().value_or(base::clock::utc_now()),
+                      rows};
     try {
         window::write_fetch_cache(window::kept_fetch_file(setup_), cache);
     } catch (const FetchCacheError& error) {

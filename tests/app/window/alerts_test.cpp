@@ -6,10 +6,12 @@
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
 #include "app/window/alert_preferences.hpp"
+#include "app/window/alerts_controller.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/history_action.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "restartable_window.hpp"
 #include "support/notification_service.hpp"
 #include "support/session_bus.hpp"
@@ -76,13 +78,13 @@ protected:
                                                                    app.settings_path, std::nullopt,
                                                                    std::nullopt, bus.address()});
         // The bus is asked without waiting; its answer comes in a few milliseconds.
-        EXPECT_TRUE(wait_until([this] { return app.window->alert_center->bus_answered(); }));
+        EXPECT_TRUE(wait_until([this] { return app.window->alerts->center->bus_answered(); }));
         return *app.window;
     }
 
     void tick_at(sys_seconds now) {
         pinned.emplace(local_seconds{now.time_since_epoch()});
-        app.window->_on_clock_tick();
+        app.window->scheduler->tick();
     }
 
     // The notifications the service got: at least `expected` of them, and any other sent so far
@@ -181,7 +183,7 @@ TEST_F(WindowAlerts, TheActualAFetchBringsAlertsOnce) {
     app.fetch_and_wait();
     EXPECT_EQ(notified(1),
               (std::vector<std::string>{"USD Nonfarm Payrolls | 151K, consensus 160K"}));
-    EXPECT_FALSE(window.alert_banner->isVisible());
+    EXPECT_FALSE(window.alerts->banner->isVisible());
 }
 
 TEST_F(WindowAlerts, WithoutANotificationServiceTheWindowShowsItsAlerts) {
@@ -192,13 +194,13 @@ TEST_F(WindowAlerts, WithoutANotificationServiceTheWindowShowsItsAlerts) {
         return status_text(window).find("No desktop notification service was found; alerts "
                                         "will show inside the window only.") != std::string::npos;
     })) << status_text(window);
-    EXPECT_FALSE(window.alert_banner->isVisible());
+    EXPECT_FALSE(window.alerts->banner->isVisible());
     tick_at(utc(18, 25));
-    ASSERT_TRUE(window.alert_banner->isVisible());
-    EXPECT_EQ(window.alert_banner->text->text().toStdString(),
+    ASSERT_TRUE(window.alerts->banner->isVisible());
+    EXPECT_EQ(window.alerts->banner->text->text().toStdString(),
               "USD Nonfarm Payrolls in 5 min \u2014 Consensus 151K, previous 160K. High impact.");
-    window.alert_banner->dismiss_button->click();
-    EXPECT_FALSE(window.alert_banner->isVisible());
+    window.alerts->banner->dismiss_button->click();
+    EXPECT_FALSE(window.alerts->banner->isVisible());
 }
 
 TEST_F(WindowAlerts, AnAlertTheServiceRefusesOrNeverAnswersShowsInTheWindowAndOnlyThenIsKept) {
@@ -220,28 +222,28 @@ TEST_F(WindowAlerts, AnAlertTheServiceRefusesOrNeverAnswersShowsInTheWindowAndOn
         recorder->answer_with(c.answer);
         TidewellApp& window = open_at(utc(18, 0));
         window.show();
-        ASSERT_TRUE(window.alert_center->notifications_available());
+        ASSERT_TRUE(window.alerts->center->notifications_available());
         tick_at(utc(18, 25));
         ASSERT_TRUE(wait_until([&] { return recorder->received().size() == 1; }));
         // Sent and not answered yet: not shown anywhere, so not kept, and not sent again.
         if (c.answer == NotificationService::Answer::never) {
             EXPECT_TRUE(read_alert_ledger(ledger).empty());
-            EXPECT_FALSE(window.alert_banner->isVisible());
+            EXPECT_FALSE(window.alerts->banner->isVisible());
             tick_at(utc(18, 25, 30));
         }
-        ASSERT_TRUE(
-            wait_until([&] { return window.alert_banner->isVisible(); }, std::chrono::seconds(6)));
-        EXPECT_EQ(window.alert_banner->text->text().toStdString(),
+        ASSERT_TRUE(wait_until([&] { return window.alerts->banner->isVisible(); },
+                               std::chrono::seconds(6)));
+        EXPECT_EQ(window.alerts->banner->text->text().toStdString(),
                   "USD Nonfarm Payrolls in 5 min \u2014 Consensus 151K, previous 160K. High "
                   "impact.");
         EXPECT_EQ(read_alert_ledger(ledger).shown().size(), 1U);
         EXPECT_EQ(recorder->received().size(), 1U);
         // Kept: a restart shows it nowhere again.
-        window.alert_banner->dismiss_button->click();
+        window.alerts->banner->dismiss_button->click();
         reopen_at(utc(18, 26));
         tick_at(utc(18, 26));
         QTest::qWait(300);
-        EXPECT_FALSE(app.window->alert_banner->isVisible());
+        EXPECT_FALSE(app.window->alerts->banner->isVisible());
         EXPECT_EQ(recorder->received().size(), 1U);
     }
 }
@@ -263,7 +265,7 @@ TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
     window.tree->setCurrentIndex(event_cell);
     QTest::keyClick(window.tree, Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(event_cell.data(Qt::DecorationRole).isValid());
-    EXPECT_EQ(window._refresh.get(), "At releases");
+    EXPECT_EQ(window.scheduler->refresh.get(), "At releases");
     ASSERT_EQ(window::prompts::shown_messages().size(), 1u);
     EXPECT_EQ(window::read_alert_preferences(window::Preferences(preferences_file()))
                   .alerts.rules.watched,
@@ -286,6 +288,20 @@ TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
     EXPECT_EQ(window::prompts::shown_messages().size(), 1u);
 }
 
+TEST_F(WindowAlerts, RowsReplacedWhileTheRefreshQuestionIsOpenLeaveTheWatchOnTheRowPicked) {
+    TidewellApp& window = open_at(utc(18, 0));
+    ASSERT_EQ(app.events().at(0), "Nonfarm Payrolls");
+    // A refresh that lands while the question waits for its answer replaces the loaded rows.
+    window::prompts::set_while_next_question_open(
+        [&] { window._take_rows({widget_row("16:00", "Consumer Confidence", "Low")}); });
+    window::prompts::set_next_question_answer(false);
+    window.alerts->toggle_watch(0);
+    ASSERT_EQ(window::prompts::shown_messages().size(), 1u);
+    EXPECT_EQ(status_text(window), "Alerts on for USD Nonfarm Payrolls.");
+    EXPECT_EQ(window.alerts->rules().watched,
+              (std::vector<std::string>{"FX Street|USD|Nonfarm Payrolls"}));
+}
+
 TEST_F(WindowAlerts, AWatchWhoseKeyCannotBeKeptIsRefusedAndTheOthersStay) {
     const std::string long_name(450, 'x');
     rows.push_back(widget_row("16:00", long_name, "Low"));
@@ -303,12 +319,12 @@ TEST_F(WindowAlerts, AWatchWhoseKeyCannotBeKeptIsRefusedAndTheOthersStay) {
     };
     ASSERT_TRUE(watched("Nonfarm Payrolls"));
 
-    app.window->_toggle_watch(row_of(long_name));
+    app.window->alerts->toggle_watch(row_of(long_name));
     EXPECT_EQ(status_text(*app.window),
               "This event cannot be watched: its name is too long to keep.");
     EXPECT_EQ(colour_name(text_colour(app.window->status_label)), "#ffbb66");
     EXPECT_FALSE(watched(long_name));
-    app.window->_toggle_watch(row_of("ECB Rate"));
+    app.window->alerts->toggle_watch(row_of("ECB Rate"));
     EXPECT_TRUE(watched("ECB Rate"));
 
     reopen_at(utc(18, 1));

@@ -1,6 +1,8 @@
 // "Export calendar (.ics)" and the calendar file kept for calendar apps.
 #include "app/core/zones/show_times_in.hpp"
+#include "app/window/alerts_controller.hpp"
 #include "app/window/calendar_file.hpp"
+#include "app/window/calendar_file_controller.hpp"
 #include "app/window/ics_export_action.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/prompts.hpp"
@@ -90,14 +92,14 @@ TEST_F(WindowCalendar, ExportWithNothingVisibleSaysSoAndAsksForNoFile) {
 }
 
 TEST_F(WindowCalendar, CalendarFileFollowsFetchesOnceSwitchedOn) {
-    window.alert_high_box->setChecked(true);
+    window.alerts->high_box->setChecked(true);
     load_rows();
     EXPECT_FALSE(std::filesystem::exists(calendar_file())); // off by default
 
-    window.calendar_file_box->setChecked(true);
-    const std::string address = window.calendar_file_address_label->text().toStdString();
+    window.calendar_file->enabled_box->setChecked(true);
+    const std::string address = window.calendar_file->address_label->text().toStdString();
     EXPECT_EQ(address, "file://" + calendar_file().string());
-    window.copy_calendar_address_button->click();
+    window.calendar_file->copy_address_button->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), address);
     // Switched on, the file holds the loaded High impact release at once, with its alarm.
     json events = read_ics(read_file(calendar_file())).at("events");
@@ -122,17 +124,17 @@ TEST_F(WindowCalendar, CalendarFileFollowsFetchesOnceSwitchedOn) {
     EXPECT_EQ(events[0].at("uid"), uid);
     EXPECT_NE(events[0].at("description").get<std::string>().find("Actual: 1.7%"),
               std::string::npos);
-    EXPECT_NE(window.calendar_file_status->text().toStdString().find("with 1 event."),
+    EXPECT_NE(window.calendar_file->status->text().toStdString().find("with 1 event."),
               std::string::npos);
 }
 
 TEST_F(WindowCalendar, AFailedWriteWarnsAndKeepsTheFile) {
-    window.alert_high_box->setChecked(true);
+    window.alerts->high_box->setChecked(true);
     const auto foreign = under_test.folder.path() / "personal.ics";
     const std::string theirs = "BEGIN:VCALENDAR\r\nPRODID:-//Someone//EN\r\nEND:VCALENDAR\r\n";
     std::ofstream(foreign, std::ios::binary) << theirs;
-    window._calendar_file.path = foreign;
-    window.calendar_file_box->setChecked(true);
+    window.calendar_file->choice.path = foreign;
+    window.calendar_file->enabled_box->setChecked(true);
 
     load_rows();
     EXPECT_EQ(read_file(foreign), theirs);
@@ -141,7 +143,7 @@ TEST_F(WindowCalendar, AFailedWriteWarnsAndKeepsTheFile) {
               std::string::npos)
         << status_text(window);
     EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ffbb66");
-    EXPECT_EQ(colour_name(text_colour(window.calendar_file_status)), "#ffbb66");
+    EXPECT_EQ(colour_name(text_colour(window.calendar_file->status)), "#ffbb66");
 }
 
 TEST(CalendarFileChoice, ReadsWhatItWritesAndRefusesStrangeValues) {

@@ -3,6 +3,7 @@
 // writes through a link to something that is not a regular file.
 #include "app/core/files/settings_store.hpp"
 #include "app/window/fetch_cache_file.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 
@@ -149,7 +150,7 @@ TEST(DamagedFiles, WindowStartsQuicklyWithTheDefaultsAndOneWarning) {
         EXPECT_EQ(status_text(window), c.warning(files));
         EXPECT_TRUE(window._rows->empty());
         EXPECT_EQ(window.source_menu->currentText().toStdString(), "FX Street");
-        EXPECT_EQ(window.refresh_menu->currentText().toStdString(), "Off");
+        EXPECT_EQ(window.scheduler->refresh_menu->currentText().toStdString(), "Off");
         EXPECT_TRUE(files.service.requested_pages().empty());
     }
 }
@@ -161,11 +162,11 @@ TEST(DamagedFiles, OversizedPreferencesAreReplacedByTheNextSave) {
                                            std::string(2 * 1024 * 1024, 'x') + "\n");
     TidewellApp& window = files.open();
     ASSERT_NE(status_text(window).find("larger than 1 MB"), std::string::npos);
-    window.refresh_menu->setCurrentText("At releases");
-    emit window.refresh_menu->activated(window.refresh_menu->currentIndex());
+    window.scheduler->refresh_menu->setCurrentText("At releases");
+    emit window.scheduler->refresh_menu->activated(window.scheduler->refresh_menu->currentIndex());
     EXPECT_LT(fs::file_size(files.preferences_path), 64u * 1024);
     TidewellApp& again = files.open();
-    EXPECT_EQ(again.refresh_menu->currentText().toStdString(), "At releases");
+    EXPECT_EQ(again.scheduler->refresh_menu->currentText().toStdString(), "At releases");
     EXPECT_EQ(again.source_menu->currentText().toStdString(), "FX Street");
     EXPECT_EQ(status_text(again), "Saved API key loaded from the app folder.");
 }
@@ -211,8 +212,8 @@ TEST(DamagedFiles, LinksToAFifoAreNeitherWrittenThroughNorReplaced) {
 
     const base::clock::ScopedFixedTime pinned{local_days{year{2026} / 3 / 10} + hours{10}};
     TidewellApp& window = files.open();
-    window.refresh_menu->setCurrentText("At releases");
-    emit window.refresh_menu->activated(window.refresh_menu->currentIndex());
+    window.scheduler->refresh_menu->setCurrentText("At releases");
+    emit window.scheduler->refresh_menu->activated(window.scheduler->refresh_menu->currentIndex());
     window._on_fetch();
     ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
     EXPECT_EQ(status_text(window).rfind("Loaded ", 0), 0u) << status_text(window);

@@ -2,6 +2,7 @@
 #include "app/window/fetch_controls.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "restartable_window.hpp"
 
 #include <QCheckBox>
@@ -51,7 +52,7 @@ ViewSeen seen(Restartable& app, const std::filesystem::path& export_path) {
             .toStdString();
     view.count = window.count_label->text().toStdString();
     view.currencies = window.filter_panel->listed_currencies();
-    view.next_release = window.next_release_label->text().toStdString();
+    view.next_release = window.scheduler->next_release_label->text().toStdString();
     view.marked = app.marked();
     window::prompts::clear_record();
     window::prompts::set_next_save_answer(QString::fromStdString(export_path.string()));
@@ -95,7 +96,7 @@ TEST_F(FetchedView, ARefreshDueWhileTheRangeQuestionIsOpenWaits) {
     pick(window.timeframe_menu, "Specific dates");
     window.start_entry->setText("2025-03-31");
     window.end_entry->setText("2026-03-01"); // 13 months: the user is asked first
-    pick(window.refresh_menu, "Every 5 minutes");
+    pick(window.scheduler->refresh_menu, "Every 5 minutes");
     const std::size_t before = app.service.requested_pages().size();
 
     window::prompts::clear_record();
@@ -103,7 +104,7 @@ TEST_F(FetchedView, ARefreshDueWhileTheRangeQuestionIsOpenWaits) {
     bool started_while_asking = true;
     window::prompts::set_while_next_question_open([&] {
         pin(at(11, 0)); // the refresh is due
-        window._on_clock_tick();
+        window.scheduler->tick();
         window._on_fetch(); // F5 pressed again under the question
         started_while_asking = window._fetch_in_progress;
     });
@@ -117,15 +118,15 @@ TEST_F(FetchedView, ARefreshDueWhileTheRangeQuestionIsOpenWaits) {
 TEST_F(FetchedView, CancellingAFetchKeepsThePlannedRefresh) {
     app.service.set_widget_page(widget_rows());
     TidewellApp& window = app.open();
-    pick(window.refresh_menu, "Every 5 minutes");
-    ASSERT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:47");
+    pick(window.scheduler->refresh_menu, "Every 5 minutes");
+    ASSERT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:47");
     app.service.hold();
     window._on_fetch();
     ASSERT_TRUE(window._fetch_in_progress);
     window.fetch_controls->cancel();
     app.service.release();
-    EXPECT_TRUE(window.next_refresh_label->isVisibleTo(&window));
-    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:47");
+    EXPECT_TRUE(window.scheduler->next_refresh_label->isVisibleTo(&window));
+    EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:47");
     pin(at(10, 47));
     app.tick_until_fetched();
     EXPECT_EQ(status_text(window), "Loaded 2 events from FX Street.");
@@ -136,13 +137,15 @@ TEST_F(FetchedView, TheNextReleaseIsTheNextVisibleRow) {
     EventRow gdp = zoned("11:00", "GDP");
     gdp.currency = "EUR";
     TidewellApp& window = app.open_on_cache({zoned("10:00", "CPI"), gdp}, utc(9, 0));
-    ASSERT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 30 min");
+    ASSERT_EQ(window.scheduler->next_release_label->text().toStdString(),
+              "Next: USD CPI in 30 min");
 
     ASSERT_TRUE(window.filter_panel->click_currency("USD"));
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: EUR GDP in 1 h 30 min");
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
+              "Next: EUR GDP in 1 h 30 min");
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"GDP"}));
     window._search.set("no such event");
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "");
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(), "");
     EXPECT_TRUE(app.marked().empty());
 }
 

@@ -1,13 +1,14 @@
 // The history pane of a table row: opened by Enter, a double click or the row's context menu,
 // it lists the indicator's archived releases newest first with a chart, figures and an export.
-#include "app/core/rows/date_parsing.hpp"
 #include "app/core/history/history_archive.hpp"
+#include "app/core/rows/date_parsing.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/history_action.hpp"
 #include "app/window/history_fill_bar.hpp"
 #include "app/window/history_pane.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "sample_pages/calendar_site_page.hpp"
@@ -584,7 +585,7 @@ TEST_F(WindowHistoryFill, AFillAndTheTablesFetchesWaitForEachOther) {
     ASSERT_TRUE(pane && pane->fill_bar);
     window::HistoryFillBar& fill = fill_bar(pane);
     fill.months->setValue(1);
-    window._refresh.set("Every 5 minutes");
+    window.scheduler->refresh.set("Every 5 minutes");
     under_test.service.hold();
     window::prompts::set_next_question_answer(true);
     fill.fill_button->click();
@@ -597,7 +598,7 @@ TEST_F(WindowHistoryFill, AFillAndTheTablesFetchesWaitForEachOther) {
     EXPECT_EQ(status_text(window), "History is being filled; fetch again when the fill is done.");
     // The refresh falls due during the fill: it waits.
     base::clock::set_fixed_time(local_days{TODAY} + hours{12} + minutes{6});
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_FALSE(window._fetch_in_progress);
     QTest::qWait(200);
     EXPECT_EQ(under_test.service.request_count(), 2u);
@@ -606,7 +607,7 @@ TEST_F(WindowHistoryFill, AFillAndTheTablesFetchesWaitForEachOther) {
     ASSERT_TRUE(wait_until([&] { return !fill.running(); }));
     EXPECT_TRUE(window.fetch_button->isEnabled());
     // Once the fill is in, the refresh that waited goes out.
-    window._on_clock_tick();
+    window.scheduler->tick();
     ASSERT_TRUE(wait_until(
         [&] { return under_test.service.request_count() == 3 && !window._fetch_in_progress; }));
 

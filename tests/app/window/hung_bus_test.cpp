@@ -4,6 +4,8 @@
 #include "app/core/alerts/alert_ledger.hpp"
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
+#include "app/window/alerts_controller.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "restartable_window.hpp"
 #include "support/hung_bus.hpp"
 
@@ -34,24 +36,24 @@ TEST(HungSessionBus, TheWindowShowsAtOnceAndAlertsShowInIt) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_FALSE(window.alert_center->bus_answered());
+    EXPECT_FALSE(window.alerts->center->bus_answered());
 
     pinned.emplace(local_seconds{utc(18, 25).time_since_epoch()});
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_LT(clock.elapsed(), 3000);
-    ASSERT_TRUE(window.alert_banner->isVisible());
+    ASSERT_TRUE(window.alerts->banner->isVisible());
     EXPECT_EQ(
-        window.alert_banner->text->text().toStdString().rfind("USD Nonfarm Payrolls in 5 min", 0),
+        window.alerts->banner->text->text().toStdString().rfind("USD Nonfarm Payrolls in 5 min", 0),
         0U)
-        << window.alert_banner->text->text().toStdString();
+        << window.alerts->banner->text->text().toStdString();
     EXPECT_EQ(
         read_alert_ledger(app.settings_path.parent_path() / "shown_alerts.json").shown().size(),
         1U);
 
     // Once the socket is gone the bus answers at last, and the thread that asked it ends.
     bus.reset();
-    EXPECT_TRUE(wait_until([&] { return window.alert_center->bus_answered(); }));
-    EXPECT_FALSE(window.alert_center->notifications_available());
+    EXPECT_TRUE(wait_until([&] { return window.alerts->center->bus_answered(); }));
+    EXPECT_FALSE(window.alerts->center->notifications_available());
     app.window.reset();
 }
 

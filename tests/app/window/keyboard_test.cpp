@@ -5,6 +5,7 @@
 #include "app/window/filter_panel.hpp"
 #include "app/window/key_check.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/shortcut_list.hpp"
 #include "app/window/shortcuts_dialog.hpp"
 #include "app/window/window_shortcuts.hpp"
@@ -457,8 +458,9 @@ TEST_F(WindowKeys, NextReleaseKeySelectsAndShowsTheRowReleasedNext) {
         local_moment_of(std::chrono::sys_days{TODAY} + std::chrono::hours{12})};
     under_test.fetch_and_wait();
     window._sort_by("Event"); // "ECB Rate" above "Nonfarm Payrolls", which comes first
-    window._show_next_release();
-    ASSERT_TRUE(window.next_release_label->text().startsWith("Next: USD Nonfarm Payrolls"));
+    window.scheduler->show_next_release();
+    ASSERT_TRUE(
+        window.scheduler->next_release_label->text().startsWith("Next: USD Nonfarm Payrolls"));
     press_in(window.search_entry, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(window.tree->currentIndex().row(), 1);
     EXPECT_TRUE(window.tree->selectionModel()->isRowSelected(1));

@@ -6,6 +6,7 @@
 #include "app/window/dark_style.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
@@ -95,7 +96,7 @@ struct Restartable {
     }
 
     void tick_until_fetched() {
-        window->_on_clock_tick();
+        window->scheduler->tick();
         ASSERT_TRUE(wait_until([this] { return !window->_fetch_in_progress; }));
     }
 

@@ -6,6 +6,7 @@
 #include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "restartable_window.hpp"
@@ -72,7 +73,7 @@ protected:
     }
 
     void refresh_with(std::vector<EventRow> rows) {
-        window._automatic_fetch = true;
+        window.scheduler->set_automatic(true);
         window._finish_fetch(std::move(rows), std::nullopt);
     }
 };
@@ -115,7 +116,7 @@ TEST_F(TableAtAGlance, RowsThatAreOverAreDimmedAndMoreFollowAsTimePasses) {
               window::NO_TIME_COLOUR);
 
     pin(at(11, 0, 1));
-    window._on_clock_tick();
+    window.scheduler->tick();
     for (const Case& c : cases) {
         EXPECT_EQ(dimmed(c.event), c.after_eleven) << c.event;
     }
@@ -177,10 +178,10 @@ TEST_F(TableAtAGlance, ARefreshKeepsTheSelectedEventAndMarksTheActualsItBroughtF
     EXPECT_TRUE(actual_marked("CPI"));
     window.search_entry->setText("");
     pin(at(10, 42, 3));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_TRUE(actual_marked("CPI"));
     pin(at(10, 43));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_FALSE(actual_marked("CPI"));
     EXPECT_FALSE(actual_marked("Retail Sales"));
 
@@ -334,14 +335,14 @@ TEST_F(DrawnTable, TheNowLineSitsBetweenTheRowsOverAndToComeAndMovesWithTheClock
     EXPECT_FALSE(line_at(image, 3));
 
     pin(at(11, 0, 1));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_EQ(window.day_bands->now_row(), 3u);
     image = window.tree->grab().toImage();
     EXPECT_FALSE(line_at(image, 2));
     EXPECT_TRUE(line_at(image, 3));
 
     pin(at(12, 30));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_EQ(window.day_bands->now_row(), std::nullopt) << "every row is over";
 }
 
@@ -378,13 +379,14 @@ TEST_F(TableAtAGlance, TheFirstScreenSaysWhatToDoAndNamesTheSource) {
 
 TEST_F(TableAtAGlance, TheCountdownShowsSecondsInTheLastTenMinutes) {
     window._take_rows({zoned("11:00:00", "CPI")});
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 18 min");
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
+              "Next: USD CPI in 18 min");
     pin(at(10, 55, 25));
-    window._on_clock_tick();
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 4:35");
+    window.scheduler->tick();
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(), "Next: USD CPI in 4:35");
     pin(at(10, 59, 59));
-    window._on_clock_tick();
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 0:01");
+    window.scheduler->tick();
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(), "Next: USD CPI in 0:01");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/preferences.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "restartable_window.hpp"
@@ -35,7 +36,7 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     first.end_entry->setText("03/20/2026");
     first._sort_by("Event");
     first._sort_by("Event");
-    pick(first.refresh_menu, "Every 15 minutes");
+    pick(first.scheduler->refresh_menu, "Every 15 minutes");
     first.tree->horizontalHeader()->resizeSection(window::table_column("Country"),
                                                   222); // as a drag would
     first.filter_panel->impact_box("Low")->click();
@@ -54,7 +55,7 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_TRUE(second._sort_reverse);
     EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(),
               window::table_column("Event"));
-    EXPECT_EQ(second.refresh_menu->currentText().toStdString(), "Every 15 minutes");
+    EXPECT_EQ(second.scheduler->refresh_menu->currentText().toStdString(), "Every 15 minutes");
     EXPECT_EQ(second.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo (UTC+09:00)");
     EXPECT_EQ(second._show_times_in.zone, "Asia/Tokyo");
     for (const char* level : {"High", "Medium", "Non-Economic"}) {
@@ -101,15 +102,15 @@ TEST_F(RememberedView, DamagedOrUnreadablePreferencesGiveDefaultsAndAWarning) {
         EXPECT_NE(status.find(c.warning), std::string::npos) << c.name << ": " << status;
         EXPECT_EQ(window.source_menu->currentText().toStdString(), "FX Street") << c.name;
         EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today") << c.name;
-        EXPECT_EQ(window.refresh_menu->currentText().toStdString(), "Off") << c.name;
+        EXPECT_EQ(window.scheduler->refresh_menu->currentText().toStdString(), "Off") << c.name;
         EXPECT_EQ(window._sort_key, "_date") << c.name;
     }
 
     // A damaged file is replaced by the next change.
     Restartable damaged;
     write_text(damaged.preferences_path, "[view\n\x01\xff source=1\n");
-    pick(damaged.open().refresh_menu, "At releases");
-    EXPECT_EQ(damaged.open().refresh_menu->currentText().toStdString(), "At releases");
+    pick(damaged.open().scheduler->refresh_menu, "At releases");
+    EXPECT_EQ(damaged.open().scheduler->refresh_menu->currentText().toStdString(), "At releases");
     EXPECT_EQ(status_text(*damaged.window), "Saved API key loaded from the app folder.");
 }
 
@@ -122,7 +123,7 @@ TEST_F(RememberedView, AValueThisProgramDoesNotWriteFallsBackAlone) {
     TidewellApp& window = app.open();
     EXPECT_EQ(window.source_menu->currentText().toStdString(), "Forex Factory");
     EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today");
-    EXPECT_EQ(window.refresh_menu->currentText().toStdString(), "Every 15 minutes");
+    EXPECT_EQ(window.scheduler->refresh_menu->currentText().toStdString(), "Every 15 minutes");
     EXPECT_FALSE(window._sort_reverse);
     const std::string status = status_text(window);
     EXPECT_TRUE(window.filter_panel->impact_box("Low")->isChecked());
@@ -223,31 +224,31 @@ TEST_F(RememberedView, EachRefreshModeFetchesWhenDueAndNoMore) {
     app.service.set_widget_page(widget_rows());
     pin(at(10, 0));
     TidewellApp& window = app.open();
-    EXPECT_FALSE(window.next_refresh_label->isVisibleTo(&window));
+    EXPECT_FALSE(window.scheduler->next_refresh_label->isVisibleTo(&window));
     app.fetch_and_wait();
-    pick(window.refresh_menu, "Every 5 minutes");
-    EXPECT_TRUE(window.next_refresh_label->isVisibleTo(&window));
-    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:05");
+    pick(window.scheduler->refresh_menu, "Every 5 minutes");
+    EXPECT_TRUE(window.scheduler->next_refresh_label->isVisibleTo(&window));
+    EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:05");
 
     pin(at(10, 4, 59));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_FALSE(window._fetch_in_progress);
     EXPECT_EQ(app.service.requested_pages().size(), 1u);
     pin(at(10, 5));
     app.tick_until_fetched();
     EXPECT_EQ(app.service.requested_pages().size(), 2u);
     EXPECT_EQ(status_text(window), "Loaded 2 events from FX Street.");
-    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:10");
-    window._on_clock_tick();
+    EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:10");
+    window.scheduler->tick();
     EXPECT_FALSE(window._fetch_in_progress);
     EXPECT_EQ(app.service.requested_pages().size(), 2u);
 
-    pick(window.refresh_menu, "Every 60 minutes");
-    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 11:05");
-    pick(window.refresh_menu, "Off");
-    EXPECT_FALSE(window.next_refresh_label->isVisibleTo(&window));
+    pick(window.scheduler->refresh_menu, "Every 60 minutes");
+    EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 11:05");
+    pick(window.scheduler->refresh_menu, "Off");
+    EXPECT_FALSE(window.scheduler->next_refresh_label->isVisibleTo(&window));
     pin(at(12, 0));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_EQ(app.service.requested_pages().size(), 2u);
 }
 
@@ -259,18 +260,18 @@ TEST_F(RememberedView, AtReleasesFetchesAMinuteAfterTheOpenReleases) {
         app.open_on_cache({zoned("10:00", "CPI"), zoned("10:00", "Core CPI"),
                            zoned("09:45", "PPI", "0.2%"), zoned("10:20", "Zone unknown", "", "")},
                           utc(9, 0));
-    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:01");
+    EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:01");
     pin(at(10, 0, 59));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_TRUE(app.service.requested_pages().empty());
     pin(at(10, 1));
     app.tick_until_fetched();
     EXPECT_EQ(app.service.requested_pages().size(), 1u);
     // The fetched widget rows are in the widget's zone, New York (UTC-4 after 8 March): the one
     // without an actual value, at 15:00 there, is the next to wait for.
-    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 19:01");
+    EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 19:01");
     pin(at(10, 30));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_EQ(app.service.requested_pages().size(), 1u);
 }
 
@@ -282,7 +283,7 @@ TEST_F(RememberedView, FailedAutomaticRefreshKeepsTheRows) {
                                             utc(9, 58), refused);
     ASSERT_EQ(app.events(), (std::vector<std::string>{"GDP", "Retail Sales"}));
     // Counted from the start, which sends no request, not from the older fetch.
-    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:05");
+    EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:05");
     pin(at(10, 5, 30));
     app.tick_until_fetched();
     const std::string status = status_text(window);
@@ -290,7 +291,7 @@ TEST_F(RememberedView, FailedAutomaticRefreshKeepsTheRows) {
     EXPECT_GT(status.size(), std::string("Refresh failed at 10:05: ").size());
     EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ff7777");
     EXPECT_EQ(app.events(), (std::vector<std::string>{"GDP", "Retail Sales"}));
-    EXPECT_EQ(window.next_refresh_label->text().toStdString(), "Next refresh 10:10");
+    EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:10");
     EXPECT_TRUE(window.fetch_button->isEnabled());
 
     // A manual fetch that fails still empties the table.
@@ -308,16 +309,18 @@ TEST_F(RememberedView, NextReleaseMarkAndTextFollowTheClock) {
                            zoned("10:00", "CPI")},
                           utc(9, 0));
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"CPI"}));
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD CPI in 30 min");
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
+              "Next: USD CPI in 30 min");
 
     pin(at(10, 0));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"Retail Sales"}));
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "Next: USD Retail Sales in 1 h");
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
+              "Next: USD Retail Sales in 1 h");
     pin(at(11, 17, 30));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"Non-Farm Employment Change"}));
-    EXPECT_EQ(window.next_release_label->text().toStdString(),
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
               "Next: USD Non-Farm Employment Change in 1 h 13 min");
     // Sorting and searching keep the mark on its row.
     window._sort_by("Event");
@@ -325,9 +328,9 @@ TEST_F(RememberedView, NextReleaseMarkAndTextFollowTheClock) {
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"Non-Farm Employment Change"}));
     window._search.set("");
     pin(at(12, 30));
-    window._on_clock_tick();
+    window.scheduler->tick();
     EXPECT_TRUE(app.marked().empty());
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "");
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(), "");
 }
 
 TEST_F(RememberedView, RowsWithoutAZoneAreNeverMarked) {
@@ -335,7 +338,7 @@ TEST_F(RememberedView, RowsWithoutAZoneAreNeverMarked) {
     TidewellApp& window = app.open_on_cache(
         {zoned("10:00", "CPI", "", ""), zoned("11:00", "GDP", "", "")}, utc(8, 59));
     EXPECT_TRUE(app.marked().empty());
-    EXPECT_EQ(window.next_release_label->text().toStdString(), "");
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(), "");
 }
 
 // A view as the window wrote it while the menus' choices were kept as their labels, and the same

@@ -1,5 +1,6 @@
 // The window's layout: the way Tab goes, and nothing overlapping or cut at the smallest size.
 #include "app/window/filter_panel.hpp"
+#include "app/window/refresh_scheduler.hpp"
 #include "app/window/window_shortcuts.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
@@ -132,7 +133,7 @@ TEST_F(WindowLayout, TabGoesThroughTheSidebarThenSearchTableAndExport) {
         {"start date", window.start_entry},
         {"end date", window.end_entry},
         {"fetch", window.fetch_button},
-        {"refresh", window.refresh_menu},
+        {"refresh", window.scheduler->refresh_menu},
         {"impact box", window.filter_panel->impact_box("High")},
         {"currencies", window.filter_panel->currency_list()},
         {"search", window.search_entry},
@@ -176,7 +177,7 @@ TEST_F(WindowLayout, AtTheSmallestSizeNothingOverlapsOrIsCut) {
         window.fetch_button,
         window.source_menu,
         window.timeframe_menu,
-        window.refresh_menu,
+        window.scheduler->refresh_menu,
         window.search_entry,
         window.count_label,
         window.shortcuts->help_button,

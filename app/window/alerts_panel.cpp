@@ -1,9 +1,8 @@
 // The "Alerts" panel of the Settings page: the High impact rule and its currencies, how long
 // before a release its alert comes, and whether closing the window keeps Tidewell in the tray.
 #include "app/core/alerts/alert_rules.hpp"
+#include "app/window/alerts_controller.hpp"
 #include "app/window/layout_helpers.hpp"
-#include "app/window/preferences.hpp"
-#include "app/window/tidewell_app.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace tidewell {
+namespace tidewell::window {
 namespace {
 
 QString lead_label(int minutes) {
@@ -45,70 +44,70 @@ QString codes_text(const std::vector<std::string>& codes) {
 
 } // namespace
 
-void TidewellApp::_build_alert_settings() {
-    QGridLayout* grid = window::add_settings_panel(settings_panels, "alerts_panel");
+void AlertsController::build_settings(QVBoxLayout& panels) {
+    QGridLayout* grid = add_settings_panel(&panels, "alerts_panel");
     QWidget* panel = grid->parentWidget();
 
     auto* title = new QLabel("Alerts", panel);
-    title->setFont(window::pixel_font(16, true));
+    title->setFont(pixel_font(16, true));
     grid->addWidget(title, 0, 0);
     auto* hint = new QLabel("Watch a row with Ctrl+B or \"Alert me\" in its context menu.", panel);
     hint->setWordWrap(true);
     grid->addWidget(hint, 0, 1);
 
-    alert_high_box = new QCheckBox("Alert for every High impact release", panel);
-    alert_high_box->setChecked(_alerts.rules.high_impact);
-    grid->addWidget(alert_high_box, 1, 0, 1, 2);
+    high_box = new QCheckBox("Alert for every High impact release", panel);
+    high_box->setChecked(alerts_.rules.high_impact);
+    grid->addWidget(high_box, 1, 0, 1, 2);
 
     auto* currencies_label = new QLabel("... in these currencies", panel);
     grid->addWidget(currencies_label, 2, 0);
-    alert_currencies_entry = new QLineEdit(codes_text(_alerts.rules.currencies), panel);
-    alert_currencies_entry->setPlaceholderText("All currencies, or codes such as USD, EUR");
-    alert_currencies_entry->setAccessibleName("Alert currencies");
-    currencies_label->setBuddy(alert_currencies_entry);
-    grid->addWidget(alert_currencies_entry, 2, 1);
+    currencies_entry = new QLineEdit(codes_text(alerts_.rules.currencies), panel);
+    currencies_entry->setPlaceholderText("All currencies, or codes such as USD, EUR");
+    currencies_entry->setAccessibleName("Alert currencies");
+    currencies_label->setBuddy(currencies_entry);
+    grid->addWidget(currencies_entry, 2, 1);
 
     auto* lead_label_widget = new QLabel("Alert before a release", panel);
     grid->addWidget(lead_label_widget, 3, 0);
-    alert_lead_menu = new QComboBox(panel);
+    lead_menu = new QComboBox(panel);
     for (const int minutes : ALERT_LEADS) {
-        alert_lead_menu->addItem(lead_label(minutes), minutes);
+        lead_menu->addItem(lead_label(minutes), minutes);
     }
-    alert_lead_menu->setCurrentIndex(
-        alert_lead_menu->findData(static_cast<int>(alert_lead(_alerts.rules).count())));
-    lead_label_widget->setBuddy(alert_lead_menu);
-    grid->addWidget(alert_lead_menu, 3, 1);
+    lead_menu->setCurrentIndex(
+        lead_menu->findData(static_cast<int>(alert_lead(alerts_.rules).count())));
+    lead_label_widget->setBuddy(lead_menu);
+    grid->addWidget(lead_menu, 3, 1);
 
     keep_in_tray_box = new QCheckBox("Keep Tidewell in the tray when the window is closed", panel);
-    keep_in_tray_box->setChecked(_alerts.keep_in_tray);
+    keep_in_tray_box->setChecked(alerts_.keep_in_tray);
     if (tray_icon == nullptr) {
         keep_in_tray_box->setEnabled(false);
         keep_in_tray_box->setToolTip("This desktop shows no tray.");
     }
     grid->addWidget(keep_in_tray_box, 4, 0, 1, 2);
 
-    connect(alert_high_box, &QCheckBox::toggled, this, [this](bool on) {
-        AlertSettings rules = _alerts.rules;
+    connect(high_box, &QCheckBox::toggled, this, [this](bool on) {
+        AlertSettings rules = alerts_.rules;
         rules.high_impact = on;
-        _set_alert_rules(std::move(rules));
+        set_rules(std::move(rules));
     });
-    connect(alert_currencies_entry, &QLineEdit::editingFinished, this, [this] {
-        AlertSettings rules = _alerts.rules;
-        rules.currencies = currency_codes(alert_currencies_entry->text());
-        alert_currencies_entry->setText(codes_text(rules.currencies));
-        if (rules != _alerts.rules) {
-            _set_alert_rules(std::move(rules));
+    connect(currencies_entry, &QLineEdit::editingFinished, this, [this] {
+        AlertSettings rules = alerts_.rules;
+        rules.currencies = currency_codes(currencies_entry->text());
+        currencies_entry->setText(codes_text(rules.currencies));
+        if (rules != alerts_.rules) {
+            set_rules(std::move(rules));
         }
     });
-    connect(alert_lead_menu, &QComboBox::activated, this, [this](int index) {
-        AlertSettings rules = _alerts.rules;
-        rules.lead_minutes = alert_lead_menu->itemData(index).toInt();
-        _set_alert_rules(std::move(rules));
+    connect(lead_menu, &QComboBox::activated, this, [this](int index) {
+        AlertSettings rules = alerts_.rules;
+        rules.lead_minutes = lead_menu->itemData(index).toInt();
+        set_rules(std::move(rules));
     });
     connect(keep_in_tray_box, &QCheckBox::toggled, this, [this](bool on) {
-        _alerts.keep_in_tray = on;
-        _set_alert_rules(_alerts.rules);
+        alerts_.keep_in_tray = on;
+        set_rules(alerts_.rules);
     });
 }
 
-} // namespace tidewell
+} // namespace tidewell::window

@@ -2,9 +2,9 @@
 // before the releases that alert and when their actual arrives, shown on the desktop or in the
 // window's banner, and the tray icon with the next watched release.
 #include "app/core/alerts/alert_rules.hpp"
+#include "app/core/rows/watch_key.hpp"
 #include "app/core/zones/next_release.hpp"
 #include "app/core/zones/release_moment.hpp"
-#include "app/core/rows/watch_key.hpp"
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
 #include "app/window/bell_icon.hpp"
@@ -14,7 +14,9 @@
 #include "app/window/event_table_model.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "app/window/view_memory.hpp"
 #include "base/clock.hpp"
 
 #include <QAction>
@@ -109,7 +111,7 @@ void TidewellApp::_build_alerts(std::vector<std::string>& startup_messages) {
                     }
                 }
             });
-    table_model_->set_watched([this](const EventRow& row) {
+    results_view->table_model()->set_watched([this](const EventRow& row) {
         return is_watched(_alerts.rules.watched, _rows_source, row);
     });
 
@@ -125,7 +127,7 @@ void TidewellApp::_build_alerts(std::vector<std::string>& startup_messages) {
 }
 
 bool TidewellApp::_row_watched(int table_row) const {
-    const std::vector<window::RowIndex>& order = table_model_->shown_order();
+    const std::vector<window::RowIndex>& order = results_view->table_model()->shown_order();
     if (table_row < 0 || static_cast<std::size_t>(table_row) >= order.size()) {
         return false;
     }
@@ -134,7 +136,7 @@ bool TidewellApp::_row_watched(int table_row) const {
 }
 
 void TidewellApp::_toggle_watch(int table_row) {
-    const std::vector<window::RowIndex>& order = table_model_->shown_order();
+    const std::vector<window::RowIndex>& order = results_view->table_model()->shown_order();
     if (table_row < 0 || static_cast<std::size_t>(table_row) >= order.size()) {
         return;
     }
@@ -164,7 +166,7 @@ void TidewellApp::_set_alert_rules(AlertSettings rules) {
     const bool was_active = alert_center->active();
     _alerts.rules = std::move(rules);
     alert_center->set_rules(_alerts.rules);
-    table_model_->watches_changed();
+    results_view->table_model()->watches_changed();
     // Alerts after a release need fetches that bring the actual; each costs service credit, so
     // the switch is offered once, not made.
     if (!was_active && alert_center->active() && !_alerts.refresh_offered &&
@@ -172,7 +174,7 @@ void TidewellApp::_set_alert_rules(AlertSettings rules) {
         _alerts.refresh_offered = true;
         if (window::prompts::question(this, "Alerts", REFRESH_QUESTION)) {
             _refresh.set(AT_RELEASES);
-            _save_view();
+            view_memory->_save_view();
         }
     }
     if (!was_active && alert_center->active() && alert_center->notifications_unavailable()) {

@@ -8,6 +8,7 @@
 #include "app/window/date_entries.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_gate.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -42,7 +43,7 @@ void TidewellApp::_plan_refresh() {
 
 void TidewellApp::_on_clock_tick() {
     _show_next_release();
-    _show_table_marks();
+    results_view->_show_table_marks();
     _check_alerts();
     // A refresh that falls due while "Fill history" runs waits for the fill.
     if (!_next_refresh || _fetch_in_progress || fetch_question_open_ || fetch_gate_->taken() ||
@@ -73,8 +74,9 @@ void TidewellApp::_show_next_release() {
     // Only a row the table shows can be the next release: the filters and the search hide the
     // others.
     const auto now = base::clock::utc_now();
-    const auto next = next_release(_rows.shown_timings(), table_model_->shown_order(), now);
-    table_model_->mark_row(
+    const auto next =
+        next_release(_rows.shown_timings(), results_view->table_model()->shown_order(), now);
+    results_view->table_model()->mark_row(
         next ? std::optional<window::RowIndex>(static_cast<window::RowIndex>(next->index))
              : std::nullopt);
     next_release_label->setText(next ? QString::fromStdString(next_release_text(

@@ -1,6 +1,7 @@
 #include "app/window/dark_style.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -185,3 +186,17 @@ void apply_dark_appearance() {
 }
 
 } // namespace tidewell::window
+
+namespace tidewell {
+
+QColor text_colour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+void set_text_colour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace tidewell

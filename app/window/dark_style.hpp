@@ -5,6 +5,8 @@
 #include <QProxyStyle>
 #include <QString>
 
+class QLabel;
+
 // The window's palette: every colour it draws with is named here, and nowhere else; the style
 // sheets below are built from these names.
 namespace tidewell::window {
@@ -107,3 +109,11 @@ void set_accent(QWidget* widget);
 void apply_dark_appearance();
 
 } // namespace tidewell::window
+
+namespace tidewell {
+
+// The colour a label's text is drawn in.
+QColor text_colour(const QLabel* label);
+void set_text_colour(QLabel* label, const QColor& colour);
+
+} // namespace tidewell

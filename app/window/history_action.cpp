@@ -1,12 +1,14 @@
 // "History" for a row of the table: Enter, a double click or the row's context menu open the
 // pane with the releases of the row's indicator from the history archive.
 #include "app/core/fetch/event_merge.hpp"
-#include "app/core/rows/fetch_choices.hpp"
 #include "app/core/history/history_slice.hpp"
+#include "app/core/rows/fetch_choices.hpp"
 #include "app/window/data_files.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_gate.hpp"
 #include "app/window/history_pane.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -90,7 +92,7 @@ void TidewellApp::_open_row_menu(const QPoint& at) {
 }
 
 void TidewellApp::_show_history(int table_row) {
-    const std::vector<window::RowIndex>& order = table_model_->shown_order();
+    const std::vector<window::RowIndex>& order = results_view->table_model()->shown_order();
     if (table_row < 0 || static_cast<std::size_t>(table_row) >= order.size()) {
         return;
     }
@@ -109,8 +111,8 @@ void TidewellApp::_show_history(int table_row) {
         [file, source, row](std::size_t count) {
             return history::read_indicator_slice(file, source, row, count);
         },
-        base::clock::utc_now(), history::TimesShown{_show_times_in, _clock_format},
-        std::move(fill));
+        base::clock::utc_now(),
+        history::TimesShown{display->_show_times_in, display->_clock_format}, std::move(fill));
     history_pane->show();
     history_pane->raise();
 }

@@ -4,6 +4,7 @@
 #include "app/core/files/user_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -17,7 +18,8 @@ void TidewellApp::_export_ics() {
     // The rows as published: an event's UID holds its published date, whatever zone the table
     // shows, and its start is in UTC anyway.
     std::vector<EventRow> visible;
-    for (const window::RowIndex index : _rows.matching(_search.get(), filter_panel->filter())) {
+    for (const window::RowIndex index :
+         _rows.matching(_search.get(), results_view->filter_panel->filter())) {
         visible.push_back(_rows.published()[index]);
     }
     const IcsCalendar calendar = events_ics(_rows_source, visible, base::clock::utc_now());

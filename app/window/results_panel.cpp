@@ -2,12 +2,12 @@
 #include "app/window/alert_banner.hpp"
 #include "app/window/cut_text_tooltip.hpp"
 #include "app/window/dark_style.hpp"
-#include "app/window/event_table_model.hpp"
-#include "app/window/filter_panel.hpp"
-#include "app/window/impact_marker.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/layout_helpers.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "app/window/view_memory.hpp"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -78,45 +78,14 @@ void TidewellApp::_build_results() {
     alert_banner = new window::AlertBanner(results);
     add_padded(column, alert_banner, {16, 0, 16, 6});
 
-    tree = new QTableView(results);
-    table_model_ = new window::EventTableModel(tree);
-    tree->setModel(table_model_);
-    tree->setItemDelegate(new window::CutTextTooltipDelegate(tree));
-    tree->setItemDelegateForColumn(window::column_index(window::TableColumn::impact),
-                                   new window::ImpactMarkerDelegate(tree));
-    tree->setStyleSheet(window::event_table_style());
-    tree->setShowGrid(false);
-    tree->setWordWrap(false);
-    tree->setTextElideMode(Qt::ElideRight);
-    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the table for the next control instead of walking its cells.
-    tree->setTabKeyNavigation(false);
-    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tree->verticalHeader()->hide();
-    tree->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tree->verticalHeader()->setDefaultSectionSize(28);
-    QHeaderView* header = tree->horizontalHeader();
-    header->setMinimumSectionSize(window::COLUMN_MIN_WIDTH);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setHighlightSections(false);
-    for (std::size_t i = 0; i < window::COLUMN_WIDTHS.size(); ++i) {
-        header->resizeSection(static_cast<int>(i), window::COLUMN_WIDTHS[i]);
-    }
-    tree->setColumnHidden(window::column_index(window::TableColumn::sources), true);
-    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+    tree = results_view->build_table(results);
+    connect(tree->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (const auto clicked = window::column_at(section)) {
             _sort_by(window::column_title(*clicked));
         }
     });
-    tree->viewport()->installEventFilter(this);
     _connect_history();
-    show_sort_indicator();
+    results_view->show_sort_indicator();
     add_padded(column, tree, {12, 0, 12, 12}, {}, 1);
 
     auto* footer = new QWidget(results);
@@ -124,11 +93,9 @@ void TidewellApp::_build_results() {
     footer_row->setContentsMargins(0, 0, 0, 0);
     count_label = new QLabel("0 events", footer);
     footer_row->addWidget(count_label, 0, Qt::AlignLeft);
-    time_zone_label = new QLabel(footer);
-    time_zone_label->setTextFormat(Qt::PlainText);
-    set_text_colour(time_zone_label, window::GRAY70);
+    QLabel* zone_line = display->build_zone_line(footer);
     footer_row->addSpacing(16);
-    footer_row->addWidget(time_zone_label, 1, Qt::AlignLeft);
+    footer_row->addWidget(zone_line, 1, Qt::AlignLeft);
     export_button = new QPushButton("Export CSV", footer);
     export_button->setFixedWidth(130);
     window::set_accent(export_button);
@@ -150,17 +117,13 @@ void TidewellApp::_build_results() {
     setTabOrder(search_entry, tree);
     setTabOrder(tree, export_button);
     setTabOrder(export_button, export_ics_button);
-    setTabOrder(export_ics_button, time_zone_label);
+    setTabOrder(export_ics_button, zone_line);
 }
 
 void TidewellApp::_render_rows() {
-    const window::RowCatalog& catalog = _rows.catalog();
-    std::vector<window::RowIndex> order = _rows.matching(_search.get(), filter_panel->filter());
-    catalog.sort(order, _sort_key, _sort_reverse);
-    const std::size_t visible = order.size();
-    table_model_->show_rows(catalog.shared_rows(), std::move(order));
-    _show_table_marks();
-    count_label->setText(QString::fromStdString(window::count_text(visible, catalog.size())));
+    const std::size_t visible = results_view->show_matching(_search.get());
+    count_label->setText(
+        QString::fromStdString(window::count_text(visible, _rows.catalog().size())));
     _show_next_release();
 }
 
@@ -172,18 +135,9 @@ void TidewellApp::_sort_by(std::string_view column) {
         _sort_key = key;
         _sort_reverse = false;
     }
-    show_sort_indicator();
+    results_view->show_sort_indicator();
     _render_rows();
-    _save_view();
-}
-
-void TidewellApp::show_sort_indicator() {
-    const auto column = window::column_for_sort_key(_sort_key);
-    tree->horizontalHeader()->setSortIndicator(column ? window::column_index(*column) : -1,
-                                               _sort_reverse ? Qt::DescendingOrder
-                                                             : Qt::AscendingOrder);
-    // The sorted column's heading makes room for its arrow.
-    fit_columns();
+    view_memory->save_soon();
 }
 
 } // namespace tidewell

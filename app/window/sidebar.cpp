@@ -4,6 +4,7 @@
 #include "app/window/dark_style.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/layout_helpers.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QComboBox>
@@ -150,7 +151,7 @@ void TidewellApp::_build_sidebar() {
     window::set_accent(refresh_menu);
     add_padded(column, refresh_menu, {18, 0, 18, 2});
 
-    _build_filters(column);
+    results_view->_build_filters(column);
 }
 
 void TidewellApp::_on_selection_changed(const std::string& /*value*/) {

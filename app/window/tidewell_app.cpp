@@ -1,52 +1,40 @@
 #include "app/window/tidewell_app.hpp"
 
+#include "app/core/files/settings_store.hpp"
 #include "app/core/rows/fetch_choices.hpp"
 #include "app/core/zones/refresh_plan.hpp"
-#include "app/core/files/settings_store.hpp"
 #include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/data_files.hpp"
 #include "app/window/day_bands.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/fetch_gate.hpp"
 #include "app/window/preferences.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/shortcuts_dialog.hpp"
 #include "app/window/startup_message.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/window/view_memory.hpp"
 #include "app/window/window_keys.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 
-#include <QEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace tidewell {
-
-QColor text_colour(const QLabel* label) {
-    return label->palette().color(QPalette::WindowText);
-}
-
-void set_text_colour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     : setup_(std::move(setup)) {
@@ -131,16 +119,42 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     calendar_grid->setColumnStretch(1, 1);
     calendar_grid->setRowStretch(0, 1);
 
+    results_view = new window::ResultsView(
+        _rows, _sort_key, _sort_reverse,
+        [this] {
+            return _last_fetch_start ? QString()
+                                     : window::first_screen_text(_source.get(), _timeframe.get());
+        },
+        this);
+    connect(results_view, &window::ResultsView::rows_to_render, this, [this] { _render_rows(); });
+    display = new window::DisplayChoices(this);
+    connect(display, &window::DisplayChoices::show_times_in_changed, results_view,
+            &window::ResultsView::_refresh_shown_rows);
+    connect(display, &window::DisplayChoices::settings_wanted, this,
+            [this] { tabs->setCurrentWidget(settings_tab); });
+    connect(results_view, &window::ResultsView::zone_caption_changed, display,
+            &window::DisplayChoices::show_zone_caption);
+
     _build_sidebar();
     _build_results();
-    day_bands = new window::DayBands(tree);
+    connect(display, &window::DisplayChoices::clock_format_changed, results_view->table_model(),
+            &window::EventTableModel::set_clock_format);
     _build_settings();
-    _build_time_zone_choice();
-    _build_clock_format_choice();
-    _build_new_currencies_choice();
-    _build_widget_choices();
+    display->build(settings_panels, *results_view->filter_panel);
     install_shortcuts();
-    _restore_view(startup_messages);
+    preferences_ = std::make_unique<window::Preferences>(setup_.preferences_path);
+    view_memory = new window::ViewMemory(
+        *preferences_, window::kept_fetch_file(setup_),
+        {*this, _source, _timeframe, _refresh, *start_entry, *end_entry, _sort_key, _sort_reverse,
+         *results_view, *display, *status_label, [this] { _set_date_entry_state(); },
+         [this](CachedFetch kept) {
+             _fetch_view = kept.view;
+             _last_fetch_start = kept.fetched_at;
+             _take_rows(std::move(kept.rows));
+         }},
+        this);
+    view_memory->_restore_view(startup_messages);
+    _refresh_chosen_at = base::clock::utc_now();
 
     if (!_api_key.empty()) {
         api_key_entry->insert(QString::fromStdString(_api_key));
@@ -153,13 +167,13 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
         set_text_colour(api_key_status, window::SUCCESS_COLOUR);
         status_label->setText(loaded);
     }
-    _show_cached_fetch(startup_messages);
+    view_memory->_show_cached_fetch(startup_messages);
     _build_alerts(startup_messages);
     _build_calendar_file_settings(startup_messages);
     _check_archive(startup_messages);
     // The first screen names the chosen source and time frame.
     for (window::ObservableText* choice : {&_source, &_timeframe}) {
-        choice->trace_write([this] { _show_table_marks(); });
+        choice->trace_write([this] { results_view->_show_table_marks(); });
     }
     _refresh.trace_write([this] {
         _refresh_chosen_at = base::clock::utc_now();
@@ -167,7 +181,7 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     });
     _plan_refresh();
     _show_next_release();
-    _show_table_marks();
+    results_view->_show_table_marks();
     clock_timer = new QTimer(this);
     clock_timer->setInterval(1000);
     connect(clock_timer, &QTimer::timeout, this, [this] { _on_clock_tick(); });
@@ -181,9 +195,8 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
 
 TidewellApp::~TidewellApp() {
     // A change still waiting for its save (a date typed a moment ago) is not lost.
-    if (view_save_timer_ != nullptr && view_save_timer_->isActive()) {
-        view_save_timer_->stop();
-        _save_view();
+    if (view_memory != nullptr) {
+        view_memory->flush();
     }
 }
 
@@ -238,57 +251,6 @@ void TidewellApp::_show_shortcuts() {
     shortcuts_dialog->show();
     shortcuts_dialog->raise();
     shortcuts_dialog->activateWindow();
-}
-
-bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {
-    if (tree != nullptr && watched == tree->viewport() && event->type() == QEvent::Resize) {
-        fit_columns();
-    }
-    if (watched == this && view_save_timer_ != nullptr) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
-            view_save_timer_->start();
-        } else if (event->type() == QEvent::Close) {
-            view_save_timer_->stop();
-            _save_view();
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TidewellApp::fit_columns() {
-    QHeaderView* header = tree->horizontalHeader();
-    window::ColumnRoom room;
-    room.sources_shown = !tree->isColumnHidden(window::column_index(window::TableColumn::sources));
-    room.country_shown = !tree->isColumnHidden(window::column_index(window::TableColumn::country));
-    // Column headings are centred and the sort arrow sits at the right end of one of them: its
-    // title clears the arrow when it has the arrow's room on both sides.
-    const QStyle* style = header->style();
-    const int arrow_room = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
-                           style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const QFontMetrics heading_metrics(header->font());
-    for (std::size_t column = 0; column < window::TABLE_COLUMNS.size(); ++column) {
-        const std::string_view title = window::TABLE_COLUMNS[column];
-        const bool sorted = header->sortIndicatorSection() == static_cast<int>(column);
-        room.heading_widths[column] =
-            heading_metrics.horizontalAdvance(
-                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()))) +
-            2 * (window::HEADING_SIDE_PADDING + (sorted ? arrow_room : 0));
-    }
-    if (const auto widest = country_width_.widest(_rows, tree->font())) {
-        // The delegate's text margins on both sides, and a little air.
-        const int margins =
-            2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 8;
-        room.country_width = *widest + margins;
-    }
-    const auto widths = window::column_widths(tree->viewport()->width(), room);
-    fitting_columns_ = true;
-    for (std::size_t column = 0; column < widths.size(); ++column) {
-        // A column the user sized keeps its width.
-        const auto sized = _column_widths.find(std::string(window::TABLE_COLUMNS[column]));
-        header->resizeSection(static_cast<int>(column),
-                              sized != _column_widths.end() ? sized->second : widths[column]);
-    }
-    fitting_columns_ = false;
 }
 
 } // namespace tidewell

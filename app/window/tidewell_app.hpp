@@ -1,17 +1,13 @@
 #pragma once
 
 #include "app/core/fetch/both_sources.hpp"
-#include "app/core/zones/clock_format.hpp"
+#include "app/core/fetch/fetch_cache.hpp"
 #include "app/core/rows/currency_choices.hpp"
 #include "app/core/rows/event_row.hpp"
-#include "app/core/fetch/fetch_cache.hpp"
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/core/zones/past_rows.hpp"
-#include "app/core/zones/show_times_in.hpp"
-#include "app/core/zones/widget_time_zones.hpp"
 #include "app/window/alert_preferences.hpp"
 #include "app/window/calendar_file.hpp"
-#include "app/window/country_width.hpp"
+#include "app/window/dark_style.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
@@ -22,7 +18,6 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,14 +54,14 @@ namespace tidewell {
 namespace window {
 class AlertBanner;
 class AlertCenter;
-class DayBands;
-class EventTableModel;
+class DisplayChoices;
 class FetchController;
 class FetchGate;
-class FilterPanel;
 class HistoryPane;
 class Preferences;
+class ResultsView;
 class ShortcutsDialog;
+class ViewMemory;
 } // namespace window
 
 // Where the window's clients send their requests and where the key is kept. Tests point both
@@ -108,7 +103,6 @@ public:
     void _build_sidebar();
     void _build_results();
     void _build_settings();
-    void _build_filters(QBoxLayout* sidebar_column);
     void _toggle_api_key_visibility();
     void _activate_api_key(const std::string& api_key);
     void _apply_api_key();
@@ -150,31 +144,6 @@ public:
     void _open_row_menu(const QPoint& at);
     // `table_row` counts the rows as the table shows them.
     void _show_history(int table_row);
-    void _build_time_zone_choice();
-    void _set_show_times_in(const ShowTimesIn& choice);
-    // FX Street's currencies and time zone on the Settings page (widget_choices.cpp): a key of
-    // WIDGET_CURRENCY_CHOICES and a Windows zone name; anything else leaves the choice as it is.
-    void _build_widget_choices();
-    void _set_widget_currencies(std::string_view key);
-    void _set_widget_time_zone(std::string_view windows_name);
-    // Makes the shown rows from `_rows` under the current choice and renders them.
-    void _refresh_shown_rows();
-    // "Clock times" on the Settings page (clock_format_choice.cpp).
-    void _build_clock_format_choice();
-    void _set_clock_format(ClockFormat format);
-    // "New currencies" on the Settings page (new_currencies_choice.cpp).
-    void _build_new_currencies_choice();
-    void _set_new_currencies(NewCurrencies policy);
-    // The table's marks that follow the clock (table_marks.cpp): rows that are over are dimmed,
-    // actuals that just arrived are marked until their time is up.
-    void _show_table_marks();
-    // Scrolls the table to the first shown row that is not over.
-    void _scroll_to_upcoming();
-    // The remembered view and the last fetch (view_memory.cpp).
-    void _restore_view(std::vector<std::string>& startup_messages);
-    void _save_view();
-    void _show_cached_fetch(std::vector<std::string>& startup_messages);
-    void _keep_fetch(const std::vector<EventRow>& rows);
     // Refreshing on its own and the next release (auto_refresh.cpp).
     void _plan_refresh();
     void _on_clock_tick();
@@ -219,10 +188,6 @@ public:
     window::ObservableText _timeframe;
     window::ObservableText _search;
     bool _api_key_visible = false;
-    ShowTimesIn _show_times_in;
-    // Written into the widget client as each fetch starts.
-    std::string _widget_currencies{WIDGET_CURRENCY_CHOICES.front().key};
-    std::string _widget_time_zone{DEFAULT_WIDGET_TIME_ZONE};
     window::ObservableText _refresh;
     // What the running or last fetch asked for, and when fetches started.
     FetchedView _fetch_view;
@@ -234,13 +199,6 @@ public:
     std::optional<std::chrono::sys_seconds> _last_fetch_start;
     std::chrono::sys_seconds _refresh_chosen_at{};
     std::optional<std::chrono::sys_seconds> _next_refresh;
-    // Widths of the columns the user sized, by title; the others follow the table's width.
-    std::map<std::string, int> _column_widths;
-    ClockFormat _clock_format = ClockFormat::published;
-    // The actuals the last automatic refresh brought (one flag per loaded row) and until when
-    // they stay marked.
-    std::vector<bool> _arrived_actuals;
-    std::chrono::sys_seconds _arrived_until{};
 
     // Widgets.
     QTabWidget* tabs = nullptr;
@@ -252,13 +210,11 @@ public:
     QLineEdit* end_entry = nullptr;
     QPushButton* fetch_button = nullptr;
     QProgressBar* progress = nullptr;
-    window::FilterPanel* filter_panel = nullptr;
     QLabel* progress_note = nullptr; // "2 of 6 months" while a range is fetched
     QPushButton* cancel_button = nullptr;
     QLineEdit* search_entry = nullptr;
     QLabel* status_label = nullptr;
     QTableView* tree = nullptr;
-    window::DayBands* day_bands = nullptr; // the table's day headings and now line
     QLabel* count_label = nullptr;
     QPushButton* export_button = nullptr;
     QPushButton* export_ics_button = nullptr;
@@ -270,12 +226,6 @@ public:
     QVBoxLayout* settings_panels = nullptr;      // the Settings page's column of panels
     QLineEdit* scraper_url_entry = nullptr;      // the scraping service's address, when saved
     QPushButton* apply_scraper_url_button = nullptr;
-    QComboBox* show_times_in_menu = nullptr;
-    QComboBox* clock_format_menu = nullptr;
-    QComboBox* new_currencies_menu = nullptr;
-    QComboBox* widget_currencies_menu = nullptr;
-    QComboBox* widget_time_zone_menu = nullptr;
-    QLabel* time_zone_label = nullptr;
     QComboBox* refresh_menu = nullptr;
     QLabel* next_refresh_label = nullptr;
     QLabel* next_release_label = nullptr;
@@ -296,16 +246,18 @@ public:
     QPushButton* copy_calendar_address_button = nullptr;
     QLabel* calendar_file_status = nullptr;
 
+    // Controllers
+    window::ResultsView* results_view = nullptr;
+    window::DisplayChoices* display = nullptr;
+    window::ViewMemory* view_memory = nullptr;
+
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing leaves Tidewell in the tray when the user chose so; Ctrl+Q and the tray's Quit end
     // it.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fit_columns();
     void install_shortcuts();
-    void show_sort_indicator();
     QPushButton* build_key_check(QWidget* parent);
     // Shows "Check API key" when the fetch failed because the service refused the key (answer
     // status 401 or 403); hides it otherwise (no status: a fetch is starting, succeeded or
@@ -317,8 +269,6 @@ private:
     // The settings file's address, when it names one, replaces the built-in one.
     void load_scraper_address(std::vector<std::string>& startup_messages);
     void make_clients(const std::string& api_key);
-    // The Settings page's FX Street choices, into the widget client.
-    void apply_widget_choices();
     void show_fetch_progress(std::size_t done, std::size_t total);
     // What a running fetch disables, in the order it does so: the controls that could change the
     // source, the time frame, the dates, the key or the service address.
@@ -326,27 +276,15 @@ private:
     void unlock_fetch_controls();
     // The Fetch button waits while "Fill history" holds the fetch gate.
     void follow_fetch_gate();
-    // The zone line and the table, after the shown rows changed.
-    void present_rows();
 
     WindowSetup setup_;
     std::string builtin_scraper_url_; // setup_'s address before the settings file's replaced it
-    window::EventTableModel* table_model_ = nullptr;
     window::FetchController* fetcher_ = nullptr;
     window::FetchGate* fetch_gate_ = nullptr; // shared with "Fill history"
     QShortcut* cancel_shortcut_ = nullptr;
     std::unique_ptr<window::Preferences> preferences_;
-    QTimer* view_save_timer_ = nullptr;
-    bool restoring_view_ = false;
     bool fetch_question_open_ = false; // the range-cost question of a fetch is on screen
-    bool fitting_columns_ = false;
-    window::CountryWidth country_width_;
-    PastFlags past_flags_;
     bool quitting_ = false;
 };
-
-// The colour a label's text is drawn in.
-QColor text_colour(const QLabel* label);
-void set_text_colour(QLabel* label, const QColor& colour);
 
 } // namespace tidewell

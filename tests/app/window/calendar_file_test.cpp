@@ -1,6 +1,7 @@
 // "Export calendar (.ics)" and the calendar file kept for calendar apps.
 #include "app/core/zones/show_times_in.hpp"
 #include "app/window/calendar_file.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/prompts.hpp"
 #include "base/clock.hpp"
@@ -51,7 +52,7 @@ protected:
 TEST_F(WindowCalendar, ExportWritesTheVisibleRowsAsPublished) {
     load_rows();
     // Shown in Tokyo the Fed row falls on the 11th; its event keeps the published date.
-    window._set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
+    window.display->_set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
     window.search_entry->setText("usd");
     const auto path = under_test.folder.path() / "events.ics";
     window::prompts::set_next_save_answer(QString::fromStdString(path.string()));

@@ -1,8 +1,9 @@
 // The history pane of a table row: opened by Enter, a double click or the row's context menu,
 // it lists the indicator's archived releases newest first with a chart, figures and an export.
-#include "app/core/rows/date_parsing.hpp"
 #include "app/core/history/history_archive.hpp"
+#include "app/core/rows/date_parsing.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/history_fill_bar.hpp"
 #include "app/window/history_pane.hpp"
@@ -363,8 +364,8 @@ TEST_F(WindowHistoryPane, ReadsTheNewestReleasesFirstAndOlderOnRequest) {
 // as the table writes its row, and names the zone.
 TEST_F(WindowHistoryPane, ShowsTimesAsTheTableDoesWithTheZoneNamed) {
     fill_archive();
-    window._set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
-    window._set_clock_format(ClockFormat::twenty_four_hour);
+    window.display->_set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
+    window.display->_set_clock_format(ClockFormat::twenty_four_hour);
     const auto* model = static_cast<const window::EventTableModel*>(window.tree->model());
     const int row = table_row("Nonfarm Payrolls");
     const std::string table_date = model->text(row, window::table_column("Date")).toStdString();

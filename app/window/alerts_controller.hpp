@@ -51,7 +51,7 @@ public:
 
     // What start() needs; all of it outlives the controller.
     struct Places {
-        const Preferences& preferences;
+        Preferences& preferences;
         std::filesystem::path ledger_file;
         // The bus of the desktop's notification service; nothing: the session bus.
         std::optional<std::string> notification_bus;
@@ -112,7 +112,7 @@ private:
     QWidget* window_;
     const LoadedRows& rows_;
     Hooks hooks_;
-    const Preferences* preferences_ = nullptr;
+    Preferences* preferences_ = nullptr;
     EventTableModel* table_ = nullptr;
     QLabel* status_label_ = nullptr;
     AlertPreferences alerts_;

@@ -11,15 +11,19 @@
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/fetch_controls.hpp"
+#include "app/window/fetch_gate.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/key_check.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/table_marks.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "app/window/view_memory.hpp"
 #include "base/clock.hpp"
 
 #include <QComboBox>
@@ -27,16 +31,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <utility>
 
 namespace tidewell {
-namespace {
-
-// How long the actuals a refresh brought stay marked.
-constexpr std::chrono::seconds ARRIVED_ACTUAL_MARK_TIME{6};
-
-} // namespace
 
 void TidewellApp::_on_fetch() {
     // One fetch at a time, whatever asks for it: a refresh that falls due while the range-cost
@@ -77,7 +76,7 @@ void TidewellApp::_on_fetch() {
     // Every request is paid for: a long range of months is sent only when the user agrees. An
     // automatic refresh repeats a fetch the user already agreed to.
     // With a zone chosen to show times in, the dates are days of that zone.
-    const std::optional<std::string> days_zone = target_zone(_show_times_in);
+    const std::optional<std::string> days_zone = target_zone(display->_show_times_in);
     if (const std::size_t requests =
             service_requests(_source.get(), timeframe, start, end, days_zone);
         requests > REQUESTS_WITHOUT_ASKING && !scheduler->automatic()) {
@@ -95,7 +94,7 @@ void TidewellApp::_on_fetch() {
     _fetch_view = FetchedView{_source.get(), _timeframe.get(), start, end};
     scheduler->fetch_started();
 
-    apply_widget_choices();
+    display->apply_widget_choices(*_quillon_client);
     FetchContext context{_api_key, nullptr, nullptr, setup_.endpoints};
     context.days_zone = days_zone;
     fetch_controls->fetcher->start({_source.get(), timeframe, start, end, std::move(context),
@@ -133,7 +132,8 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         status_label->setText(QString::fromStdString(loaded));
         set_text_colour(status_label,
                         side_failure || archive_warning ? window::WARNING_COLOUR : window::GRAY85);
-        _keep_fetch(rows);
+        view_memory->_keep_fetch(CachedFetch{
+            _fetch_view, scheduler->last_fetch_start().value_or(base::clock::utc_now()), rows});
         calendar_file->write(rows, _fetch_view.source);
         alerts->check_after(_fetch_view.source, rows);
         _take_rows(std::move(rows), automatic);
@@ -142,35 +142,8 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
 }
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {
-    const std::vector<window::EventKey> selected =
-        refresh ? window::selected_events(*tree, *table_model_, _rows.shown())
-                : std::vector<window::EventKey>();
-    const int scrolled = tree->verticalScrollBar()->value();
-    if (refresh) {
-        _arrived_actuals = arrived_actuals(_rows.published(), rows);
-        _arrived_until = base::clock::utc_now() + ARRIVED_ACTUAL_MARK_TIME;
-    } else {
-        _arrived_actuals.clear();
-    }
-    _rows.take(std::move(rows), _show_times_in);
     _rows_source = _fetch_view.source;
-    // Hiding or showing a column resizes its section; that is no width the user chose.
-    fitting_columns_ = true;
-    // "Sources" only says something for rows merged from both calendars.
-    tree->setColumnHidden(window::column_index(window::TableColumn::sources),
-                          !window::shows_sources(_rows.published()));
-    tree->setColumnHidden(window::column_index(window::TableColumn::country),
-                          !window::shows_country(_rows.published()));
-    fitting_columns_ = false;
-    fit_columns();
-    filter_panel->show_currencies(currencies_present(_rows.published()));
-    present_rows();
-    if (refresh) {
-        window::select_events(*tree, *table_model_, _rows.shown(), selected);
-        tree->verticalScrollBar()->setValue(scrolled);
-    } else {
-        _scroll_to_upcoming();
-    }
+    results_view->take_rows(std::move(rows), display->_show_times_in, refresh);
     scheduler->plan();
     alerts->update_tray();
 }

@@ -29,7 +29,7 @@ class CalendarFileController : public QObject {
 
 public:
     struct Places {
-        const Preferences& preferences;
+        Preferences& preferences;
         // The file when the preferences name none.
         std::filesystem::path default_file;
         QLabel& status_label;
@@ -61,7 +61,7 @@ public:
 private:
     std::filesystem::path file() const;
 
-    const Preferences& preferences_;
+    Preferences& preferences_;
     std::filesystem::path default_file_;
     QLabel& status_label_;
     const LoadedRows& rows_;

@@ -1,12 +1,13 @@
 #include "app/window/choice_keys.hpp"
 
 #include "app/core/rows/calendar_date.hpp"
-#include "app/core/zones/day_steps.hpp"
 #include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/day_steps.hpp"
 #include "app/core/zones/next_release.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/filter_panel.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -50,7 +51,8 @@ void install_choice_keys(TidewellApp& app) {
         on_key(app, Qt::CTRL | DIGITS[i],
                [&app, i] { pick(app.timeframe_menu, TIMEFRAME_CHOICES[i].label); });
     }
-    on_key(app, Qt::CTRL | Qt::Key_H, [&app] { app.filter_panel->toggle_high_only(); });
+    on_key(app, Qt::CTRL | Qt::Key_H,
+           [&app] { app.results_view->filter_panel->toggle_high_only(); });
     on_key(app, Qt::ALT | Qt::Key_Left, [&app] { step_period(app, -1); });
     on_key(app, Qt::ALT | Qt::Key_Right, [&app] { step_period(app, 1); });
     on_key(app, Qt::CTRL | Qt::Key_N, [&app] { go_to_next_release(app); });

@@ -1,8 +1,7 @@
 // "Clock times" on the Settings page: the form the table writes clock times in.
 #include "app/window/dark_style.hpp"
-#include "app/window/event_table_model.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/layout_helpers.hpp"
-#include "app/window/tidewell_app.hpp"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,7 +9,7 @@
 #include <array>
 #include <utility>
 
-namespace tidewell {
+namespace tidewell::window {
 namespace {
 
 constexpr std::array<std::pair<ClockFormat, const char*>, 3> CLOCK_FORMAT_LABELS = {{
@@ -21,11 +20,11 @@ constexpr std::array<std::pair<ClockFormat, const char*>, 3> CLOCK_FORMAT_LABELS
 
 } // namespace
 
-void TidewellApp::_build_clock_format_choice() {
-    QGridLayout* grid = window::add_settings_panel(settings_panels, "clock_format_panel");
+void DisplayChoices::_build_clock_format_choice(QVBoxLayout* settings_panels) {
+    QGridLayout* grid = add_settings_panel(settings_panels, "clock_format_panel");
     QWidget* panel = grid->parentWidget();
     auto* title = new QLabel("Clock times", panel);
-    title->setFont(window::pixel_font(16, true));
+    title->setFont(pixel_font(16, true));
     grid->addWidget(title, 0, 0);
 
     clock_format_menu = new QComboBox(panel);
@@ -40,7 +39,7 @@ void TidewellApp::_build_clock_format_choice() {
     });
 }
 
-void TidewellApp::_set_clock_format(ClockFormat format) {
+void DisplayChoices::_set_clock_format(ClockFormat format) {
     if (clock_format_menu != nullptr) {
         clock_format_menu->setCurrentIndex(clock_format_menu->findData(static_cast<int>(format)));
     }
@@ -48,8 +47,8 @@ void TidewellApp::_set_clock_format(ClockFormat format) {
         return;
     }
     _clock_format = format;
-    table_model_->set_clock_format(format);
-    _save_view();
+    emit clock_format_changed(format);
+    emit view_changed();
 }
 
-} // namespace tidewell
+} // namespace tidewell::window

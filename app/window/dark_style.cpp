@@ -1,6 +1,7 @@
 #include "app/window/dark_style.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/window/text_colour.hpp"
+
 #include <QColor>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QString>
+
+class QLabel;
 
 // The window's palette: every colour it draws with is named here, and nowhere else; the style
 // sheets below are built from these names.

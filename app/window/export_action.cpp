@@ -1,9 +1,10 @@
 // "Export CSV": the rows that pass the search and the filters, in fetch order, into a file the
 // user picks.
-#include "app/core/rows/csv_export.hpp"
 #include "app/core/files/user_file.hpp"
+#include "app/core/rows/csv_export.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
@@ -13,7 +14,8 @@
 
 namespace tidewell {
 void TidewellApp::_export_csv() {
-    const std::vector<EventRow> visible = _rows.visible(_search.get(), filter_panel->filter());
+    const std::vector<EventRow> visible =
+        _rows.visible(_search.get(), results_view->filter_panel->filter());
     if (visible.empty()) {
         window::prompts::information(this, "No events", "There are no visible events to export.");
         return;

@@ -1,7 +1,5 @@
 #include "app/window/filter_panel.hpp"
 
-#include "app/window/tidewell_app.hpp"
-
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -9,13 +7,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace tidewell {
-namespace window {
+namespace tidewell::window {
 namespace {
 
 constexpr int CURRENCY_COLUMNS = 3;
@@ -263,24 +259,4 @@ std::vector<std::string> FilterPanel::listed_currencies() const {
     return codes;
 }
 
-} // namespace window
-
-void TidewellApp::_build_filters(QBoxLayout* sidebar_column) {
-    // The filters take the room below the fetch controls that is left, never room from them,
-    // and scroll when it is too little.
-    auto* scroll = new QScrollArea(sidebar_column->parentWidget());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    filter_panel = new window::FilterPanel(scroll);
-    filter_panel->setContentsMargins(18, 2, 18, 12);
-    scroll->setWidget(filter_panel);
-    // The panel's own colour shows through (setWidget turned the filling on).
-    scroll->viewport()->setAutoFillBackground(false);
-    filter_panel->setAutoFillBackground(false);
-    sidebar_column->addWidget(scroll, 1);
-    connect(filter_panel, &window::FilterPanel::changed, this, [this] { _render_rows(); });
-}
-
-} // namespace tidewell
+} // namespace tidewell::window

@@ -4,6 +4,7 @@
 #include "app/window/cut_text_tooltip.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/data_files.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controls.hpp"
 #include "app/window/filter_panel.hpp"
@@ -13,8 +14,10 @@
 #include "app/window/key_check.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/table_columns.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "app/window/view_memory.hpp"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -87,52 +90,23 @@ void TidewellApp::_build_results() {
     add_padded(column, status_row, {16, 0, 16, 6});
     add_padded(column, alerts->build_banner(results), {16, 0, 16, 6});
 
-    tree = new QTableView(results);
-    table_model_ = new window::EventTableModel(tree);
-    scheduler->mark_in(*table_model_);
-    tree->setModel(table_model_);
-    tree->setItemDelegate(new window::CutTextTooltipDelegate(tree));
-    tree->setItemDelegateForColumn(window::column_index(window::TableColumn::impact),
-                                   new window::ImpactMarkerDelegate(tree));
-    tree->setStyleSheet(window::event_table_style());
-    tree->setShowGrid(false);
-    tree->setWordWrap(false);
-    tree->setTextElideMode(Qt::ElideRight);
-    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the table for the next control instead of walking its cells.
-    tree->setTabKeyNavigation(false);
-    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tree->verticalHeader()->hide();
-    tree->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tree->verticalHeader()->setDefaultSectionSize(28);
-    QHeaderView* header = tree->horizontalHeader();
-    header->setMinimumSectionSize(window::COLUMN_MIN_WIDTH);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setHighlightSections(false);
-    for (std::size_t i = 0; i < window::COLUMN_WIDTHS.size(); ++i) {
-        header->resizeSection(static_cast<int>(i), window::COLUMN_WIDTHS[i]);
-    }
-    tree->setColumnHidden(window::column_index(window::TableColumn::sources), true);
-    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+    tree = results_view->build_table(results);
+    scheduler->mark_in(*results_view->table_model());
+    connect(tree->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (const auto clicked = window::column_at(section)) {
             _sort_by(window::column_title(*clicked));
         }
     });
-    tree->viewport()->installEventFilter(this);
     window::HistoryActionSetup history;
     history.window = this;
     history.table = tree;
-    history.model = table_model_;
+    history.model = results_view->table_model();
     history.rows = &_rows;
     history.history_file = window::history_file(setup_);
     history.fetched_source = [this] { return _fetch_view.source; };
-    history.times_shown = [this] { return history::TimesShown{_show_times_in, _clock_format}; };
+    history.times_shown = [this] {
+        return history::TimesShown{display->_show_times_in, display->_clock_format};
+    };
     // A fill is a fetch: it waits for the table's, and the table's for it.
     history.fill = [this] {
         return window::HistoryFillSetup{_api_key, setup_.endpoints, window::history_file(setup_),
@@ -141,7 +115,7 @@ void TidewellApp::_build_results() {
     history.toggle_watch = [this](int row) { alerts->toggle_watch(row); };
     history.row_watched = [this](int row) { return alerts->row_watched(row); };
     history_action = new window::HistoryAction(std::move(history), this);
-    show_sort_indicator();
+    results_view->show_sort_indicator();
     add_padded(column, tree, {12, 0, 12, 12}, {}, 1);
 
     auto* footer = new QWidget(results);
@@ -149,11 +123,9 @@ void TidewellApp::_build_results() {
     footer_row->setContentsMargins(0, 0, 0, 0);
     count_label = new QLabel("0 events", footer);
     footer_row->addWidget(count_label, 0, Qt::AlignLeft);
-    time_zone_label = new QLabel(footer);
-    time_zone_label->setTextFormat(Qt::PlainText);
-    set_text_colour(time_zone_label, window::GRAY70);
+    QLabel* zone_line = display->build_zone_line(footer);
     footer_row->addSpacing(16);
-    footer_row->addWidget(time_zone_label, 1, Qt::AlignLeft);
+    footer_row->addWidget(zone_line, 1, Qt::AlignLeft);
     export_button = new QPushButton("Export CSV", footer);
     export_button->setFixedWidth(130);
     window::set_accent(export_button);
@@ -170,7 +142,8 @@ void TidewellApp::_build_results() {
     ics.status_label = status_label;
     ics.visible_rows = [this] {
         std::vector<EventRow> visible;
-        for (const window::RowIndex index : _rows.matching(_search.get(), filter_panel->filter())) {
+        for (const window::RowIndex index :
+             _rows.matching(_search.get(), results_view->filter_panel->filter())) {
             visible.push_back(_rows.published()[index]);
         }
         return visible;
@@ -185,17 +158,13 @@ void TidewellApp::_build_results() {
     setTabOrder(search_entry, tree);
     setTabOrder(tree, export_button);
     setTabOrder(export_button, ics_export->button);
-    setTabOrder(ics_export->button, time_zone_label);
+    setTabOrder(ics_export->button, zone_line);
 }
 
 void TidewellApp::_render_rows() {
-    const window::RowCatalog& catalog = _rows.catalog();
-    std::vector<window::RowIndex> order = _rows.matching(_search.get(), filter_panel->filter());
-    catalog.sort(order, _sort_key, _sort_reverse);
-    const std::size_t visible = order.size();
-    table_model_->show_rows(catalog.shared_rows(), std::move(order));
-    _show_table_marks();
-    count_label->setText(QString::fromStdString(window::count_text(visible, catalog.size())));
+    const std::size_t visible = results_view->show_matching(_search.get());
+    count_label->setText(
+        QString::fromStdString(window::count_text(visible, _rows.catalog().size())));
     scheduler->show_next_release();
 }
 
@@ -207,18 +176,9 @@ void TidewellApp::_sort_by(std::string_view column) {
         _sort_key = key;
         _sort_reverse = false;
     }
-    show_sort_indicator();
+    results_view->show_sort_indicator();
     _render_rows();
-    _save_view();
-}
-
-void TidewellApp::show_sort_indicator() {
-    const auto column = window::column_for_sort_key(_sort_key);
-    tree->horizontalHeader()->setSortIndicator(column ? window::column_index(*column) : -1,
-                                               _sort_reverse ? Qt::DescendingOrder
-                                                             : Qt::AscendingOrder);
-    // The sorted column's heading makes room for its arrow.
-    fit_columns();
+    view_memory->save_soon();
 }
 
 } // namespace tidewell

@@ -5,6 +5,7 @@
 #include "app/window/fetch_controls.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QComboBox>
@@ -137,7 +138,7 @@ void TidewellApp::_build_sidebar() {
     add_padded(column, scheduler->build_caption(sidebar), {18, 0, 18, 2});
     add_padded(column, scheduler->build_menu(sidebar), {18, 0, 18, 2});
 
-    _build_filters(column);
+    results_view->_build_filters(column);
 }
 
 void TidewellApp::_on_selection_changed(const std::string& /*value*/) {

@@ -7,8 +7,8 @@
 #include "app/core/zones/past_rows.hpp"
 #include "app/window/day_bands.hpp"
 #include "app/window/event_table_model.hpp"
-#include "app/window/refresh_scheduler.hpp"
-#include "app/window/tidewell_app.hpp"
+#include "app/window/loaded_rows.hpp"
+#include "app/window/results_view.hpp"
 #include "base/clock.hpp"
 
 #include <QItemSelection>
@@ -17,8 +17,7 @@
 #include <QTableView>
 #include <algorithm>
 
-namespace tidewell {
-namespace window {
+namespace tidewell::window {
 namespace {
 
 EventKey key_of(const EventRow& row) {
@@ -84,22 +83,18 @@ void select_events(QTableView& table, const EventTableModel& model,
     table.verticalScrollBar()->setValue(scrolled);
 }
 
-} // namespace window
-
-void TidewellApp::_show_table_marks() {
+void ResultsView::_show_table_marks() {
     const auto now = base::clock::utc_now();
     const CalendarDate today = base::clock::local_today();
-    const std::vector<EventRow>& rows = _rows.shown();
+    const std::vector<EventRow>& rows = rows_.shown();
     const std::vector<bool>& past =
-        past_flags_.at(_rows.version(), rows, _rows.shown_timings(), now, today);
+        past_flags_.at(rows_.version(), rows, rows_.shown_timings(), now, today);
     // Day headings and the now line belong to the time order; other sorts scatter the days.
     const auto& order = table_model_->shown_order();
-    const bool by_date = _sort_key == "_date";
+    const bool by_date = sort_key_ == "_date";
     day_bands->show(by_date ? day_headings(rows, order) : std::vector<DayHeading>{},
                     by_date ? now_line_row(order, past) : std::nullopt);
-    day_bands->set_empty_message(rows.empty() && !scheduler->last_fetch_start()
-                                     ? window::first_screen_text(_source.get(), _timeframe.get())
-                                     : QString());
+    day_bands->set_empty_message(rows.empty() ? empty_table_text_() : QString());
     table_model_->set_past(past);
     if (!_arrived_actuals.empty() && now >= _arrived_until) {
         _arrived_actuals.clear();
@@ -107,22 +102,22 @@ void TidewellApp::_show_table_marks() {
     table_model_->set_arrived_actuals(_arrived_actuals);
 }
 
-void TidewellApp::_scroll_to_upcoming() {
+void ResultsView::_scroll_to_upcoming() {
     const auto now = base::clock::utc_now();
     const CalendarDate today = base::clock::local_today();
-    const std::vector<EventRow>& rows = _rows.shown();
-    const std::vector<RowTiming>& timings = _rows.shown_timings();
+    const std::vector<EventRow>& rows = rows_.shown();
+    const std::vector<RowTiming>& timings = rows_.shown_timings();
     const auto& order = table_model_->shown_order();
-    const auto upcoming = std::find_if(order.begin(), order.end(), [&](window::RowIndex row) {
+    const auto upcoming = std::find_if(order.begin(), order.end(), [&](RowIndex row) {
         return rows[row]._date && !row_is_past(rows[row], timings[row], now, today);
     });
     if (upcoming == order.end()) {
         return;
     }
     // The scroll range of the rows just shown is otherwise only laid out later.
-    tree->doItemsLayout();
-    tree->scrollTo(table_model_->index(static_cast<int>(upcoming - order.begin()), 0),
-                   QAbstractItemView::PositionAtTop);
+    tree_->doItemsLayout();
+    tree_->scrollTo(table_model_->index(static_cast<int>(upcoming - order.begin()), 0),
+                    QAbstractItemView::PositionAtTop);
 }
 
-} // namespace tidewell
+} // namespace tidewell::window

@@ -11,15 +11,19 @@
 #include "app/window/data_files.hpp"
 #include "app/window/date_entries.hpp"
 #include "app/window/day_bands.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_controller.hpp"
 #include "app/window/fetch_controls.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/scraper_address_setting.hpp"
 #include "app/window/shortcuts_dialog.hpp"
 #include "app/window/startup_message.hpp"
 #include "app/window/table_columns.hpp"
+#include "app/window/view_memory.hpp"
+#include "app/window/window_keys.hpp"
 #include "app/window/window_shortcuts.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
@@ -32,12 +36,13 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -162,10 +167,10 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
          .refresh_at_releases =
              [this] {
                  scheduler->choose(RefreshMode::at_releases);
-                 _save_view();
+                 view_memory->_save_view();
              }});
     connect(scheduler, &window::RefreshScheduler::ticked, this, [this] {
-        _show_table_marks();
+        results_view->_show_table_marks();
         alerts->check();
     });
 
@@ -186,14 +191,29 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     calendar_grid->setColumnStretch(1, 1);
     calendar_grid->setRowStretch(0, 1);
 
+    results_view = new window::ResultsView(
+        _rows, _sort_key, _sort_reverse,
+        [this] {
+            return scheduler->last_fetch_start()
+                       ? QString()
+                       : window::first_screen_text(_source.get(), _timeframe.get());
+        },
+        this);
+    connect(results_view, &window::ResultsView::rows_to_render, this, [this] { _render_rows(); });
+    display = new window::DisplayChoices(this);
+    connect(display, &window::DisplayChoices::show_times_in_changed, results_view,
+            &window::ResultsView::_refresh_shown_rows);
+    connect(display, &window::DisplayChoices::settings_wanted, this,
+            [this] { tabs->setCurrentWidget(settings_tab); });
+    connect(results_view, &window::ResultsView::zone_caption_changed, display,
+            &window::DisplayChoices::show_zone_caption);
+
     _build_sidebar();
     _build_results();
-    day_bands = new window::DayBands(tree);
+    connect(display, &window::DisplayChoices::clock_format_changed, results_view->table_model(),
+            &window::EventTableModel::set_clock_format);
     _build_settings();
-    _build_time_zone_choice();
-    _build_clock_format_choice();
-    _build_new_currencies_choice();
-    _build_widget_choices();
+    display->build(settings_panels, *results_view->filter_panel);
     shortcuts->install({.search_entry = search_entry,
                         .page = calendar_tab,
                         .fetch =
@@ -210,7 +230,20 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
                             },
                         .quit = [this] { alerts->quit(); }});
     window::install_choice_keys(*this);
-    _restore_view(startup_messages);
+    preferences_ = std::make_unique<window::Preferences>(setup_.preferences_path);
+    view_memory = new window::ViewMemory(
+        *preferences_, window::kept_fetch_file(setup_),
+        {*this, _source, _timeframe, scheduler->refresh, *start_entry, *end_entry, _sort_key,
+         _sort_reverse, *results_view, *display, *status_label, [this] { _set_date_entry_state(); },
+         [this](CachedFetch kept) {
+             _fetch_view = kept.view;
+             scheduler->set_last_fetch_start(kept.fetched_at);
+             _take_rows(std::move(kept.rows));
+         }},
+        this);
+    view_memory->_restore_view(startup_messages);
+    // The restored refresh choice counts from the start, not from the kept fetch.
+    scheduler->restore_choice(scheduler->refresh.get());
 
     if (!_api_key.empty()) {
         api_key_entry->insert(QString::fromStdString(_api_key));
@@ -223,9 +256,9 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
         set_text_colour(api_key_status, window::SUCCESS_COLOUR);
         status_label->setText(loaded);
     }
-    _show_cached_fetch(startup_messages);
+    view_memory->_show_cached_fetch(startup_messages);
     alerts->start({*preferences_, window::alert_ledger_file(setup_), setup_.notification_bus,
-                   *table_model_, *tree, *status_label, *settings_panels},
+                   *results_view->table_model(), *tree, *status_label, *settings_panels},
                   startup_messages);
     calendar_file = new window::CalendarFileController(
         this,
@@ -238,10 +271,10 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
     archive_status->check(startup_messages);
     // The first screen names the chosen source and time frame.
     for (window::ObservableText* choice : {&_source, &_timeframe}) {
-        choice->trace_write([this] { _show_table_marks(); });
+        choice->trace_write([this] { results_view->_show_table_marks(); });
     }
     scheduler->start();
-    _show_table_marks();
+    results_view->_show_table_marks();
 
     if (auto text = window::startup_status_text(startup_messages)) {
         status_label->setText(QString::fromStdString(*text));
@@ -251,9 +284,8 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
 
 TidewellApp::~TidewellApp() {
     // A change still waiting for its save (a date typed a moment ago) is not lost.
-    if (view_save_timer_ != nullptr && view_save_timer_->isActive()) {
-        view_save_timer_->stop();
-        _save_view();
+    if (view_memory != nullptr) {
+        view_memory->flush();
     }
 }
 
@@ -267,21 +299,6 @@ void TidewellApp::make_clients(const std::string& api_key) {
         api_key, std::string(quillon::DEFAULT_TIMEZONE), setup_.endpoints);
 }
 
-bool TidewellApp::eventFilter(QObject* watched, QEvent* event) {
-    if (tree != nullptr && watched == tree->viewport() && event->type() == QEvent::Resize) {
-        fit_columns();
-    }
-    if (watched == this && view_save_timer_ != nullptr) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
-            view_save_timer_->start();
-        } else if (event->type() == QEvent::Close) {
-            view_save_timer_->stop();
-            _save_view();
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TidewellApp::closeEvent(QCloseEvent* event) {
     if (alerts->keeps_running_in_tray()) {
         event->ignore();
@@ -289,42 +306,6 @@ void TidewellApp::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
-}
-
-void TidewellApp::fit_columns() {
-    QHeaderView* header = tree->horizontalHeader();
-    window::ColumnRoom room;
-    room.sources_shown = !tree->isColumnHidden(window::column_index(window::TableColumn::sources));
-    room.country_shown = !tree->isColumnHidden(window::column_index(window::TableColumn::country));
-    // Column headings are centred and the sort arrow sits at the right end of one of them: its
-    // title clears the arrow when it has the arrow's room on both sides.
-    const QStyle* style = header->style();
-    const int arrow_room = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
-                           style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const QFontMetrics heading_metrics(header->font());
-    for (std::size_t column = 0; column < window::TABLE_COLUMNS.size(); ++column) {
-        const std::string_view title = window::TABLE_COLUMNS[column];
-        const bool sorted = header->sortIndicatorSection() == static_cast<int>(column);
-        room.heading_widths[column] =
-            heading_metrics.horizontalAdvance(
-                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()))) +
-            2 * (window::HEADING_SIDE_PADDING + (sorted ? arrow_room : 0));
-    }
-    if (const auto widest = country_width_.widest(_rows, tree->font())) {
-        // The delegate's text margins on both sides, and a little air.
-        const int margins =
-            2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + 8;
-        room.country_width = *widest + margins;
-    }
-    const auto widths = window::column_widths(tree->viewport()->width(), room);
-    fitting_columns_ = true;
-    for (std::size_t column = 0; column < widths.size(); ++column) {
-        // A column the user sized keeps its width.
-        const auto sized = _column_widths.find(std::string(window::TABLE_COLUMNS[column]));
-        header->resizeSection(static_cast<int>(column),
-                              sized != _column_widths.end() ? sized->second : widths[column]);
-    }
-    fitting_columns_ = false;
 }
 
 } // namespace tidewell

@@ -5,11 +5,6 @@
 #include "app/core/rows/currency_choices.hpp"
 #include "app/core/rows/event_row.hpp"
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/core/zones/clock_format.hpp"
-#include "app/core/zones/past_rows.hpp"
-#include "app/core/zones/show_times_in.hpp"
-#include "app/core/zones/widget_time_zones.hpp"
-#include "app/window/country_width.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/loaded_rows.hpp"
 #include "app/window/observable_text.hpp"
@@ -19,7 +14,6 @@
 #include <QMainWindow>
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +31,6 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QVBoxLayout;
-class QTimer;
 
 namespace orrery {
 class ForexFactory;
@@ -52,16 +45,16 @@ namespace window {
 class AlertsController;
 class ArchiveStatus;
 class CalendarFileController;
-class DayBands;
-class EventTableModel;
+class DisplayChoices;
 class FetchControls;
-class FilterPanel;
 class HistoryAction;
 class IcsExport;
 class KeyCheck;
 class Preferences;
 class RefreshScheduler;
+class ResultsView;
 class ScraperAddressSetting;
+class ViewMemory;
 class WindowShortcuts;
 } // namespace window
 
@@ -104,7 +97,6 @@ public:
     void _build_sidebar();
     void _build_results();
     void _build_settings();
-    void _build_filters(QBoxLayout* sidebar_column);
     void _toggle_api_key_visibility();
     void _activate_api_key(const std::string& api_key);
     void _apply_api_key();
@@ -129,31 +121,6 @@ public:
     void _render_rows();
     void _sort_by(std::string_view column);
     void _export_csv();
-    void _build_time_zone_choice();
-    void _set_show_times_in(const ShowTimesIn& choice);
-    // FX Street's currencies and time zone on the Settings page (widget_choices.cpp): a key of
-    // WIDGET_CURRENCY_CHOICES and a Windows zone name; anything else leaves the choice as it is.
-    void _build_widget_choices();
-    void _set_widget_currencies(std::string_view key);
-    void _set_widget_time_zone(std::string_view windows_name);
-    // Makes the shown rows from `_rows` under the current choice and renders them.
-    void _refresh_shown_rows();
-    // "Clock times" on the Settings page (clock_format_choice.cpp).
-    void _build_clock_format_choice();
-    void _set_clock_format(ClockFormat format);
-    // "New currencies" on the Settings page (new_currencies_choice.cpp).
-    void _build_new_currencies_choice();
-    void _set_new_currencies(NewCurrencies policy);
-    // The table's marks that follow the clock (table_marks.cpp): rows that are over are dimmed,
-    // actuals that just arrived are marked until their time is up.
-    void _show_table_marks();
-    // Scrolls the table to the first shown row that is not over.
-    void _scroll_to_upcoming();
-    // The remembered view and the last fetch (view_memory.cpp).
-    void _restore_view(std::vector<std::string>& startup_messages);
-    void _save_view();
-    void _show_cached_fetch(std::vector<std::string>& startup_messages);
-    void _keep_fetch(const std::vector<EventRow>& rows);
 
     // State.
     // The rows of the last fetch, and the same rows as shown: the one owner of the rows on
@@ -172,21 +139,10 @@ public:
     window::ObservableText _timeframe;
     window::ObservableText _search;
     bool _api_key_visible = false;
-    ShowTimesIn _show_times_in;
-    // Written into the widget client as each fetch starts.
-    std::string _widget_currencies{WIDGET_CURRENCY_CHOICES.front().key};
-    std::string _widget_time_zone{DEFAULT_WIDGET_TIME_ZONE};
     // What the running or last fetch asked for, and when fetches started.
     FetchedView _fetch_view;
     // The source of the loaded rows (a running fetch may ask another).
     std::string _rows_source;
-    // Widths of the columns the user sized, by title; the others follow the table's width.
-    std::map<std::string, int> _column_widths;
-    ClockFormat _clock_format = ClockFormat::published;
-    // The actuals the last automatic refresh brought (one flag per loaded row) and until when
-    // they stay marked.
-    std::vector<bool> _arrived_actuals;
-    std::chrono::sys_seconds _arrived_until{};
 
     // Widgets.
     QTabWidget* tabs = nullptr;
@@ -198,11 +154,9 @@ public:
     QLineEdit* end_entry = nullptr;
     QPushButton* fetch_button = nullptr;
     QProgressBar* progress = nullptr;
-    window::FilterPanel* filter_panel = nullptr;
     QLineEdit* search_entry = nullptr;
     QLabel* status_label = nullptr;
     QTableView* tree = nullptr;
-    window::DayBands* day_bands = nullptr; // the table's day headings and now line
     QLabel* count_label = nullptr;
     QPushButton* export_button = nullptr;
     QLineEdit* api_key_entry = nullptr;
@@ -210,12 +164,6 @@ public:
     QPushButton* show_api_key_button = nullptr;
     QPushButton* apply_api_key_button = nullptr;
     QVBoxLayout* settings_panels = nullptr; // the Settings page's column of panels
-    QComboBox* show_times_in_menu = nullptr;
-    QComboBox* clock_format_menu = nullptr;
-    QComboBox* new_currencies_menu = nullptr;
-    QComboBox* widget_currencies_menu = nullptr;
-    QComboBox* widget_time_zone_menu = nullptr;
-    QLabel* time_zone_label = nullptr;
 
     // Controllers
     window::RefreshScheduler* scheduler = nullptr;
@@ -228,30 +176,20 @@ public:
     window::ArchiveStatus* archive_status = nullptr;
     window::IcsExport* ics_export = nullptr;
     window::WindowShortcuts* shortcuts = nullptr;
+    window::ResultsView* results_view = nullptr;
+    window::DisplayChoices* display = nullptr;
+    window::ViewMemory* view_memory = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing leaves Tidewell in the tray when the user chose so; Ctrl+Q and the tray's Quit end
     // it.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fit_columns();
-    void show_sort_indicator();
     void make_clients(const std::string& api_key);
-    // The Settings page's FX Street choices, into the widget client.
-    void apply_widget_choices();
-    // The zone line and the table, after the shown rows changed.
-    void present_rows();
 
     WindowSetup setup_;
-    window::EventTableModel* table_model_ = nullptr;
     std::unique_ptr<window::Preferences> preferences_;
-    QTimer* view_save_timer_ = nullptr;
-    bool restoring_view_ = false;
-    bool fitting_columns_ = false;
-    window::CountryWidth country_width_;
-    PastFlags past_flags_;
 };
 
 } // namespace tidewell

@@ -2,10 +2,9 @@
 #include "app/core/zones/zone_conversion.hpp"
 #include "app/core/zones/zone_rules.hpp"
 #include "app/window/dark_style.hpp"
-#include "app/window/event_table_model.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/layout_helpers.hpp"
 #include "app/window/show_times_in_preference.hpp"
-#include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 
 #include <QComboBox>
@@ -19,7 +18,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-namespace tidewell {
+namespace tidewell::window {
 namespace {
 
 // Runs `action` on a click on `label`, and on Enter or Space while it has the focus: the zone
@@ -67,9 +66,28 @@ private:
 
 } // namespace
 
-void TidewellApp::_build_time_zone_choice() {
-    auto* panel = window::rounded_panel(settings_panels->parentWidget(), "time_zone_panel");
-    panel->setFixedWidth(window::SETTINGS_PANEL_WIDTH);
+QLabel* DisplayChoices::build_zone_line(QWidget* parent) {
+    time_zone_label = new QLabel(parent);
+    time_zone_label->setTextFormat(Qt::PlainText);
+    set_text_colour(time_zone_label, GRAY70);
+    time_zone_label->setToolTip("Choose the time zone the times are shown in");
+    new ClickableLabel(time_zone_label, [this] {
+        emit settings_wanted();
+        if (show_times_in_menu != nullptr) {
+            show_times_in_menu->setFocus(Qt::OtherFocusReason);
+            show_times_in_menu->lineEdit()->selectAll();
+        }
+    });
+    return time_zone_label;
+}
+
+void DisplayChoices::show_zone_caption(const QString& caption) {
+    time_zone_label->setText(caption);
+}
+
+void DisplayChoices::_build_time_zone_choice(QVBoxLayout* settings_panels) {
+    auto* panel = rounded_panel(settings_panels->parentWidget(), "time_zone_panel");
+    panel->setFixedWidth(SETTINGS_PANEL_WIDTH);
     settings_panels->addWidget(panel);
 
     // One row, so that the page still fits a window of the smallest height.
@@ -77,7 +95,7 @@ void TidewellApp::_build_time_zone_choice() {
     row->setContentsMargins(24, 16, 24, 16);
     row->setSpacing(16);
     auto* title = new QLabel("Show times in", panel);
-    title->setFont(window::pixel_font(16, true));
+    title->setFont(pixel_font(16, true));
     row->addWidget(title, 0, Qt::AlignVCenter);
 
     show_times_in_menu = new QComboBox(panel);
@@ -88,12 +106,12 @@ void TidewellApp::_build_time_zone_choice() {
     QStringList entries;
     for (const auto& choice : {ShowTimesIn{}, ShowTimesIn{ShowTimesIn::Kind::machine, {}},
                                ShowTimesIn{ShowTimesIn::Kind::utc, {}}}) {
-        entries << window::show_times_in_label(choice, now);
+        entries << show_times_in_label(choice, now);
     }
     // Each zone with its offset now; the choice itself is kept as the zone id.
     for (const std::string& zone : zone_ids()) {
         if (zone != "UTC") {
-            entries << window::show_times_in_label(ShowTimesIn{ShowTimesIn::Kind::zone, zone}, now);
+            entries << show_times_in_label(ShowTimesIn{ShowTimesIn::Kind::zone, zone}, now);
         }
     }
     show_times_in_menu->addItems(entries);
@@ -103,7 +121,7 @@ void TidewellApp::_build_time_zone_choice() {
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setMaxVisibleItems(12);
     show_times_in_menu->setCompleter(completer);
-    show_times_in_menu->setCurrentText(window::show_times_in_label(_show_times_in, now));
+    show_times_in_menu->setCurrentText(show_times_in_label(_show_times_in, now));
     show_times_in_menu->setToolTip(
         "The zone dates and times are shown in. Type to search the zones.");
     row->addWidget(show_times_in_menu, 1);
@@ -112,20 +130,20 @@ void TidewellApp::_build_time_zone_choice() {
     // back to the current choice.
     auto take = [this](const QString& typed) {
         // Zone ids are spelled as listed: "asia/tokyo" picks "Asia/Tokyo (UTC+09:00)".
-        const QString wanted = window::without_utc_offset(typed);
+        const QString wanted = without_utc_offset(typed);
         QString text = typed;
         for (int i = 0; i < show_times_in_menu->count(); ++i) {
             const QString entry = show_times_in_menu->itemText(i);
-            if (window::without_utc_offset(entry).compare(wanted, Qt::CaseInsensitive) == 0) {
+            if (without_utc_offset(entry).compare(wanted, Qt::CaseInsensitive) == 0) {
                 text = entry;
                 break;
             }
         }
-        if (const auto choice = window::show_times_in_from_label(text)) {
+        if (const auto choice = show_times_in_from_label(text)) {
             _set_show_times_in(*choice);
         } else {
             show_times_in_menu->setCurrentText(
-                window::show_times_in_label(_show_times_in, base::clock::utc_now()));
+                show_times_in_label(_show_times_in, base::clock::utc_now()));
         }
     };
     connect(show_times_in_menu, &QComboBox::activated, this,
@@ -133,17 +151,10 @@ void TidewellApp::_build_time_zone_choice() {
     connect(completer, qOverload<const QString&>(&QCompleter::activated), this, take);
     connect(show_times_in_menu->lineEdit(), &QLineEdit::editingFinished, this,
             [this, take] { take(show_times_in_menu->currentText()); });
-
-    time_zone_label->setToolTip("Choose the time zone the times are shown in");
-    new ClickableLabel(time_zone_label, [this] {
-        tabs->setCurrentWidget(settings_tab);
-        show_times_in_menu->setFocus(Qt::OtherFocusReason);
-        show_times_in_menu->lineEdit()->selectAll();
-    });
 }
 
-void TidewellApp::_set_show_times_in(const ShowTimesIn& choice) {
-    const QString label = window::show_times_in_label(choice, base::clock::utc_now());
+void DisplayChoices::_set_show_times_in(const ShowTimesIn& choice) {
+    const QString label = show_times_in_label(choice, base::clock::utc_now());
     if (show_times_in_menu != nullptr && show_times_in_menu->currentText() != label) {
         show_times_in_menu->setCurrentText(label);
     }
@@ -151,21 +162,8 @@ void TidewellApp::_set_show_times_in(const ShowTimesIn& choice) {
         return;
     }
     _show_times_in = choice;
-    _save_view();
-    _refresh_shown_rows();
+    emit view_changed();
+    emit show_times_in_changed(_show_times_in);
 }
 
-void TidewellApp::_refresh_shown_rows() {
-    _rows.show_in(_show_times_in);
-    present_rows();
-}
-
-void TidewellApp::present_rows() {
-    const QString caption =
-        QString::fromStdString(time_zone_caption(_rows.shown(), _rows.shown_timings()));
-    time_zone_label->setText(caption);
-    table_model_->set_heading_tooltip(window::TableColumn::time, caption);
-    _render_rows();
-}
-
-} // namespace tidewell
+} // namespace tidewell::window

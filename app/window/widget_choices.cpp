@@ -3,8 +3,8 @@
 // choice made while a fetch runs holds from the next one.
 #include "app/core/rows/fetch_choices.hpp"
 #include "app/core/zones/widget_time_zones.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/layout_helpers.hpp"
-#include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 
@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace tidewell {
+namespace tidewell::window {
 namespace {
 
 QString qt_text(std::string_view text) {
@@ -27,7 +27,7 @@ QString qt_text(std::string_view text) {
 
 QLabel* row_title(const char* text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
-    title->setFont(window::pixel_font(16, true));
+    title->setFont(pixel_font(16, true));
     return title;
 }
 
@@ -38,8 +38,8 @@ const WidgetCurrencyChoice* currency_choice(std::string_view key) {
 
 } // namespace
 
-void TidewellApp::_build_widget_choices() {
-    QGridLayout* grid = window::add_settings_panel(settings_panels, "widget_panel");
+void DisplayChoices::_build_widget_choices(QVBoxLayout* settings_panels) {
+    QGridLayout* grid = add_settings_panel(settings_panels, "widget_panel");
     QWidget* panel = grid->parentWidget();
 
     grid->addWidget(row_title("FX Street currencies", panel), 0, 0);
@@ -101,7 +101,7 @@ void TidewellApp::_build_widget_choices() {
     _set_widget_time_zone(_widget_time_zone);
 }
 
-void TidewellApp::_set_widget_currencies(std::string_view key) {
+void DisplayChoices::_set_widget_currencies(std::string_view key) {
     const WidgetCurrencyChoice* choice = currency_choice(key);
     if (choice == nullptr) {
         return;
@@ -113,10 +113,10 @@ void TidewellApp::_set_widget_currencies(std::string_view key) {
         return;
     }
     _widget_currencies = key;
-    _save_view();
+    emit view_changed();
 }
 
-void TidewellApp::_set_widget_time_zone(std::string_view windows_name) {
+void DisplayChoices::_set_widget_time_zone(std::string_view windows_name) {
     const int index = widget_time_zone_menu != nullptr
                           ? widget_time_zone_menu->findData(qt_text(windows_name))
                           : -1;
@@ -132,13 +132,13 @@ void TidewellApp::_set_widget_time_zone(std::string_view windows_name) {
         return;
     }
     _widget_time_zone = windows_name;
-    _save_view();
+    emit view_changed();
 }
 
-void TidewellApp::apply_widget_choices() {
+void DisplayChoices::apply_widget_choices(quillon::Quillon& client) const {
     const WidgetCurrencyChoice* choice = currency_choice(_widget_currencies);
-    _quillon_client->all_currencies(choice != nullptr && choice->all_currencies);
-    _quillon_client->timezone(_widget_time_zone);
+    client.all_currencies(choice != nullptr && choice->all_currencies);
+    client.timezone(_widget_time_zone);
 }
 
-} // namespace tidewell
+} // namespace tidewell::window

@@ -3,6 +3,7 @@
 // listing 20,000 currencies. Target: median CPU time <= 8 ms at 100,000 rows for the click,
 // the filter change and the keystroke. Run with --benchmark_repetitions=N to see the median.
 #include "app/window/filter_panel.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "offscreen_application.hpp"
 
@@ -94,7 +95,7 @@ void BM_FilterChange(benchmark::State& state) {
     auto window = loaded_window(static_cast<std::size_t>(state.range(0)));
     // Switching a level and a currency off and on again: each click filters, sorts and
     // refreshes the table.
-    window::FilterPanel& panel = *window->filter_panel;
+    window::FilterPanel& panel = *window->results_view->filter_panel;
     std::size_t next = 0;
     for (auto _ : state) {
         if (next++ % 2 == 0) {
@@ -116,10 +117,10 @@ void BM_ManyCurrencies(benchmark::State& state) {
     auto window = loaded_window(0);
     for (auto _ : state) {
         window->_finish_fetch(rows, std::nullopt);
-        window->filter_panel->all_currencies_button->click();
+        window->results_view->filter_panel->all_currencies_button->click();
     }
     state.counters["listed"] =
-        static_cast<double>(window->filter_panel->listed_currencies().size());
+        static_cast<double>(window->results_view->filter_panel->listed_currencies().size());
 }
 
 BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

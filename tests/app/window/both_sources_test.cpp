@@ -2,10 +2,12 @@
 // row per event, with the calendars that list each and the cells they disagree on.
 #include "app/core/history/history_archive.hpp"
 #include "app/window/disagreement_mark.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/history_action.hpp"
 #include "app/window/history_pane.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
@@ -191,12 +193,12 @@ TEST_F(WindowBoth, SortSearchFilterAndShownZoneWorkOnMergedRows) {
     EXPECT_EQ(under_test.column("Event"), (std::vector<std::string>{"Widget Only", "Site Only"}));
     window.search_entry->setText("");
 
-    ASSERT_TRUE(window.filter_panel->click_currency("USD"));
+    ASSERT_TRUE(window.results_view->filter_panel->click_currency("USD"));
     EXPECT_EQ(under_test.column("Currency"), (std::vector<std::string>{"JPY", "EUR"}));
-    ASSERT_TRUE(window.filter_panel->click_currency("USD"));
+    ASSERT_TRUE(window.results_view->filter_panel->click_currency("USD"));
 
     window._sort_by("Date");
-    window._set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::utc, {}});
+    window.display->_set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::utc, {}});
     // New York keeps daylight time from the 8th of March 2026: four hours behind UTC.
     EXPECT_EQ(under_test.column("Time"), (std::vector<std::string>{"12:30pm", "2:00pm", "15:00"}));
     EXPECT_EQ(under_test.column("Sources"),

@@ -3,6 +3,7 @@
 #include "app/window/alerts_controller.hpp"
 #include "app/window/calendar_file.hpp"
 #include "app/window/calendar_file_controller.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/ics_export_action.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/prompts.hpp"
@@ -54,7 +55,7 @@ protected:
 TEST_F(WindowCalendar, ExportWritesTheVisibleRowsAsPublished) {
     load_rows();
     // Shown in Tokyo the Fed row falls on the 11th; its event keeps the published date.
-    window._set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
+    window.display->_set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
     window.search_entry->setText("usd");
     const auto path = under_test.folder.path() / "events.ics";
     window::prompts::set_next_save_answer(QString::fromStdString(path.string()));

@@ -1,8 +1,10 @@
 // Rows reach the screen one way, whatever brings them, and only one fetch runs at a time.
+#include "app/window/display_choices.hpp"
 #include "app/window/fetch_controls.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "restartable_window.hpp"
 
 #include <QCheckBox>
@@ -45,13 +47,13 @@ ViewSeen seen(Restartable& app, const std::filesystem::path& export_path) {
             cells.push_back(model->index(row, column).data().toString().toStdString());
         }
     }
-    view.zone_line = window.time_zone_label->text().toStdString();
+    view.zone_line = window.display->time_zone_label->text().toStdString();
     view.time_heading_tooltip =
         model->headerData(window::table_column("Time"), Qt::Horizontal, Qt::ToolTipRole)
             .toString()
             .toStdString();
     view.count = window.count_label->text().toStdString();
-    view.currencies = window.filter_panel->listed_currencies();
+    view.currencies = window.results_view->filter_panel->listed_currencies();
     view.next_release = window.scheduler->next_release_label->text().toStdString();
     view.marked = app.marked();
     window::prompts::clear_record();
@@ -67,7 +69,7 @@ class FetchedView : public RememberedView {};
 TEST_F(FetchedView, TheViewRestoredAtStartIsTheViewTheFetchShowed) {
     app.service.set_widget_page(widget_rows());
     TidewellApp& first = app.open();
-    first._set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::utc, {}});
+    first.display->_set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::utc, {}});
     app.fetch_and_wait();
     const ViewSeen fetched = seen(app, app.folder.path() / "fetched.csv");
     // The widget's New York times, shown in UTC.
@@ -140,7 +142,7 @@ TEST_F(FetchedView, TheNextReleaseIsTheNextVisibleRow) {
     ASSERT_EQ(window.scheduler->next_release_label->text().toStdString(),
               "Next: USD CPI in 30 min");
 
-    ASSERT_TRUE(window.filter_panel->click_currency("USD"));
+    ASSERT_TRUE(window.results_view->filter_panel->click_currency("USD"));
     EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
               "Next: EUR GDP in 1 h 30 min");
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"GDP"}));

@@ -3,6 +3,7 @@
 #include "app/core/history/history_archive.hpp"
 #include "app/core/rows/date_parsing.hpp"
 #include "app/window/dark_style.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/history_action.hpp"
 #include "app/window/history_fill_bar.hpp"
@@ -365,8 +366,8 @@ TEST_F(WindowHistoryPane, ReadsTheNewestReleasesFirstAndOlderOnRequest) {
 // as the table writes its row, and names the zone.
 TEST_F(WindowHistoryPane, ShowsTimesAsTheTableDoesWithTheZoneNamed) {
     fill_archive();
-    window._set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
-    window._set_clock_format(ClockFormat::twenty_four_hour);
+    window.display->_set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
+    window.display->_set_clock_format(ClockFormat::twenty_four_hour);
     const auto* model = static_cast<const window::EventTableModel*>(window.tree->model());
     const int row = table_row("Nonfarm Payrolls");
     const std::string table_date = model->text(row, window::table_column("Date")).toStdString();

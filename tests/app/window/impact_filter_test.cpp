@@ -1,8 +1,10 @@
 // Impact markers, better/worse colours, published value texts, and the impact and currency
 // filters of the sidebar.
 #include "app/window/day_bands.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/prompts.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
@@ -114,8 +116,8 @@ protected:
     }
     // The cell's own part, below the heading band of a row that starts a day.
     QRect place(const QModelIndex& index) const {
-        return window.tree->visualRect(index).adjusted(0, window.day_bands->band_above(index.row()),
-                                                       0, 0);
+        return window.tree->visualRect(index).adjusted(
+            0, window.results_view->day_bands->band_above(index.row()), 0, 0);
     }
 
     // The name assistive technology reads for a cell.
@@ -289,7 +291,7 @@ struct FilterCase {
 class WindowFilter : public WindowFacets, public ::testing::WithParamInterface<FilterCase> {
 protected:
     void apply(const FilterCase& c) {
-        window::FilterPanel& panel = *window.filter_panel;
+        window::FilterPanel& panel = *window.results_view->filter_panel;
         for (const char* level : c.unticked_impacts) {
             ASSERT_NE(panel.impact_box(level), nullptr) << level;
             panel.impact_box(level)->click();
@@ -359,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
 const std::vector<std::string> MAJORS = {"AUD", "CAD", "CHF", "EUR", "GBP", "JPY", "NZD", "USD"};
 
 TEST_F(WindowFacets, CurrencyListKeepsEveryCurrencySeenWithItsTick) {
-    window::FilterPanel& panel = *window.filter_panel;
+    window::FilterPanel& panel = *window.results_view->filter_panel;
     EXPECT_EQ(panel.listed_currencies(), MAJORS);
     for (const auto& code : panel.listed_currencies()) {
         EXPECT_EQ(panel.currency_ticked(code), true) << code;
@@ -395,15 +397,15 @@ TEST(CurrencyFilter, CanBeSetBeforeAFetchAndIsKeptAcrossRuns) {
     const base::clock::ScopedFixedTime pinned{std::chrono::year{2026} / 3 / 9};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;
-    window::FilterPanel& panel = *window.filter_panel;
+    window::FilterPanel& panel = *window.results_view->filter_panel;
     ASSERT_EQ(panel.currency_ticked("JPY"), true);
     ASSERT_TRUE(panel.click_currency("JPY"));
     window._finish_fetch(sample_rows(), std::nullopt);
     EXPECT_EQ(under_test.column("Event"),
               (Column{"Rate decision", "CPI", "PMI", "Speech", "Payrolls"}));
 
-    EXPECT_EQ(window.new_currencies_menu->currentText().toStdString(), "hidden");
-    pick(window.new_currencies_menu, "shown");
+    EXPECT_EQ(window.display->new_currencies_menu->currentText().toStdString(), "hidden");
+    pick(window.display->new_currencies_menu, "shown");
     std::vector<EventRow> next = sample_rows();
     next[2].currency = "BRL";
     window._finish_fetch(next, std::nullopt);
@@ -411,23 +413,23 @@ TEST(CurrencyFilter, CanBeSetBeforeAFetchAndIsKeptAcrossRuns) {
     EXPECT_EQ(under_test.column("Event"),
               (Column{"Rate decision", "CPI", "PMI", "Speech", "Payrolls"}));
     ASSERT_TRUE(panel.click_currency("BRL"));
-    pick(window.new_currencies_menu, "hidden");
+    pick(window.display->new_currencies_menu, "hidden");
 
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
-    window::FilterPanel& kept = *restarted.filter_panel;
+    window::FilterPanel& kept = *restarted.results_view->filter_panel;
     EXPECT_EQ(kept.currency_ticked("BRL"), false);
     EXPECT_EQ(kept.currency_ticked("JPY"), false);
     EXPECT_EQ(kept.currency_ticked("USD"), true);
-    EXPECT_EQ(restarted.new_currencies_menu->currentText().toStdString(), "hidden");
+    EXPECT_EQ(restarted.display->new_currencies_menu->currentText().toStdString(), "hidden");
     kept.show_currencies({"MXN", "USD"});
     EXPECT_EQ(kept.currency_ticked("MXN"), false);
 }
 
 TEST_F(WindowFacets, ExportWritesTheRowsThatPassTheSearchAndFiltersInFetchOrder) {
     window._sort_by("Impact");
-    window.filter_panel->impact_box("Medium")->click();
-    ASSERT_TRUE(window.filter_panel->click_currency("GBP"));
+    window.results_view->filter_panel->impact_box("Medium")->click();
+    ASSERT_TRUE(window.results_view->filter_panel->click_currency("GBP"));
     window.search_entry->setText("a");
     ASSERT_EQ(under_test.column("Event"), (Column{"Rate decision", "Payrolls", "Bank holiday"}));
     const auto path = under_test.folder.path() / "events.csv";
@@ -443,7 +445,7 @@ TEST_F(WindowFacets, ExportWritesTheRowsThatPassTheSearchAndFiltersInFetchOrder)
 }
 
 TEST_F(WindowFacets, ExportOfFilteredOutRowsSaysThereIsNothingToExport) {
-    window.filter_panel->no_currencies_button->click();
+    window.results_view->filter_panel->no_currencies_button->click();
     window._export_csv();
     const auto shown = window::prompts::shown_messages();
     ASSERT_EQ(shown.size(), 1u);

@@ -6,6 +6,7 @@
 #include "app/window/key_check.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/shortcut_list.hpp"
 #include "app/window/shortcuts_dialog.hpp"
 #include "app/window/window_shortcuts.hpp"
@@ -440,15 +441,15 @@ TEST_F(WindowKeys, HighOnlyKeyTogglesTheImpactFilter) {
     rows[0].impact = "High";
     rows[1].impact = "Low";
     window._finish_fetch(rows, std::nullopt);
-    window.filter_panel->impact_box("Medium")->click();
+    window.results_view->filter_panel->impact_box("Medium")->click();
     ASSERT_EQ(window.tree->model()->rowCount(), 3);
 
     press_in(window.tree, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(under_test.column("Event"), std::vector<std::string>{"Event 0"});
-    EXPECT_EQ(window.filter_panel->impacts_off(),
+    EXPECT_EQ(window.results_view->filter_panel->impacts_off(),
               (std::vector<std::string>{"Low", "Medium", "Non-Economic", "Not rated"}));
     press_in(window.tree, Qt::Key_H, Qt::ControlModifier);
-    EXPECT_TRUE(window.filter_panel->impacts_off().empty()) << "every impact again";
+    EXPECT_TRUE(window.results_view->filter_panel->impacts_off().empty()) << "every impact again";
     EXPECT_EQ(window.tree->model()->rowCount(), 3);
 }
 

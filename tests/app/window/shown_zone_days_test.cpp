@@ -1,5 +1,6 @@
 // "Show times in" a zone makes Today, This week and the dates days of that zone. Run with
 // TZ=UTC, so the pinned local clock and the instants agree.
+#include "app/window/display_choices.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
@@ -96,7 +97,7 @@ TEST(ShownZoneDays, TodayAndThisWeekAreDaysOfTheChosenZone) {
                                   site_page_answer(new_york_page(month)));
         under_test.service.answer(std::string(SITE_BASE) + "/calendar?day=today",
                                   site_page_answer(new_york_page(day)));
-        pick(window.show_times_in_menu, c.zone_entry);
+        pick(window.display->show_times_in_menu, c.zone_entry);
         window._source.set("Forex Factory");
         window._timeframe.set(c.timeframe);
         under_test.fetch_and_wait();

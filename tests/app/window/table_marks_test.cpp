@@ -4,9 +4,11 @@
 #include "app/window/choice_keys.hpp"
 #include "app/window/dark_style.hpp"
 #include "app/window/day_bands.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "restartable_window.hpp"
@@ -203,8 +205,9 @@ TEST_P(ClockTimes, TheChoiceWritesTheTimesShownAndIsRememberedButTheRowsStayAsFe
     window._take_rows({zoned("8:30am", "Claims"), zoned("14:30:00", "Payrolls"),
                        zoned("All Day", "Holiday"), untimed_on(MARCH_10, "Untimed")});
     // From another choice, so that choosing this one is a change.
-    pick(window.clock_format_menu, c.label == std::string("24-hour") ? "12-hour" : "24-hour");
-    pick(window.clock_format_menu, c.label);
+    pick(window.display->clock_format_menu,
+         c.label == std::string("24-hour") ? "12-hour" : "24-hour");
+    pick(window.display->clock_format_menu, c.label);
     const std::vector<std::string> events = {"Claims", "Payrolls", "Holiday", "Untimed"};
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(cell(events[i], "Time").data().toString().toStdString(), c.times[i]) << events[i];
@@ -225,7 +228,7 @@ TEST_P(ClockTimes, TheChoiceWritesTheTimesShownAndIsRememberedButTheRowsStayAsFe
 
     window.close();
     TidewellApp& again = app.open();
-    EXPECT_EQ(again.clock_format_menu->currentText().toStdString(), c.label);
+    EXPECT_EQ(again.display->clock_format_menu->currentText().toStdString(), c.label);
     again._take_rows({zoned("14:30:00", "Payrolls")});
     EXPECT_EQ(app.events().size(), 1u);
     EXPECT_EQ(again.tree->model()->index(0, window::table_column("Time")).data().toString(),
@@ -251,7 +254,7 @@ TEST_F(TableAtAGlance, AnUnknownClockFormatReadsAsPublishedWithAWarning) {
     window.close();
     write_text(app.preferences_path, "[display]\nclock_format=13h\n");
     TidewellApp& again = app.open();
-    EXPECT_EQ(again.clock_format_menu->currentText().toStdString(), "As published");
+    EXPECT_EQ(again.display->clock_format_menu->currentText().toStdString(), "As published");
     EXPECT_NE(status_text(again).find("display/clock_format"), std::string::npos)
         << status_text(again);
 }
@@ -272,7 +275,7 @@ protected:
 
     std::vector<std::size_t> heading_rows() const {
         std::vector<std::size_t> rows;
-        for (const auto& heading : window.day_bands->headings()) {
+        for (const auto& heading : window.results_view->day_bands->headings()) {
             rows.push_back(heading.row);
         }
         return rows;
@@ -287,7 +290,7 @@ TEST_F(DrawnTable, EachDayHasAHeadingBandAboveItsFirstRowWhileSortedByDate) {
                        zoned("08:30:00", "Morning"), untimed_on(MARCH_9, "Yesterday too")});
     ASSERT_EQ(app.events(), (std::vector<std::string>{"Yesterday", "Yesterday too", "Noon",
                                                       "Morning", "Tomorrow's PMI"}));
-    EXPECT_EQ(window.day_bands->headings(),
+    EXPECT_EQ(window.results_view->day_bands->headings(),
               (std::vector<DayHeading>{
                   {0, "Monday 9 March"}, {2, "Tuesday 10 March"}, {4, "Wednesday 11 March"}}));
     // The rows stay the rows: the count and the model know nothing of the headings.
@@ -311,7 +314,7 @@ TEST_F(DrawnTable, EachDayHasAHeadingBandAboveItsFirstRowWhileSortedByDate) {
               window::DayBands::BAND_COLOUR);
 
     window._sort_by("Event");
-    EXPECT_TRUE(window.day_bands->headings().empty());
+    EXPECT_TRUE(window.results_view->day_bands->headings().empty());
     EXPECT_EQ(window.tree->rowHeight(0), plain);
     const QImage sorted = window.tree->grab().toImage();
     EXPECT_NE(sorted.pixelColor(left(), row_top(0) + 2), window::DayBands::BAND_COLOUR);
@@ -319,14 +322,14 @@ TEST_F(DrawnTable, EachDayHasAHeadingBandAboveItsFirstRowWhileSortedByDate) {
     EXPECT_EQ(heading_rows(), (std::vector<std::size_t>{0, 2, 4}));
     window._sort_by("Date"); // newest first: the days in the other order
     EXPECT_EQ(heading_rows(), (std::vector<std::size_t>{0, 1, 3}));
-    EXPECT_EQ(window.day_bands->headings().front().text, "Wednesday 11 March");
+    EXPECT_EQ(window.results_view->day_bands->headings().front().text, "Wednesday 11 March");
 }
 
 TEST_F(DrawnTable, TheNowLineSitsBetweenTheRowsOverAndToComeAndMovesWithTheClock) {
     // Pinned at 10:42.
     window._take_rows({zoned("08:30:00", "CPI"), zoned("10:00:00", "PMI"), zoned("11:00:00", "GDP"),
                        zoned("12:00:00", "Speech")});
-    EXPECT_EQ(window.day_bands->now_row(), 2u);
+    EXPECT_EQ(window.results_view->day_bands->now_row(), 2u);
     QImage image = drawn();
     const auto line_at = [&](const QImage& on, int row) {
         return on.pixelColor(left() + 40, row_top(row)) == window::DayBands::NOW_LINE_COLOUR;
@@ -336,14 +339,14 @@ TEST_F(DrawnTable, TheNowLineSitsBetweenTheRowsOverAndToComeAndMovesWithTheClock
 
     pin(at(11, 0, 1));
     window.scheduler->tick();
-    EXPECT_EQ(window.day_bands->now_row(), 3u);
+    EXPECT_EQ(window.results_view->day_bands->now_row(), 3u);
     image = window.tree->grab().toImage();
     EXPECT_FALSE(line_at(image, 2));
     EXPECT_TRUE(line_at(image, 3));
 
     pin(at(12, 30));
     window.scheduler->tick();
-    EXPECT_EQ(window.day_bands->now_row(), std::nullopt) << "every row is over";
+    EXPECT_EQ(window.results_view->day_bands->now_row(), std::nullopt) << "every row is over";
 }
 
 // "Go to the next release" brings its row into view from wherever the table was scrolled.
@@ -367,14 +370,14 @@ TEST_F(DrawnTable, GoingToTheNextReleaseSelectsItAndScrollsItIntoView) {
 }
 
 TEST_F(TableAtAGlance, TheFirstScreenSaysWhatToDoAndNamesTheSource) {
-    EXPECT_EQ(window.day_bands->empty_message().toStdString(),
+    EXPECT_EQ(window.results_view->day_bands->empty_message().toStdString(),
               "Press Fetch events (F5) to load today's events.\nSource: FX Street");
     window._source.set("Forex Factory");
     window._timeframe.set("This week");
-    EXPECT_EQ(window.day_bands->empty_message().toStdString(),
+    EXPECT_EQ(window.results_view->day_bands->empty_message().toStdString(),
               "Press Fetch events (F5) to load this week's events.\nSource: Forex Factory");
     window._take_rows({zoned("08:30:00", "CPI")});
-    EXPECT_EQ(window.day_bands->empty_message().toStdString(), "");
+    EXPECT_EQ(window.results_view->day_bands->empty_message().toStdString(), "");
 }
 
 TEST_F(TableAtAGlance, TheCountdownShowsSecondsInTheLastTenMinutes) {

@@ -1,4 +1,5 @@
 // The results table: search, sort order, the count label and the heading arrow.
+#include "app/window/results_view.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
@@ -237,9 +238,9 @@ TEST_F(WindowTable, CountryIsHiddenWhileNoLoadedRowNamesOne) {
              Case{"one country, sized", {row_in("Japan", "CPI")}, 222, false},
          }) {
         SCOPED_TRACE(c.name);
-        window._column_widths.clear();
+        window.results_view->_column_widths.clear();
         if (c.user_width) {
-            window._column_widths["Country"] = *c.user_width;
+            window.results_view->_column_widths["Country"] = *c.user_width;
         }
         window._take_rows(c.rows);
         EXPECT_EQ(window.tree->isColumnHidden(country), c.hidden);
@@ -250,7 +251,8 @@ TEST_F(WindowTable, CountryIsHiddenWhileNoLoadedRowNamesOne) {
             EXPECT_EQ(header->sectionSize(country), *c.user_width);
         }
         // Hiding and showing the column is no width the user chose.
-        EXPECT_EQ(window._column_widths.contains("Country"), c.user_width.has_value());
+        EXPECT_EQ(window.results_view->_column_widths.contains("Country"),
+                  c.user_width.has_value());
     }
 }
 

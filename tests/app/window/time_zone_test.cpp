@@ -1,4 +1,5 @@
 // The zone line under the table and the "Show times in" choice of the Settings page.
+#include "app/window/display_choices.hpp"
 #include "app/window/prompts.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
@@ -95,18 +96,18 @@ Rows dates_times_events(const WindowUnderTest& under_test) {
 }
 
 TEST_F(WindowTimeZone, SwitchingTheChoiceRerendersTheLoadedRowsAndTheZoneLine) {
-    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "As published");
+    EXPECT_EQ(window.display->show_times_in_menu->currentText().toStdString(), "As published");
     fetch_site(perth_script);
     const std::string perth = "Times in Australia/Perth (UTC+08:00)";
-    EXPECT_EQ(window.time_zone_label->text().toStdString(), perth);
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(), perth);
     EXPECT_EQ(time_tooltip(window), perth);
     EXPECT_EQ(dates_times_events(under_test), (Rows{{"Tue 2026-03-10", "All Day", "Bank Holiday"},
                                                     {"Tue 2026-03-10", "7:00am", "Early Release"},
                                                     {"Tue 2026-03-10", "9:30pm", "Late Release"}}));
     const auto requests = under_test.service.requested_pages().size();
 
-    pick(window.show_times_in_menu, "UTC");
-    EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in UTC (UTC+00:00)");
+    pick(window.display->show_times_in_menu, "UTC");
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(), "Times in UTC (UTC+00:00)");
     EXPECT_EQ(time_tooltip(window), "Times in UTC (UTC+00:00)");
     // Sorted by date as shown: the early release moved to the day before.
     EXPECT_EQ(dates_times_events(under_test), (Rows{{"Mon 2026-03-09", "11:00pm", "Early Release"},
@@ -128,18 +129,22 @@ TEST_F(WindowTimeZone, SwitchingTheChoiceRerendersTheLoadedRowsAndTheZoneLine) {
                                "2026-03-09,11:00pm,Early Release,,AUD,,,\r\n");
     window.search_entry->setText("");
 
-    type(window.show_times_in_menu, " asia/tokyo");
-    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo (UTC+09:00)");
-    EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Asia/Tokyo (UTC+09:00)");
+    type(window.display->show_times_in_menu, " asia/tokyo");
+    EXPECT_EQ(window.display->show_times_in_menu->currentText().toStdString(),
+              "Asia/Tokyo (UTC+09:00)");
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(),
+              "Times in Asia/Tokyo (UTC+09:00)");
     EXPECT_EQ(under_test.column("Time"),
               (std::vector<std::string>{"All Day", "8:00am", "10:30pm"}));
 
-    type(window.show_times_in_menu, "Somewhere/Else");
-    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo (UTC+09:00)");
-    EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Asia/Tokyo (UTC+09:00)");
+    type(window.display->show_times_in_menu, "Somewhere/Else");
+    EXPECT_EQ(window.display->show_times_in_menu->currentText().toStdString(),
+              "Asia/Tokyo (UTC+09:00)");
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(),
+              "Times in Asia/Tokyo (UTC+09:00)");
 
-    pick(window.show_times_in_menu, "As published");
-    EXPECT_EQ(window.time_zone_label->text().toStdString(), perth);
+    pick(window.display->show_times_in_menu, "As published");
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(), perth);
     EXPECT_EQ(under_test.column("Time"), (std::vector<std::string>{"All Day", "7:00am", "9:30pm"}));
 }
 
@@ -147,10 +152,10 @@ TEST_F(WindowTimeZone, APageWithoutAZoneIsShownAsPublishedWhateverTheChoice) {
     // With UTC chosen, "Today" is UTC's day: pinned at noon UTC, the page's day in every zone.
     const base::clock::ScopedFixedTime noon_utc{
         local_moment_of(std::chrono::sys_days{TODAY} + std::chrono::hours{12})};
-    pick(window.show_times_in_menu, "UTC");
+    pick(window.display->show_times_in_menu, "UTC");
     fetch_site("");
     const std::string unstated = "Times as published; the page does not state its time zone";
-    EXPECT_EQ(window.time_zone_label->text().toStdString(), unstated);
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(), unstated);
     EXPECT_EQ(time_tooltip(window), unstated);
     EXPECT_EQ(under_test.column("Time"), (std::vector<std::string>{"All Day", "7:00am", "9:30pm"}));
     EXPECT_EQ(under_test.column("Date"),
@@ -162,11 +167,12 @@ TEST_F(WindowTimeZone, WidgetRowsKeepTheirFormAndTheChoiceOutlivesTheWindow) {
         widget_page({{"Tuesday, Mar 10", "08:30", "United States", "USD", "CPI", "", "", ""}}));
     under_test.fetch_and_wait();
     // New York is on summer time since 8 March; London not before 29 March.
-    EXPECT_EQ(window.time_zone_label->text().toStdString(),
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(),
               "Times in America/New_York (UTC-04:00)");
-    pick(window.show_times_in_menu, "Europe/London (UTC+00:00)");
+    pick(window.display->show_times_in_menu, "Europe/London (UTC+00:00)");
     EXPECT_EQ(under_test.table().at(0).at(1), "12:30");
-    EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Europe/London (UTC+00:00)");
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(),
+              "Times in Europe/London (UTC+00:00)");
 
     QSettings kept(QString::fromStdString(under_test.preferences_path.string()),
                    QSettings::IniFormat);
@@ -174,22 +180,23 @@ TEST_F(WindowTimeZone, WidgetRowsKeepTheirFormAndTheChoiceOutlivesTheWindow) {
 
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
-    EXPECT_EQ(restarted.show_times_in_menu->currentText().toStdString(),
+    EXPECT_EQ(restarted.display->show_times_in_menu->currentText().toStdString(),
               "Europe/London (UTC+00:00)");
-    EXPECT_EQ(restarted._show_times_in.zone, "Europe/London");
+    EXPECT_EQ(restarted.display->_show_times_in.zone, "Europe/London");
 
-    pick(restarted.show_times_in_menu, "This computer's time zone");
+    pick(restarted.display->show_times_in_menu, "This computer's time zone");
     TidewellApp again("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                       under_test.preferences_path});
-    EXPECT_EQ(again.show_times_in_menu->currentText().toStdString(), "This computer's time zone");
-    EXPECT_EQ(again._show_times_in.kind, ShowTimesIn::Kind::machine);
+    EXPECT_EQ(again.display->show_times_in_menu->currentText().toStdString(),
+              "This computer's time zone");
+    EXPECT_EQ(again.display->_show_times_in.kind, ShowTimesIn::Kind::machine);
 }
 
 // Each zone of the list carries its offset now; the fixed entries carry none.
 TEST_F(WindowTimeZone, ZonesAreListedWithTheirOffsetFromUtc) {
     QStringList entries;
-    for (int i = 0; i < window.show_times_in_menu->count(); ++i) {
-        entries << window.show_times_in_menu->itemText(i);
+    for (int i = 0; i < window.display->show_times_in_menu->count(); ++i) {
+        entries << window.display->show_times_in_menu->itemText(i);
     }
     for (const char* entry : {"As published", "This computer's time zone", "UTC",
                               "Asia/Tokyo (UTC+09:00)", "America/New_York (UTC-04:00)",
@@ -207,11 +214,11 @@ TEST_F(WindowTimeZone, TheZoneLineLeadsToTheZoneChoice) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     fetch_site(perth_script);
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-        {"click", [&] { QTest::mouseClick(window.time_zone_label, Qt::LeftButton); }},
+        {"click", [&] { QTest::mouseClick(window.display->time_zone_label, Qt::LeftButton); }},
         {"Enter",
          [&] {
-             window.time_zone_label->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(window.time_zone_label, Qt::Key_Return);
+             window.display->time_zone_label->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(window.display->time_zone_label, Qt::Key_Return);
          }},
     };
     for (const auto& [name, use] : ways) {
@@ -219,7 +226,7 @@ TEST_F(WindowTimeZone, TheZoneLineLeadsToTheZoneChoice) {
         window.tabs->setCurrentWidget(window.calendar_tab);
         use();
         EXPECT_EQ(window.tabs->currentWidget(), window.settings_tab);
-        EXPECT_TRUE(window.show_times_in_menu->hasFocus());
+        EXPECT_TRUE(window.display->show_times_in_menu->hasFocus());
     }
 }
 

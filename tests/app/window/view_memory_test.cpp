@@ -1,11 +1,13 @@
 // The window remembers its view, keeps the last fetch, refreshes on its own and marks the next
 // release. Run with TZ=UTC, so the pinned local clock and the instants agree.
 #include "app/core/files/settings_store.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/event_table_model.hpp"
 #include "app/window/fetch_cache_file.hpp"
 #include "app/window/filter_panel.hpp"
 #include "app/window/preferences.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/table_columns.hpp"
 #include "base/clock.hpp"
 #include "restartable_window.hpp"
@@ -27,7 +29,7 @@ namespace {
 
 TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     TidewellApp& first = app.open();
-    pick(first.show_times_in_menu, "Asia/Tokyo (UTC+09:00)");
+    pick(first.display->show_times_in_menu, "Asia/Tokyo (UTC+09:00)");
     first.resize(1010, 640);
     pick(first.source_menu, "Forex Factory");
     ASSERT_TRUE(wait_until([&] { return !first._fetch_in_progress; }));
@@ -39,10 +41,10 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     pick(first.scheduler->refresh_menu, "Every 15 minutes");
     first.tree->horizontalHeader()->resizeSection(window::table_column("Country"),
                                                   222); // as a drag would
-    first.filter_panel->impact_box("Low")->click();
-    first.filter_panel->impact_box("Not rated")->click();
-    first.filter_panel->show_currencies({"EUR", "JPY", "USD"});
-    ASSERT_TRUE(first.filter_panel->click_currency("JPY"));
+    first.results_view->filter_panel->impact_box("Low")->click();
+    first.results_view->filter_panel->impact_box("Not rated")->click();
+    first.results_view->filter_panel->show_currencies({"EUR", "JPY", "USD"});
+    ASSERT_TRUE(first.results_view->filter_panel->click_currency("JPY"));
     first.close();
 
     TidewellApp& second = app.open();
@@ -56,17 +58,18 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(),
               window::table_column("Event"));
     EXPECT_EQ(second.scheduler->refresh_menu->currentText().toStdString(), "Every 15 minutes");
-    EXPECT_EQ(second.show_times_in_menu->currentText().toStdString(), "Asia/Tokyo (UTC+09:00)");
-    EXPECT_EQ(second._show_times_in.zone, "Asia/Tokyo");
+    EXPECT_EQ(second.display->show_times_in_menu->currentText().toStdString(),
+              "Asia/Tokyo (UTC+09:00)");
+    EXPECT_EQ(second.display->_show_times_in.zone, "Asia/Tokyo");
     for (const char* level : {"High", "Medium", "Non-Economic"}) {
-        EXPECT_TRUE(second.filter_panel->impact_box(level)->isChecked()) << level;
+        EXPECT_TRUE(second.results_view->filter_panel->impact_box(level)->isChecked()) << level;
     }
-    EXPECT_FALSE(second.filter_panel->impact_box("Low")->isChecked());
-    EXPECT_FALSE(second.filter_panel->impact_box("Not rated")->isChecked());
+    EXPECT_FALSE(second.results_view->filter_panel->impact_box("Low")->isChecked());
+    EXPECT_FALSE(second.results_view->filter_panel->impact_box("Not rated")->isChecked());
     // A currency switched off stays off when rows in it are loaded again.
-    second.filter_panel->show_currencies({"JPY", "USD"});
-    EXPECT_EQ(second.filter_panel->currency_ticked("JPY"), false);
-    EXPECT_EQ(second.filter_panel->currency_ticked("USD"), true);
+    second.results_view->filter_panel->show_currencies({"JPY", "USD"});
+    EXPECT_EQ(second.results_view->filter_panel->currency_ticked("JPY"), false);
+    EXPECT_EQ(second.results_view->filter_panel->currency_ticked("USD"), true);
     EXPECT_EQ(second.size(), QSize(1010, 640));
     second.resize(1300, 700);
     second.show();
@@ -79,6 +82,48 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     second.resize(1111, 655);
     second.close();
     EXPECT_EQ(app.open().size(), QSize(1111, 655));
+}
+
+// Clicks in the table and the filters come in quick runs: the file is written once they stop,
+// not at every click (a change still waiting when the window closes is covered above).
+TEST_F(RememberedView, TableAndFilterClicksAreSavedOnceTheyStop) {
+    struct Case {
+        std::string name;
+        std::function<void(TidewellApp&)> click;
+        std::function<bool(const window::SavedView&)> kept;
+    };
+    const std::vector<Case> cases = {
+        {"heading click", [](TidewellApp& window) { window._sort_by("Event"); },
+         [](const window::SavedView& view) { return view.sort_key == "Event"; }},
+        {"column drag",
+         [](TidewellApp& window) {
+             window.tree->horizontalHeader()->resizeSection(window::table_column("Country"), 222);
+         },
+         [](const window::SavedView& view) {
+             return view.column_widths == std::map<std::string, int>{{"Country", 222}};
+         }},
+        {"filter box",
+         [](TidewellApp& window) { window.results_view->filter_panel->impact_box("Low")->click(); },
+         [](const window::SavedView& view) {
+             return view.impacts_off == std::vector<std::string>{"Low"};
+         }},
+    };
+    for (const Case& c : cases) {
+        Restartable fresh;
+        TidewellApp& window = fresh.open();
+        // A menu choice is written at once.
+        pick(window.scheduler->refresh_menu, "At releases");
+        // The preferences object reads its file once: each look is a fresh read.
+        const auto saved = [&] {
+            return window::Preferences(fresh.preferences_path).read_view().view;
+        };
+        ASSERT_EQ(saved().refresh, "At releases") << c.name;
+        const std::string before = read_text(fresh.preferences_path);
+
+        c.click(window);
+        EXPECT_EQ(read_text(fresh.preferences_path), before) << c.name << ": written at the click";
+        EXPECT_TRUE(wait_until([&] { return c.kept(saved()); }, seconds(3))) << c.name;
+    }
 }
 
 TEST_F(RememberedView, DamagedOrUnreadablePreferencesGiveDefaultsAndAWarning) {
@@ -126,16 +171,16 @@ TEST_F(RememberedView, AValueThisProgramDoesNotWriteFallsBackAlone) {
     EXPECT_EQ(window.scheduler->refresh_menu->currentText().toStdString(), "Every 15 minutes");
     EXPECT_FALSE(window._sort_reverse);
     const std::string status = status_text(window);
-    EXPECT_TRUE(window.filter_panel->impact_box("Low")->isChecked());
-    window.filter_panel->show_currencies({"JPY"});
-    EXPECT_EQ(window.filter_panel->currency_ticked("JPY"), false);
+    EXPECT_TRUE(window.results_view->filter_panel->impact_box("Low")->isChecked());
+    window.results_view->filter_panel->show_currencies({"JPY"});
+    EXPECT_EQ(window.results_view->filter_panel->currency_ticked("JPY"), false);
     for (const char* key : {"view/time_frame", "view/sort_descending", "column_widths/Event",
                             "filters/impacts_off"}) {
         EXPECT_NE(status.find(key), std::string::npos) << key << ": " << status;
     }
     EXPECT_EQ(status.find("Country"), std::string::npos) << status;
     // A zone this ICU does not know is shown as published, without a word.
-    EXPECT_EQ(window.show_times_in_menu->currentText().toStdString(), "As published");
+    EXPECT_EQ(window.display->show_times_in_menu->currentText().toStdString(), "As published");
     EXPECT_EQ(status.find("show_times_in"), std::string::npos) << status;
 }
 

@@ -1,8 +1,10 @@
 // FX Street's currencies and time zone on the Settings page, reaching the widget requests from the
 // next fetch, and the impact filter on the widget's volatility.
 #include "app/core/zones/widget_time_zones.hpp"
+#include "app/window/display_choices.hpp"
 #include "app/window/fetch_controls.hpp"
 #include "app/window/filter_panel.hpp"
+#include "app/window/results_view.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"
@@ -79,37 +81,39 @@ protected:
 };
 
 TEST_F(WidgetChoices, AtFirstTheWidgetIsAskedForEasternTimeAndTheEightMajors) {
-    EXPECT_EQ(text_of(window.widget_currencies_menu), "The eight majors");
-    EXPECT_EQ(text_of(window.widget_time_zone_menu), EASTERN_LABEL);
-    EXPECT_EQ(window.widget_time_zone_menu->count(), static_cast<int>(widget_time_zones().size()));
+    EXPECT_EQ(text_of(window.display->widget_currencies_menu), "The eight majors");
+    EXPECT_EQ(text_of(window.display->widget_time_zone_menu), EASTERN_LABEL);
+    EXPECT_EQ(window.display->widget_time_zone_menu->count(),
+              static_cast<int>(widget_time_zones().size()));
     under_test.service.set_widget_page(mixed_currencies_page());
     under_test.fetch_and_wait();
     EXPECT_NE(last_address().find("&timezone=Eastern%20Standard%20Time&"), std::string::npos)
         << last_address();
     EXPECT_EQ(under_test.column("Event"), Column{"CPI"});
-    EXPECT_EQ(window.time_zone_label->text().toStdString(),
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(),
               "Times in America/New_York (UTC-04:00)");
 }
 
 TEST_F(WidgetChoices, TheCurrencyChoiceHoldsFromTheNextFetchAndOutlivesTheWindow) {
     under_test.service.set_widget_page(mixed_currencies_page());
     under_test.fetch_and_wait();
-    pick(window.widget_currencies_menu, "Every currency the widget lists");
+    pick(window.display->widget_currencies_menu, "Every currency the widget lists");
     EXPECT_EQ(under_test.column("Event"), Column{"CPI"}) << "the loaded rows stay";
     EXPECT_EQ(kept("fetch/widget_currencies"), "every");
 
     under_test.fetch_and_wait();
     EXPECT_EQ(under_test.column("Event"), (Column{"CPI", "Trade Balance", "Retail Sales"}));
-    EXPECT_EQ(window.filter_panel->listed_currencies(),
+    EXPECT_EQ(window.results_view->filter_panel->listed_currencies(),
               (Column{"AUD", "BRL", "CAD", "CHF", "CNY", "EUR", "GBP", "JPY", "NZD", "USD"}));
 
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
-    EXPECT_EQ(text_of(restarted.widget_currencies_menu), "Every currency the widget lists");
+    EXPECT_EQ(text_of(restarted.display->widget_currencies_menu),
+              "Every currency the widget lists");
     start_and_wait(restarted);
     EXPECT_EQ(restarted._rows->size(), 3u);
 
-    pick(restarted.widget_currencies_menu, "The eight majors");
+    pick(restarted.display->widget_currencies_menu, "The eight majors");
     EXPECT_EQ(kept("fetch/widget_currencies"), "majors");
     start_and_wait(restarted);
     ASSERT_EQ(restarted._rows->size(), 1u);
@@ -127,8 +131,8 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
         {"", INDIA_LABEL},
     };
     for (const auto& [text, label] : typed) {
-        type(window.widget_time_zone_menu, text);
-        EXPECT_EQ(text_of(window.widget_time_zone_menu), label) << text;
+        type(window.display->widget_time_zone_menu, text);
+        EXPECT_EQ(text_of(window.display->widget_time_zone_menu), label) << text;
     }
     EXPECT_EQ(kept("fetch/widget_time_zone"), "India Standard Time");
     EXPECT_TRUE(under_test.service.requested_pages().empty()) << "a choice fetches nothing";
@@ -138,21 +142,22 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
         << last_address();
     ASSERT_EQ(window._rows->size(), 1u);
     EXPECT_EQ(window._rows->at(0).time_zone, "Asia/Calcutta");
-    EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Asia/Calcutta (UTC+05:30)");
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(),
+              "Times in Asia/Calcutta (UTC+05:30)");
     EXPECT_EQ(under_test.column("Time"), Column{"08:30"});
     // 08:30 in India is 03:00 UTC.
-    type(window.show_times_in_menu, "UTC");
+    type(window.display->show_times_in_menu, "UTC");
     EXPECT_EQ(under_test.column("Time"), Column{"03:00"});
     // Back to the widget's own days: under UTC, "Today" would be UTC's 10 March, which Tokyo's
     // 08:30 on the 10th is not.
-    type(window.show_times_in_menu, "As published");
+    type(window.display->show_times_in_menu, "As published");
 
     // The search finds a zone by any part of its entry.
-    QCompleter* search = window.widget_time_zone_menu->completer();
+    QCompleter* search = window.display->widget_time_zone_menu->completer();
     search->setCompletionPrefix("asia/tok");
     ASSERT_EQ(search->completionCount(), 1);
     emit search->activated(search->currentCompletion());
-    EXPECT_EQ(text_of(window.widget_time_zone_menu), TOKYO_LABEL);
+    EXPECT_EQ(text_of(window.display->widget_time_zone_menu), TOKYO_LABEL);
     under_test.fetch_and_wait();
     EXPECT_NE(last_address().find("&timezone=Tokyo%20Standard%20Time&"), std::string::npos)
         << last_address();
@@ -160,15 +165,15 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
 
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
-    EXPECT_EQ(text_of(restarted.widget_time_zone_menu), TOKYO_LABEL);
+    EXPECT_EQ(text_of(restarted.display->widget_time_zone_menu), TOKYO_LABEL);
 }
 
 // A cancelled fetch leaves its clients to the abandoned worker; the next fetch's fresh clients
 // must still be told the choices.
 TEST_F(WidgetChoices, AfterACancelledFetchTheNextOneStillAsksForTheChoices) {
     under_test.service.set_widget_page(mixed_currencies_page());
-    pick(window.widget_currencies_menu, "Every currency the widget lists");
-    type(window.widget_time_zone_menu, "India Standard Time");
+    pick(window.display->widget_currencies_menu, "Every currency the widget lists");
+    type(window.display->widget_time_zone_menu, "India Standard Time");
     under_test.service.hold();
     window._on_fetch();
     ASSERT_TRUE(window._fetch_in_progress);
@@ -186,8 +191,8 @@ TEST_F(WidgetChoices, KeptValuesThisProgramDoesNotOfferFallBackToTheDefaults) {
         << "[fetch]\nwidget_currencies=all\nwidget_time_zone=Mars Standard Time\n";
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
-    EXPECT_EQ(text_of(restarted.widget_currencies_menu), "The eight majors");
-    EXPECT_EQ(text_of(restarted.widget_time_zone_menu), EASTERN_LABEL);
+    EXPECT_EQ(text_of(restarted.display->widget_currencies_menu), "The eight majors");
+    EXPECT_EQ(text_of(restarted.display->widget_time_zone_menu), EASTERN_LABEL);
     const std::string status = status_text(restarted);
     for (const char* key : {"fetch/widget_currencies", "fetch/widget_time_zone"}) {
         EXPECT_NE(status.find(key), std::string::npos) << key << ": " << status;
@@ -208,8 +213,8 @@ TEST_F(WidgetChoices, TheHighImpactFilterKeepsTheWidgetRowsOfVolatilityThree) {
     for (const std::string_view level :
          {std::string_view("Medium"), std::string_view("Low"), std::string_view("Non-Economic"),
           window::FilterPanel::NOT_RATED}) {
-        ASSERT_NE(window.filter_panel->impact_box(level), nullptr) << level;
-        window.filter_panel->impact_box(level)->click();
+        ASSERT_NE(window.results_view->filter_panel->impact_box(level), nullptr) << level;
+        window.results_view->filter_panel->impact_box(level)->click();
     }
     EXPECT_EQ(under_test.column("Event"), (Column{"CPI", "Payrolls"}));
     EXPECT_EQ(window.count_label->text().toStdString(), "Showing 2 of 5 events");

@@ -1,6 +1,7 @@
 // The window's layout: the way Tab goes, and nothing overlapping or cut at the smallest size.
 #include "app/window/filter_panel.hpp"
 #include "app/window/refresh_scheduler.hpp"
+#include "app/window/results_view.hpp"
 #include "app/window/window_shortcuts.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
@@ -134,8 +135,8 @@ TEST_F(WindowLayout, TabGoesThroughTheSidebarThenSearchTableAndExport) {
         {"end date", window.end_entry},
         {"fetch", window.fetch_button},
         {"refresh", window.scheduler->refresh_menu},
-        {"impact box", window.filter_panel->impact_box("High")},
-        {"currencies", window.filter_panel->currency_list()},
+        {"impact box", window.results_view->filter_panel->impact_box("High")},
+        {"currencies", window.results_view->filter_panel->currency_list()},
         {"search", window.search_entry},
         {"table", window.tree},
         {"export", window.export_button},
@@ -182,7 +183,7 @@ TEST_F(WindowLayout, AtTheSmallestSizeNothingOverlapsOrIsCut) {
         window.count_label,
         window.shortcuts->help_button,
     };
-    for (QCheckBox* box : window.filter_panel->findChildren<QCheckBox*>()) {
+    for (QCheckBox* box : window.results_view->filter_panel->findChildren<QCheckBox*>()) {
         whole.push_back(box);
     }
     for (QWidget* widget : whole) {

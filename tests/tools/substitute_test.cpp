@@ -187,7 +187,7 @@ TEST(SampleReading, ThePinnedDayReadsAsTheReleaseTableSchedulesIt) {
     ASSERT_EQ(calendar.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         EXPECT_EQ(calendar[i].date, "Wed Jan 7") << i;
-        EXPECT_EQ(calendar[i].time, rows[i].time) << i;
+        EXPECT_EQ(calendar[i].time.value_or("(none)"), rows[i].time) << i;
         EXPECT_EQ(calendar[i].currency, rows[i].currency) << i;
         EXPECT_EQ(calendar[i].name, rows[i].name) << i;
         EXPECT_EQ(calendar[i].impact, rows[i].impact) << i;

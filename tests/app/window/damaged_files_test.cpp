@@ -147,7 +147,7 @@ TEST(DamagedFiles, WindowStartsQuicklyWithTheDefaultsAndOneWarning) {
         }
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(status_text(window), c.warning(files));
-        EXPECT_TRUE(window._rows->empty());
+        EXPECT_TRUE(drive(window).rows()->empty());
         EXPECT_EQ(window.source_menu->currentText().toStdString(), "FX Street");
         EXPECT_EQ(window.refresh_menu->currentText().toStdString(), "Off");
         EXPECT_TRUE(files.service.requested_pages().empty());
@@ -213,8 +213,8 @@ TEST(DamagedFiles, LinksToAFifoAreNeitherWrittenThroughNorReplaced) {
     TidewellApp& window = files.open();
     window.refresh_menu->setCurrentText("At releases");
     emit window.refresh_menu->activated(window.refresh_menu->currentIndex());
-    window._on_fetch();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).wait_for_fetch());
     EXPECT_EQ(status_text(window).rfind("Loaded ", 0), 0u) << status_text(window);
     window.close();
     files.window.reset();

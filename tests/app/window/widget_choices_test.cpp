@@ -55,8 +55,8 @@ std::string text_of(const QComboBox* menu) {
 }
 
 void start_and_wait(TidewellApp& window) {
-    window._on_fetch();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).wait_for_fetch());
 }
 
 class WidgetChoices : public ::testing::Test {
@@ -106,13 +106,13 @@ TEST_F(WidgetChoices, TheCurrencyChoiceHoldsFromTheNextFetchAndOutlivesTheWindow
                                           under_test.preferences_path});
     EXPECT_EQ(text_of(restarted.widget_currencies_menu), "Every currency the widget lists");
     start_and_wait(restarted);
-    EXPECT_EQ(restarted._rows->size(), 3u);
+    EXPECT_EQ(drive(restarted).rows()->size(), 3u);
 
     pick(restarted.widget_currencies_menu, "The eight majors");
     EXPECT_EQ(kept("fetch/widget_currencies"), "majors");
     start_and_wait(restarted);
-    ASSERT_EQ(restarted._rows->size(), 1u);
-    EXPECT_EQ(restarted._rows->at(0).currency, "USD");
+    ASSERT_EQ(drive(restarted).rows()->size(), 1u);
+    EXPECT_EQ(drive(restarted).rows()->at(0).currency, "USD");
 }
 
 TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
@@ -135,8 +135,8 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
     under_test.fetch_and_wait();
     EXPECT_NE(last_address().find("&timezone=India%20Standard%20Time&"), std::string::npos)
         << last_address();
-    ASSERT_EQ(window._rows->size(), 1u);
-    EXPECT_EQ(window._rows->at(0).time_zone, "Asia/Calcutta");
+    ASSERT_EQ(drive(window).rows()->size(), 1u);
+    EXPECT_EQ(drive(window).rows()->at(0).time_zone, "Asia/Calcutta");
     EXPECT_EQ(window.time_zone_label->text().toStdString(), "Times in Asia/Calcutta (UTC+05:30)");
     EXPECT_EQ(under_test.column("Time"), Column{"08:30"});
     // 08:30 in India is 03:00 UTC.
@@ -155,7 +155,7 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
     under_test.fetch_and_wait();
     EXPECT_NE(last_address().find("&timezone=Tokyo%20Standard%20Time&"), std::string::npos)
         << last_address();
-    EXPECT_EQ(window._rows->at(0).time_zone, "Asia/Tokyo");
+    EXPECT_EQ(drive(window).rows()->at(0).time_zone, "Asia/Tokyo");
 
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
@@ -169,15 +169,15 @@ TEST_F(WidgetChoices, AfterACancelledFetchTheNextOneStillAsksForTheChoices) {
     pick(window.widget_currencies_menu, "Every currency the widget lists");
     type(window.widget_time_zone_menu, "India Standard Time");
     under_test.service.hold();
-    window._on_fetch();
-    ASSERT_TRUE(window._fetch_in_progress);
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).fetching());
     window._cancel_fetch();
     under_test.service.release();
 
     under_test.fetch_and_wait();
     EXPECT_NE(last_address().find("&timezone=India%20Standard%20Time&"), std::string::npos)
         << last_address();
-    EXPECT_EQ(window._rows->size(), 3u);
+    EXPECT_EQ(drive(window).rows()->size(), 3u);
 }
 
 TEST_F(WidgetChoices, KeptValuesThisProgramDoesNotOfferFallBackToTheDefaults) {
@@ -203,7 +203,7 @@ TEST_F(WidgetChoices, TheHighImpactFilterKeepsTheWidgetRowsOfVolatilityThree) {
         {{"", "14:30", "United States", "USD", "Payrolls", "", "", ""}, "3"},
     }));
     under_test.fetch_and_wait();
-    ASSERT_EQ(window._rows->size(), 5u) << status_text(window);
+    ASSERT_EQ(drive(window).rows()->size(), 5u) << status_text(window);
     for (const std::string_view level :
          {std::string_view("Medium"), std::string_view("Low"), std::string_view("Non-Economic"),
           window::FilterPanel::NOT_RATED}) {

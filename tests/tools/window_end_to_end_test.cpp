@@ -100,8 +100,7 @@ TEST_F(WindowAndCli, BothLoadTheSameEventsAndTheCliCsvEqualsTheWindowsExport) {
         ASSERT_TRUE(window.fetch_button->isEnabled()) << "the saved key was not activated";
         const bool specific = std::string_view(c.timeframe_key) == "specific";
         if (specific) {
-            window.start_entry->setText(QString::fromStdString(iso(window_days.first)));
-            window.end_entry->setText(QString::fromStdString(iso(window_days.last)));
+            drive(window).set_dates(iso(window_days.first), iso(window_days.last));
         }
         drive(window).pick_source(c.source);
         wait_for_fetch(window);
@@ -110,7 +109,7 @@ TEST_F(WindowAndCli, BothLoadTheSameEventsAndTheCliCsvEqualsTheWindowsExport) {
             window.fetch_button->click();
         }
         wait_for_fetch(window);
-        const std::string status = window.status_label->text().toStdString();
+        const std::string status = drive(window).status();
         ASSERT_TRUE(status.starts_with("Loaded ")) << status;
         ASSERT_FALSE(drive(window).rows()->empty()) << status;
 
@@ -137,8 +136,7 @@ TEST_F(WindowAndCli, AWrongKeyFailsInTheStatusLineAsInTheCli) {
         tidewell::TidewellApp window({}, setup());
         drive(window).pick_source(source);
         wait_for_fetch(window);
-        EXPECT_EQ(window.status_label->text().toStdString(),
-                  "Fetch failed: Error fetching HTML content: 401")
+        EXPECT_EQ(drive(window).status(), "Fetch failed: Error fetching HTML content: 401")
             << source;
 
         const auto cli = run_cli({"--source", source});

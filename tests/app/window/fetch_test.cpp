@@ -54,7 +54,7 @@ TEST_F(WindowFetch, SuccessShowsRowsCountAndGreyStatus) {
     under_test.fetch_and_wait();
     EXPECT_EQ(status_text(window), "Loaded 3 events from FX Street.");
     EXPECT_EQ(colour_name(text_colour(window.status_label)), "#d9d9d9");
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 3 of 3 events");
+    EXPECT_EQ(drive(window).count(), "Showing 3 of 3 events");
     const auto table = under_test.table();
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[0], (std::vector<std::string>{"Tue 2026-03-10", "14:30", "", "Nonfarm Payrolls",
@@ -75,7 +75,7 @@ TEST_F(WindowFetch, FailureEmptiesTheTableInRed) {
     EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ff7777");
     EXPECT_TRUE(drive(window).rows()->empty());
     EXPECT_EQ(drive(window).table()->model()->rowCount(), 0);
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 0 of 0 events");
+    EXPECT_EQ(drive(window).count(), "Showing 0 of 0 events");
     EXPECT_TRUE(window.fetch_button->isEnabled());
 }
 
@@ -95,8 +95,7 @@ TEST_F(WindowFetch, SevenControlsLockedWhileRunningAndUnlockedAfter) {
         SCOPED_TRACE(timeframe);
         drive(window).pick_time_frame(timeframe);
         ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
-        window.start_entry->setText("2026-03-09");
-        window.end_entry->setText("2026-03-12");
+        drive(window).set_dates("2026-03-09", "2026-03-12");
         under_test.service.set_widget_page(three_events());
         under_test.service.hold();
 
@@ -160,8 +159,7 @@ class WindowFetchDates : public WindowFetch, public ::testing::WithParamInterfac
 TEST_P(WindowFetchDates, SpecificDatesAreCheckedBeforeAnythingStarts) {
     const RefusalCase& c = GetParam();
     drive(window).pick_time_frame("Specific dates");
-    window.start_entry->setText(c.start);
-    window.end_entry->setText(c.end);
+    drive(window).set_dates(c.start, c.end);
     window.fetch_button->click();
     const auto shown = window::prompts::shown_messages();
     if (c.box_text == nullptr) {
@@ -195,8 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowFetch, FixedTimeFramesNeverReadTheDateEntries) {
-    window.start_entry->setText("not a date");
-    window.end_entry->setText("neither");
+    drive(window).set_dates("not a date", "neither");
     drive(window).pick_time_frame("This week");
     EXPECT_TRUE(window::prompts::shown_messages().empty());
     ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
@@ -233,8 +230,7 @@ TEST_P(WindowSidebar, PickingAnEntry) {
     const SidebarCase& c = GetParam();
     // Start from "Specific dates" with typed dates, which later picks must keep.
     drive(window).pick_time_frame("Specific dates");
-    window.start_entry->setText("2026-03-09");
-    window.end_entry->setText("2026-03-10");
+    drive(window).set_dates("2026-03-09", "2026-03-10");
     ASSERT_FALSE(drive(window).fetching());
 
     pick(std::string(c.menu) == "source" ? window.source_menu : window.timeframe_menu, c.entry);
@@ -277,8 +273,7 @@ TEST_F(WindowFetch, KeyboardStartsFetchOnlyWhenTheButtonIsEnabled) {
     ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
 
     drive(window).pick_time_frame("Specific dates");
-    window.start_entry->setText("2026-03-10");
-    window.end_entry->setText("2026-03-10");
+    drive(window).set_dates("2026-03-10", "2026-03-10");
     QTest::keyClick(window.end_entry, Qt::Key_Return);
     EXPECT_TRUE(drive(window).fetching());
     ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
@@ -296,8 +291,7 @@ void choose_site_range(TidewellApp& window, const char* start, const char* end) 
     drive(window).preset_source("Forex Factory");
     drive(window).preset_time_frame("Specific dates");
     drive(window).update_date_entries();
-    window.start_entry->setText(start);
-    window.end_entry->setText(end);
+    drive(window).set_dates(start, end);
 }
 
 TEST_F(WindowFetch, RangeOfMonthsFillsTheBarMonthByMonth) {

@@ -48,7 +48,7 @@ ViewSeen seen(Restartable& app, const std::filesystem::path& export_path) {
         model->headerData(window::table_column("Time"), Qt::Horizontal, Qt::ToolTipRole)
             .toString()
             .toStdString();
-    view.count = window.count_label->text().toStdString();
+    view.count = drive(window).count();
     view.currencies = window.filter_panel->listed_currencies();
     view.next_release = window.next_release_label->text().toStdString();
     view.marked = app.marked();
@@ -92,8 +92,7 @@ TEST_F(FetchedView, ARefreshDueWhileTheRangeQuestionIsOpenWaits) {
     drive(window).pick_source("Forex Factory");
     ASSERT_TRUE(drive(window).wait_for_fetch());
     drive(window).pick_time_frame("Specific dates");
-    window.start_entry->setText("2025-03-31");
-    window.end_entry->setText("2026-03-01"); // 13 months: the user is asked first
+    drive(window).set_dates("2025-03-31", "2026-03-01"); // 13 months: the user is asked first
     pick(window.refresh_menu, "Every 5 minutes");
     const std::size_t before = app.service.requested_pages().size();
 

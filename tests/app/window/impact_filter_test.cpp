@@ -311,8 +311,7 @@ TEST_P(WindowFilter, ShowsAndCountsThePassingRowsAtOnce) {
     const FilterCase& c = GetParam();
     apply(c);
     EXPECT_EQ(under_test.column("Event"), c.events);
-    EXPECT_EQ(window.count_label->text().toStdString(),
-              "Showing " + std::to_string(c.events.size()) + " of 7 events");
+    EXPECT_EQ(drive(window).count(), "Showing " + std::to_string(c.events.size()) + " of 7 events");
     EXPECT_FALSE(drive(window).fetching());
     EXPECT_TRUE(under_test.service.requested_pages().empty());
 }

@@ -95,8 +95,7 @@ TEST_F(WindowKeys, ShortcutsWorkFromEveryWidgetOfTheCalendarPage) {
     // Dates that a fetch from any widget accepts, and entries that can take the focus.
     window.timeframe_menu->setCurrentIndex(window.timeframe_menu->findText("Specific dates"));
     emit window.timeframe_menu->activated(window.timeframe_menu->currentIndex());
-    window.start_entry->setText("2026-03-10");
-    window.end_entry->setText("2026-03-10");
+    drive(window).set_dates("2026-03-10", "2026-03-10");
     under_test.fetch_and_wait();
     ASSERT_EQ(drive(window).rows()->size(), 2u);
 
@@ -374,8 +373,7 @@ TEST_F(WindowKeys, ChoiceKeysPickTheSourceAndTheTimeFrame) {
         {Qt::CTRL | Qt::Key_2, "FX Street", "This week", true},
         {Qt::CTRL | Qt::Key_1, "FX Street", "Today", true},
     };
-    window.start_entry->setText("2026-03-10");
-    window.end_entry->setText("2026-03-10");
+    drive(window).set_dates("2026-03-10", "2026-03-10");
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.keys).toString().toStdString());
         const auto requests = under_test.service.requested_pages().size();
@@ -420,8 +418,7 @@ TEST_F(WindowKeys, PeriodKeysMoveTheDatesAndFetch) {
         EXPECT_TRUE(window.start_entry->isEnabled());
     }
     // Typed dates move by their own length.
-    window.start_entry->setText("2026-03-02");
-    window.end_entry->setText("2026-03-04");
+    drive(window).set_dates("2026-03-02", "2026-03-04");
     press_in(drive(window).table(), Qt::Key_Left, Qt::AltModifier);
     ASSERT_TRUE(drive(window).wait_for_fetch());
     EXPECT_EQ(entered(window), (std::pair<std::string, std::string>{"2026-02-27", "2026-03-01"}));

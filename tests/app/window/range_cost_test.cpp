@@ -35,8 +35,7 @@ TEST_P(WindowRangeCost, AsksBeyondTwelveRequests) {
     const int specific = window.timeframe_menu->findText("Specific dates");
     window.timeframe_menu->setCurrentIndex(specific);
     emit window.timeframe_menu->activated(specific);
-    window.start_entry->setText(c.start);
-    window.end_entry->setText(c.end);
+    drive(window).set_dates(c.start, c.end);
     drive(window).preset_source(c.source);
     // An empty calendar: every month's request succeeds, so the fetch goes through the range.
     under_test.service.set_site_page(

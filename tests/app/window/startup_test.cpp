@@ -46,7 +46,7 @@ TEST(WindowStartup, WindowBasicsAndInitialWidgets) {
     EXPECT_EQ(window.end_entry->placeholderText().toStdString(), "End: YYYY-MM-DD");
     EXPECT_EQ(window.progress->value(), 0);
     EXPECT_GT(window.progress->maximum(), 0) << "the progress bar runs only during a fetch";
-    EXPECT_EQ(window.count_label->text().toStdString(), "0 events");
+    EXPECT_EQ(drive(window).count(), "0 events");
     EXPECT_EQ(drive(window).table()->model()->rowCount(), 0);
     EXPECT_EQ(drive(window).sort_key(), "_date");
     EXPECT_FALSE(drive(window).sort_reverse());

@@ -294,7 +294,7 @@ TEST_F(DrawnTable, EachDayHasAHeadingBandAboveItsFirstRowWhileSortedByDate) {
                   {0, "Monday 9 March"}, {2, "Tuesday 10 March"}, {4, "Wednesday 11 March"}}));
     // The rows stay the rows: the count and the model know nothing of the headings.
     EXPECT_EQ(user.table()->model()->rowCount(), 5);
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 5 of 5 events");
+    EXPECT_EQ(drive(window).count(), "Showing 5 of 5 events");
 
     const QImage image = drawn();
     const int plain = user.table()->verticalHeader()->defaultSectionSize();

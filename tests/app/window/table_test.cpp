@@ -63,8 +63,7 @@ TEST_P(WindowSearch, ShowsTheMatchingRowsAndCountsThem) {
     window.search_entry->setText(QString::fromUtf8(c.search));
     EXPECT_EQ(user.search(), c.search);
     EXPECT_EQ(under_test.column("Event"), c.events);
-    EXPECT_EQ(window.count_label->text().toStdString(),
-              "Showing " + std::to_string(c.events.size()) + " of 5 events");
+    EXPECT_EQ(drive(window).count(), "Showing " + std::to_string(c.events.size()) + " of 5 events");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +82,7 @@ TEST_F(WindowTable, ClearingTheSearchShowsAllRowsInTheCurrentOrder) {
     EXPECT_EQ(under_test.column("Event"),
               (Column{"ECB Rate", "Loonie vs usd outlook", "Machine Orders", "Nonfarm Payrolls",
                       "Straße Bauindex"}));
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 5 of 5 events");
+    EXPECT_EQ(drive(window).count(), "Showing 5 of 5 events");
 }
 
 // Heading clicks from the initial order, and the column they are judged by.

@@ -114,7 +114,7 @@ TEST_F(WindowTimeZone, SwitchingTheChoiceRerendersTheLoadedRowsAndTheZoneLine) {
     EXPECT_EQ(dates_times_events(under_test), (Rows{{"Mon 2026-03-09", "11:00pm", "Early Release"},
                                                     {"Tue 2026-03-10", "All Day", "Bank Holiday"},
                                                     {"Tue 2026-03-10", "1:30pm", "Late Release"}}));
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 3 of 3 events");
+    EXPECT_EQ(drive(window).count(), "Showing 3 of 3 events");
     EXPECT_EQ(under_test.service.requested_pages().size(), requests) << "no new fetch";
     EXPECT_EQ(drive(window).rows()->at(1).time, "7:00am") << "the fetched rows stay as published";
 

@@ -30,8 +30,7 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     drive(first).pick_source("Forex Factory");
     ASSERT_TRUE(drive(first).wait_for_fetch());
     drive(first).pick_time_frame("Specific dates");
-    first.start_entry->setText("2026-03-02");
-    first.end_entry->setText("03/20/2026");
+    drive(first).set_dates("2026-03-02", "03/20/2026");
     drive(first).click_heading("Event");
     drive(first).click_heading("Event");
     pick(first.refresh_menu, "Every 15 minutes");
@@ -158,7 +157,7 @@ TEST_F(RememberedView, KeptRowsShowWithoutARequest) {
     EXPECT_EQ(status_text(second),
               "Showing events fetched at 10:42 (3 hours ago). Press F5 to refresh.");
     EXPECT_EQ(app.events(), shown);
-    EXPECT_EQ(second.count_label->text().toStdString(), "Showing 2 of 2 events");
+    EXPECT_EQ(drive(second).count(), "Showing 2 of 2 events");
     wait_until([] { return false; }, milliseconds(300));
     EXPECT_EQ(app.service.requested_pages().size(), 1u);
 

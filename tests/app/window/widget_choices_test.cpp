@@ -211,7 +211,7 @@ TEST_F(WidgetChoices, TheHighImpactFilterKeepsTheWidgetRowsOfVolatilityThree) {
         window.filter_panel->impact_box(level)->click();
     }
     EXPECT_EQ(under_test.column("Event"), (Column{"CPI", "Payrolls"}));
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 2 of 5 events");
+    EXPECT_EQ(drive(window).count(), "Showing 2 of 5 events");
 }
 
 } // namespace

@@ -110,8 +110,7 @@ protected:
 TEST_F(WindowLayout, TabGoesThroughTheSidebarThenSearchTableAndExport) {
     window.timeframe_menu->setCurrentIndex(window.timeframe_menu->findText("Specific dates"));
     emit window.timeframe_menu->activated(window.timeframe_menu->currentIndex());
-    window.start_entry->setText("2026-03-10");
-    window.end_entry->setText("2026-03-10");
+    drive(window).set_dates("2026-03-10", "2026-03-10");
     under_test.fetch_and_wait();
     ASSERT_EQ(drive(window).rows()->size(), 2u);
 

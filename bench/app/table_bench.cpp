@@ -6,6 +6,7 @@
 #include "app/window/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "offscreen_application.hpp"
+#include "window_driver.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@ namespace {
 using namespace tidewell;
 
 using bench::application;
+using test::drive;
 
 std::vector<EventRow> synthetic_rows(std::size_t count) {
     static const char* const currencies[] = {"USD", "EUR", "GBP", "JPY",
@@ -67,7 +69,7 @@ std::unique_ptr<TidewellApp> loaded_window(std::size_t count) {
     auto window = std::make_unique<TidewellApp>(
         "", WindowSetup{base::Endpoints{}, std::filesystem::temp_directory_path() /
                                                "tidewell-bench-none" / "settings.json"});
-    window->_finish_fetch(synthetic_rows(count), std::nullopt);
+    drive(*window).finish_fetch(synthetic_rows(count));
     return window;
 }
 
@@ -77,9 +79,9 @@ void BM_SearchKeystroke(benchmark::State& state) {
     const std::string texts[] = {"us", "usd"};
     std::size_t next = 0;
     for (auto _ : state) {
-        window->_search.set(texts[next++ % 2]);
+        drive(*window).type_search(texts[next++ % 2]);
     }
-    state.counters["visible"] = window->tree->model()->rowCount();
+    state.counters["visible"] = drive(*window).table()->model()->rowCount();
 }
 
 void BM_HeadingClick(benchmark::State& state) {
@@ -87,7 +89,7 @@ void BM_HeadingClick(benchmark::State& state) {
     const std::string_view columns[] = {"Event", "Date", "Consensus", "Country"};
     std::size_t next = 0;
     for (auto _ : state) {
-        window->_sort_by(columns[next++ % 4]);
+        drive(*window).click_heading(columns[next++ % 4]);
     }
 }
 
@@ -104,7 +106,7 @@ void BM_FilterChange(benchmark::State& state) {
             panel.click_currency("EUR");
         }
     }
-    state.counters["visible"] = window->tree->model()->rowCount();
+    state.counters["visible"] = drive(*window).table()->model()->rowCount();
 }
 
 // Rows in 20,000 currencies, as a hostile page could list: the currency list is filled for a
@@ -116,7 +118,7 @@ void BM_ManyCurrencies(benchmark::State& state) {
     }
     auto window = loaded_window(0);
     for (auto _ : state) {
-        window->_finish_fetch(rows, std::nullopt);
+        drive(*window).finish_fetch(rows);
         window->results_view->filter_panel->all_currencies_button->click();
     }
     state.counters["listed"] =

@@ -39,7 +39,7 @@ struct WindowOnFaultyService {
         for (const QLabel* label : window->findChildren<QLabel*>()) {
             all += label->text().toStdString() + "\n";
         }
-        const auto* model = window->tree->model();
+        const auto* model = drive(*window).table()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             for (int column = 0; column < model->columnCount(); ++column) {
                 all += model->index(row, column).data().toString().toStdString() + "\n";
@@ -83,19 +83,19 @@ TEST_P(WindowFaults, FetchEndsWithItsOutcomeAndTheKeyStaysHidden) {
     WindowOnFaultyService under_test(c.fault);
     TidewellApp& window = *under_test.window;
 
-    window._source.set(c.source);
-    window._on_fetch();
-    ASSERT_TRUE(window._fetch_in_progress);
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }, std::chrono::seconds(60)));
+    drive(window).preset_source(c.source);
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).fetching());
+    ASSERT_TRUE(drive(window).wait_for_fetch(std::chrono::seconds(60)));
 
     EXPECT_TRUE(status_text(window).starts_with(c.status_prefix)) << status_text(window);
     expect_controls_back(window);
     EXPECT_EQ(under_test.shown_texts().find(KEY), std::string::npos) << under_test.shown_texts();
     EXPECT_EQ(console.joined().find(KEY), std::string::npos) << console.joined();
     if (std::string(c.status_prefix).starts_with("Loaded 1 ")) {
-        EXPECT_EQ(window.tree->model()->rowCount(), 1);
+        EXPECT_EQ(drive(window).table()->model()->rowCount(), 1);
     } else {
-        EXPECT_EQ(window.tree->model()->rowCount(), 0);
+        EXPECT_EQ(drive(window).table()->model()->rowCount(), 0);
     }
 }
 
@@ -129,21 +129,21 @@ TEST(WindowSilentService, StaysResponsiveUntilTheTimeLimitEndsTheFetch) {
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(20);
 
-    window._on_fetch();
-    ASSERT_TRUE(window._fetch_in_progress);
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).fetching());
     ASSERT_TRUE(wait_until([&] { return ticks >= 10; }, std::chrono::seconds(5)));
     // A click queued behind the running fetch is handled while it still runs.
-    const bool shown_before = window._api_key_visible;
+    const bool shown_before = drive(window).key_shown();
     QMetaObject::invokeMethod(window.show_api_key_button, "click", Qt::QueuedConnection);
-    ASSERT_TRUE(wait_until([&] { return window._api_key_visible != shown_before; },
+    ASSERT_TRUE(wait_until([&] { return drive(window).key_shown() != shown_before; },
                            std::chrono::seconds(5)));
     EXPECT_EQ(window.api_key_entry->echoMode(),
               shown_before ? QLineEdit::Password : QLineEdit::Normal);
-    EXPECT_TRUE(window._fetch_in_progress);
+    EXPECT_TRUE(drive(window).fetching());
     EXPECT_EQ(status_text(window), "Fetching calendar events...");
-    window._toggle_api_key_visibility();
+    window.show_api_key_button->click();
 
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }, std::chrono::seconds(45)));
+    ASSERT_TRUE(drive(window).wait_for_fetch(std::chrono::seconds(45)));
     EXPECT_TRUE(status_text(window).starts_with("Fetch failed: An error occurred: "))
         << status_text(window);
     EXPECT_NE(status_text(window).find("timed out"), std::string::npos) << status_text(window);

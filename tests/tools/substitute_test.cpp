@@ -1,6 +1,6 @@
+#include "base/clock.hpp"
 #include "child_process.hpp"
 #include "expected_records.hpp"
-#include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 #include "sample_pages/calendar_site_page.hpp"
@@ -159,12 +159,57 @@ TEST(SubstituteWithClients, CalendarSitePagesParseIntoTheSampleEvents) {
         orrery::ForexFactory client(key, c.shift, true, substitute.endpoints());
         const auto result = c.fetch(client);
         const auto expected = tidewell::test::expected_calendar_records(
-            tidewell::sample::sample_events(c.days, pinned_today));
+            tidewell::sample::calendar_site_page(c.days, pinned_today));
         ASSERT_FALSE(expected.empty()) << c.call;
         EXPECT_EQ(result.records, expected) << c.call << " shift " << c.shift;
         EXPECT_EQ(client.last_failure(), "") << c.call;
         EXPECT_EQ(console.lines(), std::vector<std::string>{}) << c.call;
     }
+}
+
+// The reading of the pages above, checked against the pinned day as the release table has it:
+// a holiday, a crude-oil release out at 10:30 and a tentative trade balance due late at night.
+TEST(SampleReading, ThePinnedDayReadsAsTheReleaseTableSchedulesIt) {
+    const auto calendar = tidewell::test::expected_calendar_records(
+        tidewell::sample::calendar_site_page({pinned_today, pinned_today}, pinned_today));
+    struct Row {
+        const char* time;
+        const char* currency;
+        const char* name;
+        const char* impact;
+        bool actual_out;
+    };
+    const Row rows[] = {
+        {"All Day", "CNY", "Bank Holiday", "Non-Economic", false},
+        {"10:30am", "USD", "Crude Oil Inventories", "Low", true},
+        {"Tentative", "CNY", "Trade Balance", "Medium", false},
+    };
+    ASSERT_EQ(calendar.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(calendar[i].date, "Wed Jan 7") << i;
+        EXPECT_EQ(calendar[i].time.value_or("(none)"), rows[i].time) << i;
+        EXPECT_EQ(calendar[i].currency, rows[i].currency) << i;
+        EXPECT_EQ(calendar[i].name, rows[i].name) << i;
+        EXPECT_EQ(calendar[i].impact, rows[i].impact) << i;
+        EXPECT_EQ(calendar[i].published.actual.empty(), !rows[i].actual_out) << i;
+    }
+    EXPECT_EQ(
+        std::get<double>(calendar[1].actual),
+        std::stod(calendar[1].published.actual.substr(0, calendar[1].published.actual.size() - 1)));
+
+    // The widget lists only its eight currencies, under its own name for the release.
+    const auto widget = tidewell::test::expected_widget_records(
+        tidewell::sample::widget_page({pinned_today, pinned_today}, pinned_today, true),
+        year{2026});
+    ASSERT_EQ(widget.size(), 1u);
+    EXPECT_EQ(widget[0].date, "2026.01.07 10:30:00");
+    EXPECT_EQ(widget[0].currency, "USD");
+    EXPECT_EQ(widget[0].country, "United States");
+    EXPECT_EQ(widget[0].country_code, "US");
+    EXPECT_EQ(widget[0].event, "EIA Crude Oil Stocks Change");
+    EXPECT_EQ(widget[0].impact, "Low");
+    EXPECT_FALSE(widget[0].untimed);
+    EXPECT_EQ(widget[0].actual, calendar[1].published.actual);
 }
 
 struct WidgetCase {
@@ -191,7 +236,7 @@ TEST(SubstituteWithClients, WidgetPagesParseIntoTheSampleEvents) {
         quillon::Quillon client(key, "Eastern%20Standard%20Time", substitute.endpoints());
         const auto records = c.fetch(client);
         const auto expected = tidewell::test::expected_widget_records(
-            tidewell::sample::sample_events(c.days, pinned_today));
+            tidewell::sample::widget_page(c.days, pinned_today, true), year{2026});
         ASSERT_FALSE(expected.empty()) << c.call;
         EXPECT_EQ(records, expected) << c.call;
         EXPECT_EQ(client.last_failure(), "") << c.call;
@@ -307,12 +352,12 @@ TEST(SubstituteProgram, PrintsItsPortServesAndStopsOnSigterm) {
     base::clock::ScopedFixedTime clock(pinned_today);
     tidewell::test::ConsoleCapture console;
     const base::Endpoints endpoints{"http://127.0.0.1:" + std::to_string(port),
-                                      "https://www.forexfactory.com",
-                                      "https://calendar.fxstreet.com"};
+                                    "https://www.forexfactory.com",
+                                    "https://calendar.fxstreet.com"};
     orrery::ForexFactory calendar("program-key", 0, true, endpoints);
     EXPECT_EQ(calendar.get_today().records,
-              tidewell::test::expected_calendar_records(
-                  tidewell::sample::sample_events({pinned_today, pinned_today}, pinned_today)));
+              tidewell::test::expected_calendar_records(tidewell::sample::calendar_site_page(
+                  {pinned_today, pinned_today}, pinned_today)));
     calendar.api_key("wrong-key");
     EXPECT_TRUE(calendar.get_today().records.empty());
 

@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono;
 using tidewell::sample::DaySpan;
+using tidewell::test::drive;
 
 constexpr const char* key = "window-test-key";
 
@@ -31,20 +32,12 @@ std::string iso(year_month_day day) {
     return text;
 }
 
-// Picks an entry of a sidebar menu as a user does (the menu's activated signal).
-void pick(QComboBox* menu, const QString& entry) {
-    const int index = menu->findText(entry);
-    ASSERT_GE(index, 0) << entry.toStdString();
-    menu->setCurrentIndex(index);
-    emit menu->activated(index);
-}
-
 void wait_for_fetch(tidewell::TidewellApp& window) {
     QDeadlineTimer deadline(30'000);
-    while (window._fetch_in_progress && !deadline.hasExpired()) {
+    while (drive(window).fetching() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    ASSERT_FALSE(window._fetch_in_progress) << "the fetch did not finish";
+    ASSERT_FALSE(drive(window).fetching()) << "the fetch did not finish";
 }
 
 // The window and the CLI, both talking to one substitute that generates pages around the
@@ -107,23 +100,22 @@ TEST_F(WindowAndCli, BothLoadTheSameEventsAndTheCliCsvEqualsTheWindowsExport) {
         ASSERT_TRUE(window.fetch_button->isEnabled()) << "the saved key was not activated";
         const bool specific = std::string_view(c.timeframe_key) == "specific";
         if (specific) {
-            window.start_entry->setText(QString::fromStdString(iso(window_days.first)));
-            window.end_entry->setText(QString::fromStdString(iso(window_days.last)));
+            drive(window).set_dates(iso(window_days.first), iso(window_days.last));
         }
-        pick(window.source_menu, c.source);
+        drive(window).pick_source(c.source);
         wait_for_fetch(window);
-        pick(window.timeframe_menu, c.timeframe_label);
+        drive(window).pick_time_frame(c.timeframe_label);
         if (specific) {
             window.fetch_button->click();
         }
         wait_for_fetch(window);
-        const std::string status = window.status_label->text().toStdString();
+        const std::string status = drive(window).status();
         ASSERT_TRUE(status.starts_with("Loaded ")) << status;
-        ASSERT_FALSE(window._rows->empty()) << status;
+        ASSERT_FALSE(drive(window).rows()->empty()) << status;
 
         const auto exported = folder.path() / "window-export.csv";
         tidewell::window::prompts::set_next_save_answer(QString::fromStdString(exported.string()));
-        window._export_csv();
+        drive(window).export_csv();
 
         std::vector<std::string> arguments{"--source", c.source, "--timeframe", c.timeframe_key};
         if (specific) {
@@ -142,10 +134,9 @@ TEST_F(WindowAndCli, AWrongKeyFailsInTheStatusLineAsInTheCli) {
     std::ofstream(settings) << "{\"api_key\": \"not-the-key\"}\n";
     for (const char* source : {"FX Street", "Forex Factory"}) {
         tidewell::TidewellApp window({}, setup());
-        pick(window.source_menu, source);
+        drive(window).pick_source(source);
         wait_for_fetch(window);
-        EXPECT_EQ(window.status_label->text().toStdString(),
-                  "Fetch failed: Error fetching HTML content: 401")
+        EXPECT_EQ(drive(window).status(), "Fetch failed: Error fetching HTML content: 401")
             << source;
 
         const auto cli = run_cli({"--source", source});

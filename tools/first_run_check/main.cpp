@@ -20,10 +20,12 @@ constexpr int fetch_limit_ms = 60'000;
 // The status line once the running fetch has finished, or an empty text after the time limit.
 std::string status_after_fetch(tidewell::TidewellApp& window) {
     QDeadlineTimer deadline(fetch_limit_ms);
-    while (window._fetch_in_progress && !deadline.hasExpired()) {
+    // A running fetch holds the source menu.
+    const auto fetching = [&window] { return !window.source_menu->isEnabled(); };
+    while (fetching() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    return window._fetch_in_progress ? std::string() : window.status_label->text().toStdString();
+    return fetching() ? std::string() : window.status_label->text().toStdString();
 }
 
 bool loaded_events(const std::string& status) {
@@ -47,13 +49,13 @@ int main(int argc, char** argv) {
     // The default source first, by the fetch button; then the other source, by picking it.
     window.fetch_button->click();
     const std::string first = status_after_fetch(window);
-    std::cout << window._source.get() << ": " << first << std::endl;
+    std::cout << window.source_menu->currentText().toStdString() << ": " << first << std::endl;
 
     const int other = window.source_menu->findText("Forex Factory");
     window.source_menu->setCurrentIndex(other);
     emit window.source_menu->activated(other); // what a pick in the menu sends
     const std::string second = status_after_fetch(window);
-    std::cout << window._source.get() << ": " << second << std::endl;
+    std::cout << window.source_menu->currentText().toStdString() << ": " << second << std::endl;
 
     return loaded_events(first) && loaded_events(second) ? 0 : 1;
 }

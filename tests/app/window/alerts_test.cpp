@@ -256,14 +256,14 @@ TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
     const int payrolls = 0;
     ASSERT_EQ(app.events().at(payrolls), "Nonfarm Payrolls");
     const QModelIndex event_cell =
-        window.tree->model()->index(payrolls, window::table_column("Event"));
+        drive(window).table()->model()->index(payrolls, window::table_column("Event"));
     EXPECT_FALSE(event_cell.data(Qt::DecorationRole).isValid());
 
     // The first watch offers the automatic refresh that brings actual values; yes switches it.
     window::prompts::set_next_question_answer(true);
-    window.tree->setFocus(Qt::OtherFocusReason);
-    window.tree->setCurrentIndex(event_cell);
-    QTest::keyClick(window.tree, Qt::Key_B, Qt::ControlModifier);
+    drive(window).table()->setFocus(Qt::OtherFocusReason);
+    drive(window).table()->setCurrentIndex(event_cell);
+    QTest::keyClick(drive(window).table(), Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(event_cell.data(Qt::DecorationRole).isValid());
     EXPECT_EQ(window.scheduler->refresh.get(), "At releases");
     ASSERT_EQ(window::prompts::shown_messages().size(), 1u);
@@ -271,9 +271,10 @@ TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
                   .alerts.rules.watched,
               (std::vector<std::string>{"FX Street|USD|Nonfarm Payrolls"}));
 
-    const QPoint at = window.tree->visualRect(event_cell).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.tree->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(window.tree->viewport(), &event);
+    const QPoint at = drive(window).table()->visualRect(event_cell).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                            drive(window).table()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(drive(window).table()->viewport(), &event);
     ASSERT_TRUE(window.history_action->row_menu);
     const QList<QAction*> actions = window.history_action->row_menu->actions();
     ASSERT_EQ(actions.size(), 2);
@@ -284,7 +285,7 @@ TEST_F(WindowAlerts, RowsAreWatchedFromTheKeyboardAndTheContextMenu) {
     EXPECT_TRUE(window::read_alert_preferences(window::Preferences(preferences_file()))
                     .alerts.rules.watched.empty());
     // Offered once only.
-    QTest::keyClick(window.tree, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(drive(window).table(), Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(window::prompts::shown_messages().size(), 1u);
 }
 
@@ -312,7 +313,9 @@ TEST_F(WindowAlerts, AWatchWhoseKeyCannotBeKeptIsRefusedAndTheOthersStay) {
         return static_cast<int>(std::ranges::find(events, event) - events.begin());
     };
     const auto watched = [&](const std::string& event) {
-        return app.window->tree->model()
+        return drive(*app.window)
+            .table()
+            ->model()
             ->index(row_of(event), window::table_column("Event"))
             .data(Qt::DecorationRole)
             .isValid();

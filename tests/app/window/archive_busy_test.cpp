@@ -1,8 +1,8 @@
 // The window and another program's hold on the history archive: the window shows and keeps
 // answering while the archive is locked, says so in the status line, and tells there what
 // became of an archive that a fetch found damaged.
-#include "app/core/history/history_archive.hpp"
 #include "app/core/files/settings_store.hpp"
+#include "app/core/history/history_archive.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 
@@ -138,16 +138,16 @@ TEST(WindowArchiveBusy, AFetchWhoseArchiveIsLockedSaysSoThenShowsItsRows) {
 
     QElapsedTimer started;
     started.start();
-    window._on_fetch();
+    drive(window).press_fetch();
     const Watched busy = watch_until([&] { return status_text(window).starts_with(BUSY_PREFIX); },
                                      milliseconds(2500));
     EXPECT_TRUE(busy.done) << status_text(window);
     EXPECT_LT(started.elapsed(), 2000);
     EXPECT_LT(busy.longest_stall, milliseconds(500));
-    EXPECT_TRUE(window._fetch_in_progress);
+    EXPECT_TRUE(drive(window).fetching());
 
     lock.release();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }, seconds(12)));
+    ASSERT_TRUE(drive(window).wait_for_fetch(seconds(12)));
     EXPECT_EQ(status_text(window), "Loaded 2 events from FX Street.");
     EXPECT_EQ(under_test.table().size(), 2u);
     history::OpenedArchive opened = history::Archive::open_existing(archive);

@@ -77,16 +77,17 @@ protected:
     }
 
     void fetch(const std::string& source) {
-        window._source.set(source);
+        drive(window).preset_source(source);
         under_test.fetch_and_wait();
     }
 
     bool sources_hidden() const {
-        return window.tree->isColumnHidden(window::column_index(window::TableColumn::sources));
+        return drive(window).table()->isColumnHidden(
+            window::column_index(window::TableColumn::sources));
     }
 
     QModelIndex cell(int row, window::TableColumn column) const {
-        return window.tree->model()->index(row, window::column_index(column));
+        return drive(window).table()->model()->index(row, window::column_index(column));
     }
 
     base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
@@ -167,7 +168,7 @@ TEST_F(WindowBoth, OneFailedCalendarIsNamedInTheWarningColour) {
         fetch("Both");
         EXPECT_EQ(status_text(window), c.status);
         EXPECT_EQ(colour_name(text_colour(window.status_label)), c.colour);
-        EXPECT_EQ(window._rows->size(), c.rows);
+        EXPECT_EQ(drive(window).rows()->size(), c.rows);
         under_test.service.reset_answers();
         set_pages();
     }
@@ -179,13 +180,13 @@ TEST_F(WindowBoth, BothCalendarsFailingFailsTheFetch) {
     EXPECT_EQ(status_text(window), "Fetch failed: Forex Factory: Error fetching HTML content: "
                                    "500; FX Street: Error fetching HTML content: 500");
     EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ff7777");
-    EXPECT_TRUE(window._rows->empty());
+    EXPECT_TRUE(drive(window).rows()->empty());
 }
 
 TEST_F(WindowBoth, SortSearchFilterAndShownZoneWorkOnMergedRows) {
     fetch("Both");
-    window._sort_by("Event");
-    window._sort_by("Event"); // descending
+    drive(window).click_heading("Event");
+    drive(window).click_heading("Event"); // descending
     EXPECT_EQ(under_test.column("Event"),
               (std::vector<std::string>{"Widget Only", "Site Only", "Nonfarm Payrolls"}));
 
@@ -197,7 +198,7 @@ TEST_F(WindowBoth, SortSearchFilterAndShownZoneWorkOnMergedRows) {
     EXPECT_EQ(under_test.column("Currency"), (std::vector<std::string>{"JPY", "EUR"}));
     ASSERT_TRUE(window.results_view->filter_panel->click_currency("USD"));
 
-    window._sort_by("Date");
+    drive(window).click_heading("Date");
     window.display->_set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::utc, {}});
     // New York keeps daylight time from the 8th of March 2026: four hours behind UTC.
     EXPECT_EQ(under_test.column("Time"), (std::vector<std::string>{"12:30pm", "2:00pm", "15:00"}));

@@ -40,7 +40,7 @@ protected:
             {{"Monday, Mar 09", "09:00", "Canada", "CAD", "usd/cad flows", "", "", ""}, "1"},
         }));
         under_test.fetch_and_wait();
-        ASSERT_EQ(window._rows->size(), 3u);
+        ASSERT_EQ(drive(window).rows()->size(), 3u);
     }
 
     std::filesystem::path calendar_file() const {

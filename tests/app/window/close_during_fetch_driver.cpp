@@ -5,12 +5,14 @@
 #include "app/app_main.hpp"
 #include "app/window/fetch_controls.hpp"
 #include "app/window/tidewell_app.hpp"
+#include "window_driver.hpp"
 
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
+    using tidewell::test::drive;
     if (argc != 4) {
         return 2;
     }
@@ -21,13 +23,13 @@ int main(int argc, char** argv) {
     {
         tidewell::TidewellApp window(
             "", tidewell::WindowSetup{base::Endpoints{argv[1], "http://127.0.0.1:9/site",
-                                                        "http://127.0.0.1:9/widget"},
+                                                      "http://127.0.0.1:9/widget"},
                                       std::filesystem::path(argv[2])});
         QTimer::singleShot(0, &window, [&window, fetch, cancel] {
             if (fetch) {
-                window._on_fetch();
+                drive(window).press_fetch();
             }
-            std::printf("fetch started: %s\n", window._fetch_in_progress ? "yes" : "no");
+            std::printf("fetch started: %s\n", drive(window).fetching() ? "yes" : "no");
             std::fflush(stdout);
             if (cancel) {
                 window.fetch_controls->cancel();

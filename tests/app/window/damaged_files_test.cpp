@@ -148,7 +148,7 @@ TEST(DamagedFiles, WindowStartsQuicklyWithTheDefaultsAndOneWarning) {
         }
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(status_text(window), c.warning(files));
-        EXPECT_TRUE(window._rows->empty());
+        EXPECT_TRUE(drive(window).rows()->empty());
         EXPECT_EQ(window.source_menu->currentText().toStdString(), "FX Street");
         EXPECT_EQ(window.scheduler->refresh_menu->currentText().toStdString(), "Off");
         EXPECT_TRUE(files.service.requested_pages().empty());
@@ -214,8 +214,8 @@ TEST(DamagedFiles, LinksToAFifoAreNeitherWrittenThroughNorReplaced) {
     TidewellApp& window = files.open();
     window.scheduler->refresh_menu->setCurrentText("At releases");
     emit window.scheduler->refresh_menu->activated(window.scheduler->refresh_menu->currentIndex());
-    window._on_fetch();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).wait_for_fetch());
     EXPECT_EQ(status_text(window).rfind("Loaded ", 0), 0u) << status_text(window);
     window.close();
     files.window.reset();

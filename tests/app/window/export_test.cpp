@@ -31,7 +31,7 @@ protected:
             {"Monday, Mar 09", "09:00", "Canada", "CAD", "usd/cad flows", "", "", ""},
         }));
         under_test.fetch_and_wait();
-        ASSERT_EQ(window._rows->size(), 3u);
+        ASSERT_EQ(drive(window).rows()->size(), 3u);
     }
 
     base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(WindowExport, WritesTheSearchedRowsInFetchOrder) {
     load_rows();
-    window._sort_by("Event"); // the file ignores the table's order
+    drive(window).click_heading("Event"); // the file ignores the table's order
     window.search_entry->setText(" USD ");
     const auto path = under_test.folder.path() / "events.csv";
     window::prompts::set_next_save_answer(QString::fromStdString(path.string()));
@@ -75,7 +75,7 @@ TEST_F(WindowExport, TheChosenFileTypeDecidesTheColumns) {
         {{"", "", "Japan", "JPY", "Bank Holiday", "", "", ""}, ""},
     }));
     under_test.fetch_and_wait();
-    ASSERT_EQ(window._rows->size(), 2u) << status_text(window);
+    ASSERT_EQ(drive(window).rows()->size(), 2u) << status_text(window);
 
     const std::string plain =
         "\xEF\xBB\xBF"
@@ -97,7 +97,7 @@ TEST_F(WindowExport, TheChosenFileTypeDecidesTheColumns) {
         SCOPED_TRACE(filter.toStdString());
         const auto path = under_test.folder.path() / "events.csv";
         window::prompts::set_next_save_answer(QString::fromStdString(path.string()), filter);
-        window._export_csv();
+        drive(window).export_csv();
         EXPECT_EQ(read_file(path), bytes);
         EXPECT_EQ(status_text(window), "Exported 2 events to " + path.string());
     }
@@ -125,9 +125,9 @@ TEST_F(WindowExport, TheDialogOpensInDocumentsOrElseAtHome) {
     };
     const TempFolder home;
     const HomeFor home_for(home.path());
-    window._export_csv();
+    drive(window).export_csv();
     std::filesystem::create_directory(home.path() / "Documents");
-    window._export_csv();
+    drive(window).export_csv();
 
     const auto requests = window::prompts::save_requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -139,7 +139,7 @@ TEST_F(WindowExport, CancellingWritesNothingAndSaysNothing) {
     load_rows();
     const std::string status_before = status_text(window);
     window::prompts::set_next_save_answer(std::nullopt);
-    window._export_csv();
+    drive(window).export_csv();
     EXPECT_EQ(window::prompts::save_requests().size(), 1u);
     EXPECT_TRUE(window::prompts::shown_messages().empty());
     EXPECT_EQ(status_text(window), status_before);
@@ -157,7 +157,7 @@ TEST_F(WindowExport, NoVisibleRowsShowsTheInformationBox) {
             load_rows();
             window.search_entry->setText("no such event");
         }
-        window._export_csv();
+        drive(window).export_csv();
         const auto shown = window::prompts::shown_messages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, ShownMessage::Kind::information);
@@ -186,7 +186,7 @@ TEST_P(WindowExportFailure, ShowsTheErrorBoxAndKeepsTheStatus) {
                                            : under_test.folder.path() / c.path;
     std::filesystem::create_directory(under_test.folder.path() / "a_folder");
     window::prompts::set_next_save_answer(QString::fromStdString(path.string()));
-    window._export_csv();
+    drive(window).export_csv();
     const auto shown = window::prompts::shown_messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ShownMessage::Kind::error);
@@ -194,7 +194,7 @@ TEST_P(WindowExportFailure, ShowsTheErrorBoxAndKeepsTheStatus) {
     EXPECT_NE(shown[0].text.toStdString().find(c.reason), std::string::npos)
         << shown[0].text.toStdString();
     EXPECT_EQ(status_text(window), status_before);
-    EXPECT_EQ(window._rows->size(), 3u);
+    EXPECT_EQ(drive(window).rows()->size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,7 +239,7 @@ TEST_F(WindowExport, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
     const rlimit small{16, before.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    window._export_csv();
+    drive(window).export_csv();
     ::setrlimit(RLIMIT_FSIZE, &before);
     ::sigaction(SIGXFSZ, &earlier, nullptr);
 

@@ -55,7 +55,7 @@ TEST_F(WindowFetch, SuccessShowsRowsCountAndGreyStatus) {
     under_test.fetch_and_wait();
     EXPECT_EQ(status_text(window), "Loaded 3 events from FX Street.");
     EXPECT_EQ(colour_name(text_colour(window.status_label)), "#d9d9d9");
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 3 of 3 events");
+    EXPECT_EQ(drive(window).count(), "Showing 3 of 3 events");
     const auto table = under_test.table();
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[0], (std::vector<std::string>{"Tue 2026-03-10", "14:30", "", "Nonfarm Payrolls",
@@ -68,23 +68,23 @@ TEST_F(WindowFetch, SuccessShowsRowsCountAndGreyStatus) {
 TEST_F(WindowFetch, FailureEmptiesTheTableInRed) {
     under_test.service.set_widget_page(three_events());
     under_test.fetch_and_wait();
-    ASSERT_EQ(window._rows->size(), 3u);
+    ASSERT_EQ(drive(window).rows()->size(), 3u);
 
-    window._source.set("Investing"); // not a menu entry: fetch_events refuses it
+    drive(window).preset_source("Investing"); // not a menu entry: fetch_events refuses it
     under_test.fetch_and_wait();
     EXPECT_EQ(status_text(window), "Fetch failed: Unknown event source: Investing");
     EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ff7777");
-    EXPECT_TRUE(window._rows->empty());
-    EXPECT_EQ(window.tree->model()->rowCount(), 0);
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 0 of 0 events");
+    EXPECT_TRUE(drive(window).rows()->empty());
+    EXPECT_EQ(drive(window).table()->model()->rowCount(), 0);
+    EXPECT_EQ(drive(window).count(), "Showing 0 of 0 events");
     EXPECT_TRUE(window.fetch_button->isEnabled());
 }
 
 TEST_F(WindowFetch, EmptyAnswerLoadsZeroEventsFromTheCalendarSite) {
     under_test.service.set_site_page("<table class=\"calendar__table\"><tbody><tr "
                                      "class=\"calendar__row\"></tr></tbody></table>");
-    pick(window.source_menu, "Forex Factory");
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    drive(window).pick_source("Forex Factory");
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
     EXPECT_EQ(status_text(window), "Loaded 0 events from Forex Factory.");
     const auto pages = under_test.service.requested_pages();
     ASSERT_EQ(pages.size(), 1u);
@@ -94,15 +94,14 @@ TEST_F(WindowFetch, EmptyAnswerLoadsZeroEventsFromTheCalendarSite) {
 TEST_F(WindowFetch, SevenControlsLockedWhileRunningAndUnlockedAfter) {
     for (const char* timeframe : {"Today", "Specific dates"}) {
         SCOPED_TRACE(timeframe);
-        pick(window.timeframe_menu, timeframe);
-        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
-        window.start_entry->setText("2026-03-09");
-        window.end_entry->setText("2026-03-12");
+        drive(window).pick_time_frame(timeframe);
+        ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
+        drive(window).set_dates("2026-03-09", "2026-03-12");
         under_test.service.set_widget_page(three_events());
         under_test.service.hold();
 
-        window._on_fetch();
-        ASSERT_TRUE(window._fetch_in_progress);
+        drive(window).press_fetch();
+        ASSERT_TRUE(drive(window).fetching());
         for (QWidget* control :
              {static_cast<QWidget*>(window.fetch_button), static_cast<QWidget*>(window.source_menu),
               static_cast<QWidget*>(window.timeframe_menu),
@@ -116,10 +115,10 @@ TEST_F(WindowFetch, SevenControlsLockedWhileRunningAndUnlockedAfter) {
         EXPECT_EQ(status_text(window), "Fetching calendar events...");
         // Held open by the server: the window keeps polling and stays responsive.
         QTest::qWait(300);
-        EXPECT_TRUE(window._fetch_in_progress);
+        EXPECT_TRUE(drive(window).fetching());
 
         under_test.service.release();
-        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
         for (QWidget* control :
              {static_cast<QWidget*>(window.fetch_button), static_cast<QWidget*>(window.source_menu),
               static_cast<QWidget*>(window.timeframe_menu),
@@ -138,12 +137,12 @@ TEST_F(WindowFetch, SevenControlsLockedWhileRunningAndUnlockedAfter) {
 
 TEST_F(WindowFetch, SecondStartWhileRunningIsIgnored) {
     under_test.service.hold();
-    window._on_fetch();
-    window._on_fetch();
-    pick(window.source_menu, "Forex Factory");
+    drive(window).press_fetch();
+    drive(window).press_fetch();
+    drive(window).pick_source("Forex Factory");
     QTest::qWait(200);
     under_test.service.release();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
     QTest::qWait(200);
     EXPECT_EQ(under_test.service.requested_pages().size(), 1u);
 }
@@ -160,15 +159,14 @@ class WindowFetchDates : public WindowFetch, public ::testing::WithParamInterfac
 
 TEST_P(WindowFetchDates, SpecificDatesAreCheckedBeforeAnythingStarts) {
     const RefusalCase& c = GetParam();
-    pick(window.timeframe_menu, "Specific dates");
-    window.start_entry->setText(c.start);
-    window.end_entry->setText(c.end);
+    drive(window).pick_time_frame("Specific dates");
+    drive(window).set_dates(c.start, c.end);
     window.fetch_button->click();
     const auto shown = window::prompts::shown_messages();
     if (c.box_text == nullptr) {
         EXPECT_TRUE(shown.empty());
-        EXPECT_TRUE(window._fetch_in_progress);
-        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        EXPECT_TRUE(drive(window).fetching());
+        ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
         EXPECT_EQ(under_test.service.requested_pages().size(), 1u);
         return;
     }
@@ -176,7 +174,7 @@ TEST_P(WindowFetchDates, SpecificDatesAreCheckedBeforeAnythingStarts) {
     EXPECT_EQ(shown[0].kind, window::ShownMessage::Kind::error);
     EXPECT_EQ(shown[0].title.toStdString(), "Invalid date range");
     EXPECT_EQ(shown[0].text.toStdString(), c.box_text);
-    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_FALSE(drive(window).fetching());
     EXPECT_TRUE(window.fetch_button->isEnabled());
     EXPECT_TRUE(window.start_entry->isEnabled());
     QTest::qWait(100);
@@ -196,11 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowFetch, FixedTimeFramesNeverReadTheDateEntries) {
-    window.start_entry->setText("not a date");
-    window.end_entry->setText("neither");
-    pick(window.timeframe_menu, "This week");
+    drive(window).set_dates("not a date", "neither");
+    drive(window).pick_time_frame("This week");
     EXPECT_TRUE(window::prompts::shown_messages().empty());
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
     const auto pages = under_test.service.requested_pages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("view=week"), std::string::npos);
@@ -209,10 +206,10 @@ TEST_F(WindowFetch, FixedTimeFramesNeverReadTheDateEntries) {
 TEST(WindowFetchWithoutKey, PickingStartsNothingAndAsksForTheKey) {
     WindowUnderTest under_test;
     TidewellApp& window = *under_test.window;
-    pick(window.timeframe_menu, "This month");
+    drive(window).pick_time_frame("This month");
     EXPECT_EQ(status_text(window), "An API key is required. Enter it in the Settings tab.");
     EXPECT_EQ(colour_name(text_colour(window.status_label)), "#ffbb66");
-    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_FALSE(drive(window).fetching());
     EXPECT_FALSE(window.fetch_button->isEnabled());
     EXPECT_TRUE(window.source_menu->isEnabled());
     QTest::qWait(100);
@@ -233,14 +230,13 @@ class WindowSidebar : public WindowFetch, public ::testing::WithParamInterface<S
 TEST_P(WindowSidebar, PickingAnEntry) {
     const SidebarCase& c = GetParam();
     // Start from "Specific dates" with typed dates, which later picks must keep.
-    pick(window.timeframe_menu, "Specific dates");
-    window.start_entry->setText("2026-03-09");
-    window.end_entry->setText("2026-03-10");
-    ASSERT_FALSE(window._fetch_in_progress);
+    drive(window).pick_time_frame("Specific dates");
+    drive(window).set_dates("2026-03-09", "2026-03-10");
+    ASSERT_FALSE(drive(window).fetching());
 
     pick(std::string(c.menu) == "source" ? window.source_menu : window.timeframe_menu, c.entry);
-    EXPECT_EQ(window._fetch_in_progress, c.fetch_started);
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_EQ(drive(window).fetching(), c.fetch_started);
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
     EXPECT_EQ(window.start_entry->isEnabled(), c.entries_enabled);
     EXPECT_EQ(window.end_entry->isEnabled(), c.entries_enabled);
     EXPECT_EQ(window.start_entry->text().toStdString(), "2026-03-09");
@@ -259,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowFetch, ProgrammaticMenuChangesRunNoCommand) {
     window.timeframe_menu->setCurrentIndex(window.timeframe_menu->findText("This week"));
     window.source_menu->setCurrentIndex(window.source_menu->findText("Forex Factory"));
-    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_FALSE(drive(window).fetching());
     QTest::qWait(100);
     EXPECT_TRUE(under_test.service.requested_pages().empty());
 }
@@ -270,19 +266,18 @@ TEST_F(WindowFetch, KeyboardStartsFetchOnlyWhenTheButtonIsEnabled) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     QTest::keyClick(&window, Qt::Key_F5);
-    EXPECT_TRUE(window._fetch_in_progress);
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_TRUE(drive(window).fetching());
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
 
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(window._fetch_in_progress);
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_TRUE(drive(window).fetching());
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
 
-    pick(window.timeframe_menu, "Specific dates");
-    window.start_entry->setText("2026-03-10");
-    window.end_entry->setText("2026-03-10");
+    drive(window).pick_time_frame("Specific dates");
+    drive(window).set_dates("2026-03-10", "2026-03-10");
     QTest::keyClick(window.end_entry, Qt::Key_Return);
-    EXPECT_TRUE(window._fetch_in_progress);
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    EXPECT_TRUE(drive(window).fetching());
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
     EXPECT_EQ(under_test.service.requested_pages().size(), 3u);
 
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
@@ -294,11 +289,10 @@ const char* const EMPTY_SITE_PAGE =
 
 // The calendar site over a date range, typed the way a user does it.
 void choose_site_range(TidewellApp& window, const char* start, const char* end) {
-    window._source.set("Forex Factory");
-    window._timeframe.set("Specific dates");
-    window._set_date_entry_state();
-    window.start_entry->setText(start);
-    window.end_entry->setText(end);
+    drive(window).preset_source("Forex Factory");
+    drive(window).preset_time_frame("Specific dates");
+    drive(window).update_date_entries();
+    drive(window).set_dates(start, end);
 }
 
 TEST_F(WindowFetch, RangeOfMonthsFillsTheBarMonthByMonth) {
@@ -307,7 +301,7 @@ TEST_F(WindowFetch, RangeOfMonthsFillsTheBarMonthByMonth) {
         under_test.service.hold_pages(held);
     }
     choose_site_range(window, "2026-01-01", "2026-06-30");
-    window._on_fetch();
+    drive(window).press_fetch();
     // January and February are answered, the other four months wait.
     ASSERT_TRUE(wait_until([&] { return window.progress->value() == 2; }));
     EXPECT_EQ(window.progress->maximum(), 6);
@@ -317,7 +311,7 @@ TEST_F(WindowFetch, RangeOfMonthsFillsTheBarMonthByMonth) {
     EXPECT_FALSE(window.fetch_controls->cancel_button->isHidden());
 
     under_test.service.release();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
     EXPECT_EQ(status_text(window), "Loaded 0 events from Forex Factory.");
     EXPECT_GT(window.progress->maximum(), 0);
     EXPECT_EQ(window.progress->value(), 0);
@@ -329,13 +323,13 @@ TEST_F(WindowFetch, OneMonthKeepsTheBusyBar) {
     under_test.service.set_site_page(EMPTY_SITE_PAGE);
     under_test.service.hold();
     choose_site_range(window, "2026-03-09", "2026-03-12");
-    window._on_fetch();
+    drive(window).press_fetch();
     QTest::qWait(300); // several polls
     EXPECT_EQ(window.progress->maximum(), 0);
     EXPECT_EQ(window.fetch_controls->progress_note->text().toStdString(), "");
     EXPECT_FALSE(window.fetch_controls->cancel_button->isHidden());
     under_test.service.release();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    ASSERT_TRUE(wait_until([&] { return !drive(window).fetching(); }));
 }
 
 TEST_F(WindowFetch, CancelGivesTheControlsBackAtOnceAndKeepsTheRows) {
@@ -361,11 +355,11 @@ TEST_F(WindowFetch, CancelGivesTheControlsBackAtOnceAndKeepsTheRows) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         under_test.service.hold();
-        window._on_fetch();
-        ASSERT_TRUE(window._fetch_in_progress);
+        drive(window).press_fetch();
+        ASSERT_TRUE(drive(window).fetching());
         way.cancel();
         // Back at once, without waiting for the worker.
-        EXPECT_FALSE(window._fetch_in_progress);
+        EXPECT_FALSE(drive(window).fetching());
         EXPECT_EQ(status_text(window), "Fetch cancelled.");
         for (QWidget* control :
              {static_cast<QWidget*>(window.fetch_button), static_cast<QWidget*>(window.source_menu),
@@ -390,7 +384,7 @@ TEST_F(WindowFetch, CancelGivesTheControlsBackAtOnceAndKeepsTheRows) {
     QTest::keyClick(&window, Qt::Key_Escape);
     under_test.fetch_and_wait();
     EXPECT_EQ(status_text(window), "Loaded 0 events from FX Street.");
-    EXPECT_TRUE(window.tree->model()->rowCount() == 0);
+    EXPECT_TRUE(drive(window).table()->model()->rowCount() == 0);
 }
 
 TEST(WindowFetchWithoutKey, KeyboardDoesNothingWhileTheButtonIsDisabled) {

@@ -40,7 +40,7 @@ struct ViewSeen {
 ViewSeen seen(Restartable& app, const std::filesystem::path& export_path) {
     TidewellApp& window = *app.window;
     ViewSeen view;
-    const auto* model = window.tree->model();
+    const auto* model = drive(window).table()->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         auto& cells = view.cells.emplace_back();
         for (int column = 0; column < model->columnCount(); ++column) {
@@ -52,7 +52,7 @@ ViewSeen seen(Restartable& app, const std::filesystem::path& export_path) {
         model->headerData(window::table_column("Time"), Qt::Horizontal, Qt::ToolTipRole)
             .toString()
             .toStdString();
-    view.count = window.count_label->text().toStdString();
+    view.count = drive(window).count();
     view.currencies = window.results_view->filter_panel->listed_currencies();
     view.next_release = window.scheduler->next_release_label->text().toStdString();
     view.marked = app.marked();
@@ -93,11 +93,10 @@ TEST_F(FetchedView, ARefreshDueWhileTheRangeQuestionIsOpenWaits) {
         "<html><body><section class=\"sidebar\"></section><section class=\"content "
         "calendar\"><table class=\"calendar__table\"></table></section></body></html>");
     TidewellApp& window = app.open();
-    pick(window.source_menu, "Forex Factory");
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
-    pick(window.timeframe_menu, "Specific dates");
-    window.start_entry->setText("2025-03-31");
-    window.end_entry->setText("2026-03-01"); // 13 months: the user is asked first
+    drive(window).pick_source("Forex Factory");
+    ASSERT_TRUE(drive(window).wait_for_fetch());
+    drive(window).pick_time_frame("Specific dates");
+    drive(window).set_dates("2025-03-31", "2026-03-01"); // 13 months: the user is asked first
     pick(window.scheduler->refresh_menu, "Every 5 minutes");
     const std::size_t before = app.service.requested_pages().size();
 
@@ -107,12 +106,12 @@ TEST_F(FetchedView, ARefreshDueWhileTheRangeQuestionIsOpenWaits) {
     window::prompts::set_while_next_question_open([&] {
         pin(at(11, 0)); // the refresh is due
         window.scheduler->tick();
-        window._on_fetch(); // F5 pressed again under the question
-        started_while_asking = window._fetch_in_progress;
+        drive(window).press_fetch(); // F5 pressed again under the question
+        started_while_asking = drive(window).fetching();
     });
     window.fetch_button->click();
     EXPECT_FALSE(started_while_asking);
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    ASSERT_TRUE(drive(window).wait_for_fetch());
     EXPECT_EQ(app.service.requested_pages().size() - before, 13u);
     EXPECT_EQ(window::prompts::shown_messages().size(), 1u);
 }
@@ -123,8 +122,8 @@ TEST_F(FetchedView, CancellingAFetchKeepsThePlannedRefresh) {
     pick(window.scheduler->refresh_menu, "Every 5 minutes");
     ASSERT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:47");
     app.service.hold();
-    window._on_fetch();
-    ASSERT_TRUE(window._fetch_in_progress);
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).fetching());
     window.fetch_controls->cancel();
     app.service.release();
     EXPECT_TRUE(window.scheduler->next_refresh_label->isVisibleTo(&window));
@@ -146,14 +145,14 @@ TEST_F(FetchedView, TheNextReleaseIsTheNextVisibleRow) {
     EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
               "Next: EUR GDP in 1 h 30 min");
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"GDP"}));
-    window._search.set("no such event");
+    drive(window).type_search("no such event");
     EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(), "");
     EXPECT_TRUE(app.marked().empty());
 }
 
 TEST_F(FetchedView, ATypedDateIsSavedOnceTheTypingPauses) {
     TidewellApp& window = app.open();
-    pick(window.timeframe_menu, "Specific dates");
+    drive(window).pick_time_frame("Specific dates");
     const std::string before = read_text(app.preferences_path);
     QTest::keyClicks(window.start_entry, "2026-03-02");
     EXPECT_EQ(read_text(app.preferences_path), before) << "rewritten at a keystroke";

@@ -95,7 +95,7 @@ protected:
     WindowHistoryPane() {
         window::prompts::clear_record();
         window._fetch_view.source = "FX Street";
-        window._take_rows({payrolls("2026-03-06", "230", "200", "150"), ecb_rate()});
+        user.show_rows({payrolls("2026-03-06", "230", "200", "150"), ecb_rate()});
     }
 
     fs::path archive_file() const {
@@ -114,7 +114,7 @@ protected:
     }
 
     int table_row(const std::string& event) const {
-        const auto* model = static_cast<const window::EventTableModel*>(window.tree->model());
+        const auto* model = static_cast<const window::EventTableModel*>(user.table()->model());
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->text(row, window::table_column("Event")).toStdString() == event) {
                 return row;
@@ -125,14 +125,14 @@ protected:
     }
 
     QPoint cell_centre(int row) const {
-        return window.tree->visualRect(window.tree->model()->index(row, 0)).center();
+        return user.table()->visualRect(user.table()->model()->index(row, 0)).center();
     }
 
     // Opens the pane of the row the way the user does: Enter on the selected row.
     window::HistoryPane* open_with_enter(const std::string& event) {
-        window.tree->setFocus();
-        window.tree->setCurrentIndex(window.tree->model()->index(table_row(event), 0));
-        QTest::keyClick(window.tree, Qt::Key_Return);
+        user.table()->setFocus();
+        user.table()->setCurrentIndex(user.table()->model()->index(table_row(event), 0));
+        QTest::keyClick(user.table(), Qt::Key_Return);
         return loaded(window.history_action->pane);
     }
 
@@ -153,6 +153,7 @@ protected:
     base::clock::ScopedFixedTime pinned{TODAY};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;
+    WindowDriver user{window};
 };
 
 TEST_F(WindowHistoryPane, OpensFromEnterADoubleClickAndTheContextMenu) {
@@ -165,15 +166,15 @@ TEST_F(WindowHistoryPane, OpensFromEnterADoubleClickAndTheContextMenu) {
         {"double click",
          [&] {
              // As the system delivers one: a click, then the double click.
-             QTest::mouseClick(window.tree->viewport(), Qt::LeftButton, {}, cell_centre(row));
+             QTest::mouseClick(user.table()->viewport(), Qt::LeftButton, {}, cell_centre(row));
              EXPECT_FALSE(window.history_action->pane);
-             QTest::mouseDClick(window.tree->viewport(), Qt::LeftButton, {}, cell_centre(row));
+             QTest::mouseDClick(user.table()->viewport(), Qt::LeftButton, {}, cell_centre(row));
          }},
         {"context menu",
          [&] {
              QContextMenuEvent event(QContextMenuEvent::Mouse, cell_centre(row),
-                                     window.tree->viewport()->mapToGlobal(cell_centre(row)));
-             QApplication::sendEvent(window.tree->viewport(), &event);
+                                     user.table()->viewport()->mapToGlobal(cell_centre(row)));
+             QApplication::sendEvent(user.table()->viewport(), &event);
              ASSERT_TRUE(window.history_action->row_menu);
              const QList<QAction*> actions = window.history_action->row_menu->actions();
              ASSERT_EQ(actions.size(), 2);
@@ -321,9 +322,9 @@ TEST_F(WindowHistoryPane, ReadsTheNewestReleasesFirstAndOlderOnRequest) {
     }
     ASSERT_TRUE(history::archive_fetch(archive_file(), "FX Street", rows).written);
 
-    window.tree->setFocus();
-    window.tree->setCurrentIndex(window.tree->model()->index(table_row("Nonfarm Payrolls"), 0));
-    QTest::keyClick(window.tree, Qt::Key_Return);
+    user.table()->setFocus();
+    user.table()->setCurrentIndex(user.table()->model()->index(table_row("Nonfarm Payrolls"), 0));
+    QTest::keyClick(user.table(), Qt::Key_Return);
     window::HistoryPane* pane = window.history_action->pane;
     ASSERT_TRUE(pane);
     ASSERT_TRUE(pane->loading_label);
@@ -368,7 +369,7 @@ TEST_F(WindowHistoryPane, ShowsTimesAsTheTableDoesWithTheZoneNamed) {
     fill_archive();
     window.display->_set_show_times_in(ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"});
     window.display->_set_clock_format(ClockFormat::twenty_four_hour);
-    const auto* model = static_cast<const window::EventTableModel*>(window.tree->model());
+    const auto* model = static_cast<const window::EventTableModel*>(user.table()->model());
     const int row = table_row("Nonfarm Payrolls");
     const std::string table_date = model->text(row, window::table_column("Date")).toStdString();
     const std::string table_time = model->text(row, window::table_column("Time")).toStdString();
@@ -434,9 +435,9 @@ TEST_F(WindowHistoryPane, ALockedArchiveIsReportedSoon) {
                            nullptr, nullptr),
               SQLITE_OK);
     const auto start = steady_clock::now();
-    window.tree->setFocus();
-    window.tree->setCurrentIndex(window.tree->model()->index(table_row("Nonfarm Payrolls"), 0));
-    QTest::keyClick(window.tree, Qt::Key_Return);
+    user.table()->setFocus();
+    user.table()->setCurrentIndex(user.table()->model()->index(table_row("Nonfarm Payrolls"), 0));
+    QTest::keyClick(user.table(), Qt::Key_Return);
     EXPECT_LT(steady_clock::now() - start, milliseconds{500});
     window::HistoryPane* pane = loaded(window.history_action->pane);
     const auto waited = steady_clock::now() - start;
@@ -472,7 +473,7 @@ class WindowHistoryFill : public WindowHistoryPane {
 protected:
     WindowHistoryFill() {
         window._fetch_view.source = "Forex Factory";
-        window._take_rows({site_payrolls(), ecb_rate()});
+        user.show_rows({site_payrolls(), ecb_rate()});
         serve_sample_calendar(under_test.service);
     }
 
@@ -517,7 +518,7 @@ TEST_F(WindowHistoryFill, AsksThenFetchesOneMonthPerRequestIntoTheArchiveOnly) {
                                         std::string(SITE_BASE) + "/calendar?month=feb.2026",
                                         std::string(SITE_BASE) + "/calendar?month=jan.2026",
                                         std::string(SITE_BASE) + "/calendar?month=mar.2026"}));
-    EXPECT_EQ(window.tree->model()->rowCount(), 2);
+    EXPECT_EQ(user.table()->model()->rowCount(), 2);
     EXPECT_EQ(window._fetch_view.source, "Forex Factory");
     const std::string filled = fill.status_label->text().toStdString();
     EXPECT_TRUE(filled.starts_with("History filled: ") &&
@@ -594,13 +595,13 @@ TEST_F(WindowHistoryFill, AFillAndTheTablesFetchesWaitForEachOther) {
     ASSERT_TRUE(wait_until([&] { return under_test.service.request_count() == 2; }));
 
     EXPECT_FALSE(window.fetch_button->isEnabled());
-    window._on_fetch();
-    EXPECT_FALSE(window._fetch_in_progress);
+    user.press_fetch();
+    EXPECT_FALSE(user.fetching());
     EXPECT_EQ(status_text(window), "History is being filled; fetch again when the fill is done.");
     // The refresh falls due during the fill: it waits.
     base::clock::set_fixed_time(local_days{TODAY} + hours{12} + minutes{6});
     window.scheduler->tick();
-    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_FALSE(user.fetching());
     QTest::qWait(200);
     EXPECT_EQ(under_test.service.request_count(), 2u);
 
@@ -609,13 +610,13 @@ TEST_F(WindowHistoryFill, AFillAndTheTablesFetchesWaitForEachOther) {
     EXPECT_TRUE(window.fetch_button->isEnabled());
     // Once the fill is in, the refresh that waited goes out.
     window.scheduler->tick();
-    ASSERT_TRUE(wait_until(
-        [&] { return under_test.service.request_count() == 3 && !window._fetch_in_progress; }));
+    ASSERT_TRUE(
+        wait_until([&] { return under_test.service.request_count() == 3 && !user.fetching(); }));
 
     // The other way round: a fill asked for during the table's fetch sends nothing.
     under_test.service.hold();
-    window._on_fetch();
-    ASSERT_TRUE(window._fetch_in_progress);
+    user.press_fetch();
+    ASSERT_TRUE(user.fetching());
     ASSERT_TRUE(wait_until([&] { return under_test.service.request_count() == 4; }));
     EXPECT_FALSE(fill.fill_button->isEnabled());
     window::prompts::set_next_question_answer(true);
@@ -626,18 +627,19 @@ TEST_F(WindowHistoryFill, AFillAndTheTablesFetchesWaitForEachOther) {
     QTest::qWait(200);
     EXPECT_EQ(under_test.service.request_count(), 4u);
     under_test.service.release();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    ASSERT_TRUE(user.wait_for_fetch());
     EXPECT_TRUE(fill.fill_button->isEnabled());
 }
 
 TEST_F(WindowHistoryFill, WithoutAKeyNothingIsSent) {
     WindowUnderTest keyless;
     keyless.window->_fetch_view.source = "Forex Factory";
-    keyless.window->_take_rows({site_payrolls()});
-    keyless.window->tree->setCurrentIndex(keyless.window->tree->model()->index(0, 0));
-    QTest::keyClick(keyless.window->tree, Qt::Key_Return);
-    ASSERT_TRUE(keyless.window->history_action->pane &&
-                keyless.window->history_action->pane->fill_bar);
+    drive(*keyless.window).show_rows({site_payrolls()});
+    drive(*keyless.window)
+        .table()
+        ->setCurrentIndex(drive(*keyless.window).table()->model()->index(0, 0));
+    QTest::keyClick(drive(*keyless.window).table(), Qt::Key_Return);
+    ASSERT_TRUE(keyless.window->history_action->pane && keyless.window->history_action->pane->fill_bar);
     window::HistoryFillBar& fill = *keyless.window->history_action->pane->fill_bar;
     window::prompts::set_next_question_answer(true);
     fill.fill_button->click();

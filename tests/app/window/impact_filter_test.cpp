@@ -94,10 +94,10 @@ int distance(const QColor& a, const QColor& b) {
 
 class WindowFacets : public ::testing::Test {
 protected:
-    void SetUp() override { window._finish_fetch(sample_rows(), std::nullopt); }
+    void SetUp() override { drive(window).finish_fetch(sample_rows()); }
 
     QModelIndex cell(const std::string& event, const char* column) const {
-        const auto* model = window.tree->model();
+        const auto* model = drive(window).table()->model();
         const int event_column = window::table_column("Event");
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->index(row, event_column).data().toString().toStdString() == event) {
@@ -112,17 +112,17 @@ protected:
     QImage drawn_table() {
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        return window.tree->viewport()->grab().toImage();
+        return drive(window).table()->viewport()->grab().toImage();
     }
     // The cell's own part, below the heading band of a row that starts a day.
     QRect place(const QModelIndex& index) const {
-        return window.tree->visualRect(index).adjusted(
+        return drive(window).table()->visualRect(index).adjusted(
             0, window.results_view->day_bands->band_above(index.row()), 0, 0);
     }
 
     // The name assistive technology reads for a cell.
     std::string accessible_name(const QModelIndex& index) const {
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.tree);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(drive(window).table());
         if (table == nullptr || table->tableInterface() == nullptr) {
             ADD_FAILURE() << "the table has no accessible table interface";
             return "?";
@@ -136,8 +136,8 @@ protected:
         QToolTip::hideText();
         EXPECT_TRUE(wait_until([] { return !QToolTip::isVisible(); }));
         const QPoint pos = place(index).center();
-        QHelpEvent help(QEvent::ToolTip, pos, window.tree->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(window.tree->viewport(), &help);
+        QHelpEvent help(QEvent::ToolTip, pos, drive(window).table()->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(drive(window).table()->viewport(), &help);
         return QToolTip::isVisible() ? shown_tooltip_text() : std::string();
     }
 
@@ -179,8 +179,9 @@ TEST_F(WindowFacets, ImpactCellsShowAColouredMarkerWithTheLevelAsTooltipAndAcces
                       colour_name(background));
         }
     }
-    EXPECT_EQ(window.tree->model()->headerData(2, Qt::Horizontal).toString().toStdString(),
-              "Impact");
+    EXPECT_EQ(
+        drive(window).table()->model()->headerData(2, Qt::Horizontal).toString().toStdString(),
+        "Impact");
 }
 
 // Heading clicks from the first order, judged by the event names.
@@ -195,7 +196,7 @@ class WindowImpactSort : public WindowFacets,
 
 TEST_P(WindowImpactSort, HeadingSortsByRankKeepingFetchOrderForEqualLevels) {
     for (const char* title : GetParam().clicks) {
-        emit window.tree->horizontalHeader()->sectionClicked(window::table_column(title));
+        emit drive(window).table()->horizontalHeader()->sectionClicked(window::table_column(title));
     }
     EXPECT_EQ(under_test.column("Event"), GetParam().expected);
 }
@@ -217,15 +218,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowFacets, ImpactHeadingShowsTheSortArrow) {
-    window._sort_by("Impact");
-    EXPECT_EQ(window.tree->horizontalHeader()->sortIndicatorSection(),
+    drive(window).click_heading("Impact");
+    EXPECT_EQ(drive(window).table()->horizontalHeader()->sortIndicatorSection(),
               window::table_column("Impact"));
-    EXPECT_EQ(window.tree->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(drive(window).table()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 TEST_F(WindowFacets, BetterAndWorseActualValuesAreGreenAndRedAndReadable) {
     const QImage table = drawn_table();
-    const QColor plain_text = window.tree->palette().color(QPalette::Text);
+    const QColor plain_text = drive(window).table()->palette().color(QPalette::Text);
     struct Case {
         const char* event;
         std::optional<const char*> colour; // nothing: the table's own text colour
@@ -312,9 +313,8 @@ TEST_P(WindowFilter, ShowsAndCountsThePassingRowsAtOnce) {
     const FilterCase& c = GetParam();
     apply(c);
     EXPECT_EQ(under_test.column("Event"), c.events);
-    EXPECT_EQ(window.count_label->text().toStdString(),
-              "Showing " + std::to_string(c.events.size()) + " of 7 events");
-    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_EQ(drive(window).count(), "Showing " + std::to_string(c.events.size()) + " of 7 events");
+    EXPECT_FALSE(drive(window).fetching());
     EXPECT_TRUE(under_test.service.requested_pages().empty());
 }
 
@@ -373,7 +373,7 @@ TEST_F(WindowFacets, CurrencyListKeepsEveryCurrencySeenWithItsTick) {
     std::vector<EventRow> next = sample_rows();
     next[1].currency = "CNY";
     next[3].currency = "jpy";
-    window._finish_fetch(next, std::nullopt);
+    drive(window).finish_fetch(next);
     std::vector<std::string> listed = MAJORS;
     listed.insert(listed.begin() + 3, "CNY");
     EXPECT_EQ(panel.listed_currencies(), listed);
@@ -400,7 +400,7 @@ TEST(CurrencyFilter, CanBeSetBeforeAFetchAndIsKeptAcrossRuns) {
     window::FilterPanel& panel = *window.results_view->filter_panel;
     ASSERT_EQ(panel.currency_ticked("JPY"), true);
     ASSERT_TRUE(panel.click_currency("JPY"));
-    window._finish_fetch(sample_rows(), std::nullopt);
+    drive(window).finish_fetch(sample_rows());
     EXPECT_EQ(under_test.column("Event"),
               (Column{"Rate decision", "CPI", "PMI", "Speech", "Payrolls"}));
 
@@ -408,7 +408,7 @@ TEST(CurrencyFilter, CanBeSetBeforeAFetchAndIsKeptAcrossRuns) {
     pick(window.display->new_currencies_menu, "shown");
     std::vector<EventRow> next = sample_rows();
     next[2].currency = "BRL";
-    window._finish_fetch(next, std::nullopt);
+    drive(window).finish_fetch(next);
     EXPECT_EQ(panel.currency_ticked("BRL"), true) << "new currencies are shown";
     EXPECT_EQ(under_test.column("Event"),
               (Column{"Rate decision", "CPI", "PMI", "Speech", "Payrolls"}));
@@ -427,7 +427,7 @@ TEST(CurrencyFilter, CanBeSetBeforeAFetchAndIsKeptAcrossRuns) {
 }
 
 TEST_F(WindowFacets, ExportWritesTheRowsThatPassTheSearchAndFiltersInFetchOrder) {
-    window._sort_by("Impact");
+    drive(window).click_heading("Impact");
     window.results_view->filter_panel->impact_box("Medium")->click();
     ASSERT_TRUE(window.results_view->filter_panel->click_currency("GBP"));
     window.search_entry->setText("a");
@@ -446,7 +446,7 @@ TEST_F(WindowFacets, ExportWritesTheRowsThatPassTheSearchAndFiltersInFetchOrder)
 
 TEST_F(WindowFacets, ExportOfFilteredOutRowsSaysThereIsNothingToExport) {
     window.results_view->filter_panel->no_currencies_button->click();
-    window._export_csv();
+    drive(window).export_csv();
     const auto shown = window::prompts::shown_messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text.toStdString(), "There are no visible events to export.");
@@ -461,14 +461,14 @@ TEST_F(WindowFacets, AtTheFirstWindowSizeCountryNamesShowWhole) {
         row.country = country;
         rows.push_back(row);
     }
-    window._finish_fetch(rows, std::nullopt);
+    drive(window).finish_fetch(rows);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_EQ(window.size(), QSize(1180, 700));
     QTest::qWait(20);
     const int country = window::table_column("Country");
     for (int row = 0; row < 6; ++row) {
-        const QModelIndex index = window.tree->model()->index(row, country);
+        const QModelIndex index = drive(window).table()->model()->index(row, country);
         const std::string name = index.data().toString().toStdString();
         // A cut cell shows its whole text as tooltip; the last name is too long for any width.
         EXPECT_EQ(hover(index), row == 5 ? name : "") << name;

@@ -99,14 +99,13 @@ TEST_F(WindowKeys, ShortcutsWorkFromEveryWidgetOfTheCalendarPage) {
     // Dates that a fetch from any widget accepts, and entries that can take the focus.
     window.timeframe_menu->setCurrentIndex(window.timeframe_menu->findText("Specific dates"));
     emit window.timeframe_menu->activated(window.timeframe_menu->currentIndex());
-    window.start_entry->setText("2026-03-10");
-    window.end_entry->setText("2026-03-10");
+    drive(window).set_dates("2026-03-10", "2026-03-10");
     under_test.fetch_and_wait();
-    ASSERT_EQ(window._rows->size(), 2u);
+    ASSERT_EQ(drive(window).rows()->size(), 2u);
 
     const std::vector<std::pair<const char*, QWidget*>> widgets = {
         {"search box", window.search_entry},   {"start date", window.start_entry},
-        {"end date", window.end_entry},        {"table", window.tree},
+        {"end date", window.end_entry},        {"table", drive(window).table()},
         {"source menu", window.source_menu},   {"time-frame menu", window.timeframe_menu},
         {"fetch button", window.fetch_button}, {"export button", window.export_button},
     };
@@ -117,8 +116,8 @@ TEST_F(WindowKeys, ShortcutsWorkFromEveryWidgetOfTheCalendarPage) {
              {QKeyCombination(Qt::Key_F5), QKeyCombination(Qt::ControlModifier, Qt::Key_R)}) {
             const auto requests = under_test.service.requested_pages().size();
             press_in(widget, keys.key(), keys.keyboardModifiers());
-            EXPECT_TRUE(window._fetch_in_progress) << QKeySequence(keys).toString().toStdString();
-            ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+            EXPECT_TRUE(drive(window).fetching()) << QKeySequence(keys).toString().toStdString();
+            ASSERT_TRUE(drive(window).wait_for_fetch());
             EXPECT_EQ(under_test.service.requested_pages().size(), requests + 1);
         }
 
@@ -139,8 +138,8 @@ TEST_F(WindowKeys, ShortcutsWorkFromEveryWidgetOfTheCalendarPage) {
 // the export shortcut must work from there.
 TEST_F(WindowKeys, ExportShortcutWorksWhereTheFocusIsAfterAFetch) {
     press_in(window.fetch_button, Qt::Key_Space);
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
-    ASSERT_EQ(window._rows->size(), 2u);
+    ASSERT_TRUE(drive(window).wait_for_fetch());
+    ASSERT_EQ(drive(window).rows()->size(), 2u);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     const ClaimsEveryKey claims(focus);
@@ -152,13 +151,13 @@ TEST_F(WindowKeys, EscapeInTheSearchBoxClearsIt) {
     under_test.fetch_and_wait();
     window.search_entry->setFocus();
     QTest::keyClicks(window.search_entry, "usd");
-    ASSERT_EQ(window._search.get(), "usd");
-    ASSERT_EQ(window.tree->model()->rowCount(), 1);
+    ASSERT_EQ(drive(window).search(), "usd");
+    ASSERT_EQ(drive(window).table()->model()->rowCount(), 1);
 
     QTest::keyClick(window.search_entry, Qt::Key_Escape);
     EXPECT_EQ(window.search_entry->text().toStdString(), "");
-    EXPECT_EQ(window._search.get(), "");
-    EXPECT_EQ(window.tree->model()->rowCount(), 2);
+    EXPECT_EQ(drive(window).search(), "");
+    EXPECT_EQ(drive(window).table()->model()->rowCount(), 2);
     EXPECT_TRUE(window.search_entry->hasFocus());
 }
 
@@ -180,7 +179,7 @@ TEST(WindowQuitKey, CtrlQClosesTheWindowFromEitherPage) {
     qt_application();
     const std::vector<std::pair<const char*, std::function<QWidget*(TidewellApp&)>>> places = {
         {"search box", [](TidewellApp& w) -> QWidget* { return w.search_entry; }},
-        {"table", [](TidewellApp& w) -> QWidget* { return w.tree; }},
+        {"table", [](TidewellApp& w) -> QWidget* { return drive(w).table(); }},
         {"key entry",
          [](TidewellApp& w) -> QWidget* {
              w.tabs->setCurrentWidget(w.settings_tab);
@@ -218,7 +217,7 @@ TEST(WindowKeyEntry, EnterAppliesTheKeyLikeTheButton) {
         QTest::keyClick(window.api_key_entry, Qt::Key_Return);
 
         EXPECT_EQ(window.api_key_status->text().toStdString(), c.settings_status);
-        EXPECT_EQ(window._api_key, c.applied ? "key-9" : "");
+        EXPECT_EQ(drive(window).api_key(), c.applied ? "key-9" : "");
         EXPECT_EQ(_load_api_key(under_test.settings_path), c.applied ? "key-9" : "");
         EXPECT_EQ(window.fetch_button->isEnabled(), c.applied);
         EXPECT_EQ(window.tabs->currentWidget(),
@@ -256,10 +255,10 @@ TEST_F(WindowKeys, RefusedKeyOffersTheWayToTheKeyEntry) {
 
         // Until the next fetch starts.
         under_test.service.hold();
-        window._on_fetch();
+        drive(window).press_fetch();
         EXPECT_FALSE(window.key_check->button->isVisible());
         under_test.service.release();
-        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        ASSERT_TRUE(drive(window).wait_for_fetch());
         ASSERT_TRUE(window.key_check->button->isVisible());
 
         window.key_check->button->click();
@@ -285,7 +284,7 @@ TEST(WindowShortcutList, F1AndTheHelpButtonShowIt) {
     qt_application();
     const std::vector<std::pair<const char*, std::function<void(TidewellApp&)>>> ways = {
         {"F1 in the search box", [](TidewellApp& w) { press_in(w.search_entry, Qt::Key_F1); }},
-        {"F1 in the table", [](TidewellApp& w) { press_in(w.tree, Qt::Key_F1); }},
+        {"F1 in the table", [](TidewellApp& w) { press_in(drive(w).table(), Qt::Key_F1); }},
         {"F1 in the key entry",
          [](TidewellApp& w) {
              w.tabs->setCurrentWidget(w.settings_tab);
@@ -378,17 +377,16 @@ TEST_F(WindowKeys, ChoiceKeysPickTheSourceAndTheTimeFrame) {
         {Qt::CTRL | Qt::Key_2, "FX Street", "This week", true},
         {Qt::CTRL | Qt::Key_1, "FX Street", "Today", true},
     };
-    window.start_entry->setText("2026-03-10");
-    window.end_entry->setText("2026-03-10");
+    drive(window).set_dates("2026-03-10", "2026-03-10");
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.keys).toString().toStdString());
         const auto requests = under_test.service.requested_pages().size();
         const ClaimsEveryKey claims(window.search_entry);
         press_in(window.search_entry, c.keys.key(), c.keys.keyboardModifiers());
-        EXPECT_EQ(window._source.get(), c.source);
+        EXPECT_EQ(drive(window).source(), c.source);
         EXPECT_EQ(window.source_menu->currentText().toStdString(), c.source);
-        EXPECT_EQ(window._timeframe.get(), c.timeframe);
-        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        EXPECT_EQ(drive(window).time_frame(), c.timeframe);
+        ASSERT_TRUE(drive(window).wait_for_fetch());
         EXPECT_EQ(window.start_entry->isEnabled(), std::string(c.timeframe) == "Specific dates");
         EXPECT_EQ(under_test.service.requested_pages().size() > requests, c.fetches);
     }
@@ -411,23 +409,22 @@ TEST_F(WindowKeys, PeriodKeysMoveTheDatesAndFetch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeframe);
-        window._timeframe.set(c.timeframe);
-        window._set_date_entry_state();
+        drive(window).preset_time_frame(c.timeframe);
+        drive(window).update_date_entries();
         for (const Qt::Key key : c.keys) {
             const auto requests = under_test.service.requested_pages().size();
-            press_in(window.tree, key, Qt::AltModifier);
-            EXPECT_EQ(window._timeframe.get(), "Specific dates");
-            ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+            press_in(drive(window).table(), key, Qt::AltModifier);
+            EXPECT_EQ(drive(window).time_frame(), "Specific dates");
+            ASSERT_TRUE(drive(window).wait_for_fetch());
             EXPECT_EQ(under_test.service.requested_pages().size(), requests + 1);
         }
         EXPECT_EQ(entered(window), c.dates);
         EXPECT_TRUE(window.start_entry->isEnabled());
     }
     // Typed dates move by their own length.
-    window.start_entry->setText("2026-03-02");
-    window.end_entry->setText("2026-03-04");
-    press_in(window.tree, Qt::Key_Left, Qt::AltModifier);
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    drive(window).set_dates("2026-03-02", "2026-03-04");
+    press_in(drive(window).table(), Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(drive(window).wait_for_fetch());
     EXPECT_EQ(entered(window), (std::pair<std::string, std::string>{"2026-02-27", "2026-03-01"}));
 }
 
@@ -440,17 +437,17 @@ TEST_F(WindowKeys, HighOnlyKeyTogglesTheImpactFilter) {
     }
     rows[0].impact = "High";
     rows[1].impact = "Low";
-    window._finish_fetch(rows, std::nullopt);
+    drive(window).finish_fetch(rows);
     window.results_view->filter_panel->impact_box("Medium")->click();
-    ASSERT_EQ(window.tree->model()->rowCount(), 3);
+    ASSERT_EQ(drive(window).table()->model()->rowCount(), 3);
 
-    press_in(window.tree, Qt::Key_H, Qt::ControlModifier);
+    press_in(drive(window).table(), Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(under_test.column("Event"), std::vector<std::string>{"Event 0"});
     EXPECT_EQ(window.results_view->filter_panel->impacts_off(),
               (std::vector<std::string>{"Low", "Medium", "Non-Economic", "Not rated"}));
-    press_in(window.tree, Qt::Key_H, Qt::ControlModifier);
+    press_in(drive(window).table(), Qt::Key_H, Qt::ControlModifier);
     EXPECT_TRUE(window.results_view->filter_panel->impacts_off().empty()) << "every impact again";
-    EXPECT_EQ(window.tree->model()->rowCount(), 3);
+    EXPECT_EQ(drive(window).table()->model()->rowCount(), 3);
 }
 
 TEST_F(WindowKeys, NextReleaseKeySelectsAndShowsTheRowReleasedNext) {
@@ -458,20 +455,19 @@ TEST_F(WindowKeys, NextReleaseKeySelectsAndShowsTheRowReleasedNext) {
     const base::clock::ScopedFixedTime noon_utc{
         local_moment_of(std::chrono::sys_days{TODAY} + std::chrono::hours{12})};
     under_test.fetch_and_wait();
-    window._sort_by("Event"); // "ECB Rate" above "Nonfarm Payrolls", which comes first
+    drive(window).click_heading("Event"); // "ECB Rate" above "Nonfarm Payrolls", which comes first
     window.scheduler->show_next_release();
-    ASSERT_TRUE(
-        window.scheduler->next_release_label->text().startsWith("Next: USD Nonfarm Payrolls"));
+    ASSERT_TRUE(window.scheduler->next_release_label->text().startsWith("Next: USD Nonfarm Payrolls"));
     press_in(window.search_entry, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(window.tree->currentIndex().row(), 1);
-    EXPECT_TRUE(window.tree->selectionModel()->isRowSelected(1));
-    EXPECT_TRUE(window.tree->hasFocus());
+    EXPECT_EQ(drive(window).table()->currentIndex().row(), 1);
+    EXPECT_TRUE(drive(window).table()->selectionModel()->isRowSelected(1));
+    EXPECT_TRUE(drive(window).table()->hasFocus());
 
     // A minute after the payrolls the rate decision is next.
-    const auto& timings = window._rows.shown_timings();
+    const auto& timings = drive(window).rows().shown_timings();
     std::optional<std::chrono::sys_seconds> payrolls;
-    for (std::size_t i = 0; i < window._rows.shown().size(); ++i) {
-        if (window._rows.shown()[i].event == "Nonfarm Payrolls") {
+    for (std::size_t i = 0; i < drive(window).rows().shown().size(); ++i) {
+        if (drive(window).rows().shown()[i].event == "Nonfarm Payrolls") {
             payrolls = timings[i].release;
         }
     }
@@ -481,8 +477,8 @@ TEST_F(WindowKeys, NextReleaseKeySelectsAndShowsTheRowReleasedNext) {
     const base::clock::ScopedFixedTime later(std::chrono::local_seconds{
         payrolls->time_since_epoch() + offset + std::chrono::minutes{1}});
     press_in(window.search_entry, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(window.tree->currentIndex().row(), 0);
-    EXPECT_TRUE(window.tree->selectionModel()->isRowSelected(0));
+    EXPECT_EQ(drive(window).table()->currentIndex().row(), 0);
+    EXPECT_TRUE(drive(window).table()->selectionModel()->isRowSelected(0));
 }
 
 // The calendar of a date entry writes the picked day; typing stays as it was.

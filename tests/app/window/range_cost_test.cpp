@@ -35,9 +35,8 @@ TEST_P(WindowRangeCost, AsksBeyondTwelveRequests) {
     const int specific = window.timeframe_menu->findText("Specific dates");
     window.timeframe_menu->setCurrentIndex(specific);
     emit window.timeframe_menu->activated(specific);
-    window.start_entry->setText(c.start);
-    window.end_entry->setText(c.end);
-    window._source.set(c.source);
+    drive(window).set_dates(c.start, c.end);
+    drive(window).preset_source(c.source);
     // An empty calendar: every month's request succeeds, so the fetch goes through the range.
     under_test.service.set_site_page(
         "<html><body><section class=\"sidebar\"></section><section class=\"content "
@@ -56,12 +55,12 @@ TEST_P(WindowRangeCost, AsksBeyondTwelveRequests) {
         EXPECT_EQ(shown[0].text.toStdString(), c.question);
     }
     if (c.requests == 0) {
-        EXPECT_FALSE(window._fetch_in_progress);
+        EXPECT_FALSE(drive(window).fetching());
         EXPECT_TRUE(window.fetch_button->isEnabled());
         QTest::qWait(100);
     } else {
-        EXPECT_TRUE(window._fetch_in_progress);
-        ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+        EXPECT_TRUE(drive(window).fetching());
+        ASSERT_TRUE(drive(window).wait_for_fetch());
     }
     EXPECT_EQ(under_test.service.requested_pages().size(), c.requests);
 }

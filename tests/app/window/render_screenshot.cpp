@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     under_test.service.set_site_page(tidewell::sample::calendar_site_page(
         {monday, year_month_day{sys_days{monday} + days{4}}}, today));
     auto& window = *under_test.window;
-    window._source.set("Forex Factory");
-    window._timeframe.set("This week");
+    drive(window).preset_source("Forex Factory");
+    drive(window).preset_time_frame("This week");
     under_test.fetch_and_wait();
     window.show();
     QTest::qWait(200);

@@ -91,13 +91,13 @@ struct Restartable {
     }
 
     void fetch_and_wait() {
-        window->_on_fetch();
-        ASSERT_TRUE(wait_until([this] { return !window->_fetch_in_progress; }));
+        drive(*window).press_fetch();
+        ASSERT_TRUE(drive(*window).wait_for_fetch());
     }
 
     void tick_until_fetched() {
         window->scheduler->tick();
-        ASSERT_TRUE(wait_until([this] { return !window->_fetch_in_progress; }));
+        ASSERT_TRUE(drive(*window).wait_for_fetch());
     }
 
     // Opens the window on rows kept from a fetch of FX Street "Today" at `fetched`.
@@ -110,7 +110,7 @@ struct Restartable {
 
     std::vector<std::string> events() const {
         std::vector<std::string> names;
-        const auto* model = window->tree->model();
+        const auto* model = drive(*window).table()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             names.push_back(
                 model->index(row, window::table_column("Event")).data().toString().toStdString());
@@ -121,7 +121,7 @@ struct Restartable {
     // Event names of the rows drawn with the next-release background.
     std::vector<std::string> marked() const {
         std::vector<std::string> names;
-        const auto* model = window->tree->model();
+        const auto* model = drive(*window).table()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             bool all = true;
             bool any = false;

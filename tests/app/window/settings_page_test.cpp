@@ -25,12 +25,12 @@ TEST(WindowSettings, ShowAndHideTheKeyMaskedWithStars) {
     EXPECT_EQ(window.api_key_entry->displayText().toStdString(), "******");
 
     window.show_api_key_button->click();
-    EXPECT_TRUE(window._api_key_visible);
+    EXPECT_TRUE(drive(window).key_shown());
     EXPECT_EQ(window.api_key_entry->displayText().toStdString(), "s3cr3t");
     EXPECT_EQ(window.show_api_key_button->text().toStdString(), "Hide");
 
     window.show_api_key_button->click();
-    EXPECT_FALSE(window._api_key_visible);
+    EXPECT_FALSE(drive(window).key_shown());
     EXPECT_EQ(window.api_key_entry->displayText().toStdString(), "******");
     EXPECT_EQ(window.show_api_key_button->text().toStdString(), "Show");
 }
@@ -44,7 +44,7 @@ TEST(WindowSettings, BlankKeyIsRefused) {
               "Enter a non-empty API key before applying it.");
     EXPECT_EQ(colour_name(text_colour(window.api_key_status)), "#ff7777");
     EXPECT_FALSE(window.fetch_button->isEnabled());
-    EXPECT_TRUE(window._api_key.empty());
+    EXPECT_TRUE(drive(window).api_key().empty());
     EXPECT_FALSE(std::filesystem::exists(under_test.settings_path));
 }
 
@@ -66,8 +66,8 @@ TEST(WindowSettings, SaveFailureKeepsThePreviousState) {
     EXPECT_TRUE(drawn_as_written(blocked.api_key_status));
     EXPECT_EQ(colour_name(text_colour(blocked.api_key_status)), "#ff7777");
     EXPECT_FALSE(blocked.fetch_button->isEnabled());
-    EXPECT_TRUE(blocked._api_key.empty());
-    EXPECT_TRUE(blocked._orrery_client->api_key().empty());
+    EXPECT_TRUE(drive(blocked).api_key().empty());
+    EXPECT_TRUE(drive(blocked).site_client_key().empty());
     // The status line still shows what start-up found: a path through a file is a load error.
     EXPECT_EQ(status_text(blocked), "Startup warning: Saved API key could not be loaded: Not a "
                                     "directory: " +
@@ -115,9 +115,9 @@ TEST(WindowSettings, ApplyTrimsSavesActivatesAndShowsTheCalendar) {
     EXPECT_EQ(window.tabs->currentWidget(), window.calendar_tab);
     EXPECT_TRUE(window.fetch_button->isEnabled());
     EXPECT_EQ(window.api_key_entry->text().toStdString(), "  key-123 ");
-    EXPECT_EQ(window._api_key, "key-123");
-    EXPECT_EQ(window._orrery_client->api_key(), "key-123");
-    EXPECT_EQ(window._quillon_client->api_key(), "key-123");
+    EXPECT_EQ(drive(window).api_key(), "key-123");
+    EXPECT_EQ(drive(window).site_client_key(), "key-123");
+    EXPECT_EQ(drive(window).widget_client_key(), "key-123");
     EXPECT_EQ(_load_api_key(under_test.settings_path), "key-123");
 
     // The next request carries the applied key.
@@ -126,7 +126,7 @@ TEST(WindowSettings, ApplyTrimsSavesActivatesAndShowsTheCalendar) {
     // A second window reading the same file starts with the key.
     TidewellApp restarted("",
                           WindowSetup{under_test.service.endpoints(), under_test.settings_path});
-    EXPECT_EQ(restarted._api_key, "key-123");
+    EXPECT_EQ(drive(restarted).api_key(), "key-123");
 }
 
 // The built-in address of these windows leads nowhere, so a fetch that loads rows went to the
@@ -169,7 +169,7 @@ TEST_F(WindowScraperAddress, TheSavedAddressIsWhereRequestsGoAndSavingTheKeyKeep
     TidewellApp& window = restart();
     EXPECT_EQ(window.scraper_address->entry->text().toStdString(), under_test.service.base_url());
     under_test.fetch_and_wait();
-    EXPECT_EQ(window._rows->size(), 1u) << status_text(window);
+    EXPECT_EQ(drive(window).rows()->size(), 1u) << status_text(window);
     EXPECT_EQ(under_test.service.authorizations(), std::vector<std::string>{"Bearer key-1"});
 
     window.api_key_entry->setText("key-2");
@@ -242,7 +242,7 @@ TEST_F(WindowScraperAddress, ABadSavedAddressIsAStartupWarningAndNoRequestIsSent
               "Startup warning: Saved scraping service address could not be used: Invalid "
               "scraping service address in " +
                   under_test.settings_path.string() + ": it must start with http:// or https://.");
-    EXPECT_EQ(window._api_key, "key-1");
+    EXPECT_EQ(drive(window).api_key(), "key-1");
     under_test.fetch_and_wait();
     EXPECT_EQ(under_test.service.request_count(), 0u);
     EXPECT_EQ(status_text(window).rfind("Fetch failed: ", 0), 0u) << status_text(window);
@@ -252,12 +252,12 @@ TEST_F(WindowScraperAddress, LockedWhileAFetchRuns) {
     write_settings("{\"api_key\": \"key-1\"}\n");
     under_test.service.hold();
     TidewellApp& window = *under_test.window;
-    window._activate_api_key("key-1");
-    window._on_fetch();
+    drive(window).activate_key("key-1");
+    drive(window).press_fetch();
     EXPECT_FALSE(window.scraper_address->entry->isEnabled());
     EXPECT_FALSE(window.scraper_address->apply_button->isEnabled());
     under_test.service.release();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    ASSERT_TRUE(drive(window).wait_for_fetch());
     EXPECT_TRUE(window.scraper_address->entry->isEnabled());
     EXPECT_TRUE(window.scraper_address->apply_button->isEnabled());
 }

@@ -98,8 +98,8 @@ TEST(ShownZoneDays, TodayAndThisWeekAreDaysOfTheChosenZone) {
         under_test.service.answer(std::string(SITE_BASE) + "/calendar?day=today",
                                   site_page_answer(new_york_page(day)));
         pick(window.display->show_times_in_menu, c.zone_entry);
-        window._source.set("Forex Factory");
-        window._timeframe.set(c.timeframe);
+        drive(window).preset_source("Forex Factory");
+        drive(window).preset_time_frame(c.timeframe);
         under_test.fetch_and_wait();
         // Which rows, whatever order the table sorts them in.
         std::vector<std::string> shown = under_test.column("Event");

@@ -38,19 +38,19 @@ TEST(WindowStartup, WindowBasicsAndInitialWidgets) {
 
     EXPECT_EQ(window.source_menu->currentText().toStdString(), "FX Street");
     EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today");
-    EXPECT_EQ(window._source.get(), "FX Street");
-    EXPECT_EQ(window._timeframe.get(), "Today");
+    EXPECT_EQ(drive(window).source(), "FX Street");
+    EXPECT_EQ(drive(window).time_frame(), "Today");
     EXPECT_FALSE(window.start_entry->isEnabled());
     EXPECT_FALSE(window.end_entry->isEnabled());
     EXPECT_EQ(window.start_entry->placeholderText().toStdString(), "Start: YYYY-MM-DD");
     EXPECT_EQ(window.end_entry->placeholderText().toStdString(), "End: YYYY-MM-DD");
     EXPECT_EQ(window.progress->value(), 0);
     EXPECT_GT(window.progress->maximum(), 0) << "the progress bar runs only during a fetch";
-    EXPECT_EQ(window.count_label->text().toStdString(), "0 events");
-    EXPECT_EQ(window.tree->model()->rowCount(), 0);
-    EXPECT_EQ(window._sort_key, "_date");
-    EXPECT_FALSE(window._sort_reverse);
-    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_EQ(drive(window).count(), "0 events");
+    EXPECT_EQ(drive(window).table()->model()->rowCount(), 0);
+    EXPECT_EQ(drive(window).sort_key(), "_date");
+    EXPECT_FALSE(drive(window).sort_reverse());
+    EXPECT_FALSE(drive(window).fetching());
     EXPECT_EQ(window.api_key_entry->echoMode(), QLineEdit::Password);
     EXPECT_EQ(window.show_api_key_button->text().toStdString(), "Show");
     EXPECT_TRUE(window.export_button->isEnabled());
@@ -101,10 +101,10 @@ TEST_P(WindowStartupStates, StatusKeyAndButtons) {
         EXPECT_EQ(colour_name(text_colour(window.status_label)), c.status_colour);
     }
     EXPECT_EQ(window.fetch_button->isEnabled(), c.key_active);
-    EXPECT_EQ(window._api_key, c.key_active ? c.saved_key : "");
-    EXPECT_EQ(window._orrery_client->api_key(), window._api_key);
-    EXPECT_EQ(window._quillon_client->api_key(), window._api_key);
-    EXPECT_EQ(window.api_key_entry->text().toStdString(), window._api_key);
+    EXPECT_EQ(drive(window).api_key(), c.key_active ? c.saved_key : "");
+    EXPECT_EQ(drive(window).site_client_key(), drive(window).api_key());
+    EXPECT_EQ(drive(window).widget_client_key(), drive(window).api_key());
+    EXPECT_EQ(window.api_key_entry->text().toStdString(), drive(window).api_key());
     if (c.key_active) {
         EXPECT_EQ(window.api_key_status->text().toStdString(), KEY_LOADED);
         EXPECT_EQ(colour_name(text_colour(window.api_key_status)), "#77cc88");

@@ -41,9 +41,10 @@ EventRow untimed_on(CalendarDate date, std::string event) {
 class TableAtAGlance : public RememberedView {
 protected:
     TidewellApp& window = app.open();
+    WindowDriver user{window};
 
     QModelIndex cell(const std::string& event, const char* column) const {
-        const auto* model = window.tree->model();
+        const auto* model = user.table()->model();
         const int event_column = window::table_column("Event");
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->index(row, event_column).data().toString().toStdString() == event) {
@@ -68,7 +69,7 @@ protected:
     std::vector<std::string> selected_events() const {
         std::vector<std::string> names;
         for (const QModelIndex& index :
-             window.tree->selectionModel()->selectedRows(window::table_column("Event"))) {
+             user.table()->selectionModel()->selectedRows(window::table_column("Event"))) {
             names.push_back(index.data().toString().toStdString());
         }
         return names;
@@ -76,7 +77,7 @@ protected:
 
     void refresh_with(std::vector<EventRow> rows) {
         window.scheduler->set_automatic(true);
-        window._finish_fetch(std::move(rows), std::nullopt);
+        user.finish_fetch(std::move(rows));
     }
 };
 
@@ -89,7 +90,7 @@ TEST_F(TableAtAGlance, RowsThatAreOverAreDimmedAndMoreFollowAsTimePasses) {
     EventRow undated = zoned("", "Undated");
     undated._date.reset();
     undated.date.clear();
-    window._take_rows({
+    user.show_rows({
         zoned("08:30:00", "Released this morning"),
         zoned("10:42:00", "Released this minute"),
         zoned("11:00:00", "Released at eleven"),
@@ -135,28 +136,29 @@ TEST_F(TableAtAGlance, ALoadScrollsToTheFirstRowToComeAndLeavesTheSelectionAlone
             rows.push_back(zoned(time, std::string("At ") + time));
         }
     }
-    ASSERT_TRUE(wait_until([&] { return window.tree->viewport()->height() > 100; }));
-    window._take_rows(rows);
+    ASSERT_TRUE(wait_until([&] { return user.table()->viewport()->height() > 100; }));
+    user.show_rows(rows);
     // 10:42 is past; 11:00 is the first row to come.
-    const int top = window.tree->rowAt(0);
-    EXPECT_EQ(window.tree->model()
+    const int top = user.table()->rowAt(0);
+    EXPECT_EQ(user.table()
+                  ->model()
                   ->index(top, window::table_column("Event"))
                   .data()
                   .toString()
                   .toStdString(),
               "At 11:00:00");
-    EXPECT_TRUE(window.tree->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(user.table()->selectionModel()->selectedRows().isEmpty());
 
     // The search still shows what it found, from the top.
     window.search_entry->setText("At 09:");
-    EXPECT_EQ(window.tree->model()->rowCount(), 3);
-    EXPECT_EQ(window.tree->indexAt(QPoint(4, 4)).row(), 0);
+    EXPECT_EQ(user.table()->model()->rowCount(), 3);
+    EXPECT_EQ(user.table()->indexAt(QPoint(4, 4)).row(), 0);
 }
 
 TEST_F(TableAtAGlance, ARefreshKeepsTheSelectedEventAndMarksTheActualsItBroughtForAWhile) {
-    window._take_rows({zoned("08:30:00", "CPI"), zoned("09:00:00", "PMI", "51.2"),
-                       zoned("10:00:00", "Retail Sales"), zoned("11:00:00", "GDP")});
-    window.tree->selectRow(cell("Retail Sales", "Event").row());
+    user.show_rows({zoned("08:30:00", "CPI"), zoned("09:00:00", "PMI", "51.2"),
+                    zoned("10:00:00", "Retail Sales"), zoned("11:00:00", "GDP")});
+    user.table()->selectRow(cell("Retail Sales", "Event").row());
     ASSERT_EQ(selected_events(), (std::vector<std::string>{"Retail Sales"}));
 
     // The refresh lists a new event before it and brings CPI's actual and Retail Sales'.
@@ -164,7 +166,7 @@ TEST_F(TableAtAGlance, ARefreshKeepsTheSelectedEventAndMarksTheActualsItBroughtF
                   zoned("09:00:00", "PMI", "51.2"), zoned("10:00:00", "Retail Sales", "1.1"),
                   zoned("11:00:00", "GDP")});
     EXPECT_EQ(selected_events(), (std::vector<std::string>{"Retail Sales"}));
-    EXPECT_EQ(window.tree->currentIndex().row(), cell("Retail Sales", "Event").row());
+    EXPECT_EQ(user.table()->currentIndex().row(), cell("Retail Sales", "Event").row());
     struct Case {
         const char* event;
         bool marked;
@@ -188,7 +190,7 @@ TEST_F(TableAtAGlance, ARefreshKeepsTheSelectedEventAndMarksTheActualsItBroughtF
     EXPECT_FALSE(actual_marked("Retail Sales"));
 
     // A fetch the user starts marks nothing.
-    window._finish_fetch({zoned("08:30:00", "CPI", "0.4")}, std::nullopt);
+    user.finish_fetch({zoned("08:30:00", "CPI", "0.4")});
     EXPECT_FALSE(actual_marked("CPI"));
 }
 
@@ -202,8 +204,8 @@ class ClockTimes : public TableAtAGlance, public ::testing::WithParamInterface<C
 
 TEST_P(ClockTimes, TheChoiceWritesTheTimesShownAndIsRememberedButTheRowsStayAsFetched) {
     const ClockCase& c = GetParam();
-    window._take_rows({zoned("8:30am", "Claims"), zoned("14:30:00", "Payrolls"),
-                       zoned("All Day", "Holiday"), untimed_on(MARCH_10, "Untimed")});
+    user.show_rows({zoned("8:30am", "Claims"), zoned("14:30:00", "Payrolls"),
+                    zoned("All Day", "Holiday"), untimed_on(MARCH_10, "Untimed")});
     // From another choice, so that choosing this one is a change.
     pick(window.display->clock_format_menu,
          c.label == std::string("24-hour") ? "12-hour" : "24-hour");
@@ -229,10 +231,11 @@ TEST_P(ClockTimes, TheChoiceWritesTheTimesShownAndIsRememberedButTheRowsStayAsFe
     window.close();
     TidewellApp& again = app.open();
     EXPECT_EQ(again.display->clock_format_menu->currentText().toStdString(), c.label);
-    again._take_rows({zoned("14:30:00", "Payrolls")});
+    drive(again).show_rows({zoned("14:30:00", "Payrolls")});
     EXPECT_EQ(app.events().size(), 1u);
-    EXPECT_EQ(again.tree->model()->index(0, window::table_column("Time")).data().toString(),
-              QString::fromStdString(c.times[1]));
+    EXPECT_EQ(
+        drive(again).table()->model()->index(0, window::table_column("Time")).data().toString(),
+        QString::fromStdString(c.times[1]));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,12 +269,12 @@ protected:
         window.resize(1180, 700);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        return window.tree->grab().toImage();
+        return user.table()->grab().toImage();
     }
     int row_top(int row) const {
-        return window.tree->viewport()->y() + window.tree->rowViewportPosition(row);
+        return user.table()->viewport()->y() + user.table()->rowViewportPosition(row);
     }
-    int left() const { return window.tree->viewport()->x() + 4; }
+    int left() const { return user.table()->viewport()->x() + 4; }
 
     std::vector<std::size_t> heading_rows() const {
         std::vector<std::size_t> rows;
@@ -286,49 +289,49 @@ TEST_F(DrawnTable, EachDayHasAHeadingBandAboveItsFirstRowWhileSortedByDate) {
     EventRow next_day = zoned("09:00:00", "Tomorrow's PMI");
     next_day._date = CalendarDate{year{2026}, month{3}, day{11}};
     next_day.date = "2026-03-11";
-    window._take_rows({zoned("12:00:00", "Noon"), next_day, untimed_on(MARCH_9, "Yesterday"),
-                       zoned("08:30:00", "Morning"), untimed_on(MARCH_9, "Yesterday too")});
+    user.show_rows({zoned("12:00:00", "Noon"), next_day, untimed_on(MARCH_9, "Yesterday"),
+                    zoned("08:30:00", "Morning"), untimed_on(MARCH_9, "Yesterday too")});
     ASSERT_EQ(app.events(), (std::vector<std::string>{"Yesterday", "Yesterday too", "Noon",
                                                       "Morning", "Tomorrow's PMI"}));
     EXPECT_EQ(window.results_view->day_bands->headings(),
               (std::vector<DayHeading>{
                   {0, "Monday 9 March"}, {2, "Tuesday 10 March"}, {4, "Wednesday 11 March"}}));
     // The rows stay the rows: the count and the model know nothing of the headings.
-    EXPECT_EQ(window.tree->model()->rowCount(), 5);
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 5 of 5 events");
+    EXPECT_EQ(user.table()->model()->rowCount(), 5);
+    EXPECT_EQ(drive(window).count(), "Showing 5 of 5 events");
 
     const QImage image = drawn();
-    const int plain = window.tree->verticalHeader()->defaultSectionSize();
+    const int plain = user.table()->verticalHeader()->defaultSectionSize();
     for (int row = 0; row < 5; ++row) {
         const bool heading = row == 0 || row == 2 || row == 4;
         SCOPED_TRACE(row);
-        EXPECT_EQ(window.tree->rowHeight(row),
+        EXPECT_EQ(user.table()->rowHeight(row),
                   plain + (heading ? window::DayBands::BAND_HEIGHT : 0));
         const QColor top = image.pixelColor(left(), row_top(row) + 2);
         EXPECT_EQ(top == window::DayBands::BAND_COLOUR, heading) << colour_name(top);
     }
     // The cells sit below their band: the Event text is not drawn over it.
-    const QRect event_cell = window.tree->visualRect(cell("Noon", "Event"));
-    EXPECT_EQ(image.pixelColor(window.tree->viewport()->x() + event_cell.center().x(),
+    const QRect event_cell = user.table()->visualRect(cell("Noon", "Event"));
+    EXPECT_EQ(image.pixelColor(user.table()->viewport()->x() + event_cell.center().x(),
                                row_top(2) + window::DayBands::BAND_HEIGHT / 2 - 3),
               window::DayBands::BAND_COLOUR);
 
-    window._sort_by("Event");
+    user.click_heading("Event");
     EXPECT_TRUE(window.results_view->day_bands->headings().empty());
-    EXPECT_EQ(window.tree->rowHeight(0), plain);
-    const QImage sorted = window.tree->grab().toImage();
+    EXPECT_EQ(user.table()->rowHeight(0), plain);
+    const QImage sorted = user.table()->grab().toImage();
     EXPECT_NE(sorted.pixelColor(left(), row_top(0) + 2), window::DayBands::BAND_COLOUR);
-    window._sort_by("Date");
+    user.click_heading("Date");
     EXPECT_EQ(heading_rows(), (std::vector<std::size_t>{0, 2, 4}));
-    window._sort_by("Date"); // newest first: the days in the other order
+    user.click_heading("Date"); // newest first: the days in the other order
     EXPECT_EQ(heading_rows(), (std::vector<std::size_t>{0, 1, 3}));
     EXPECT_EQ(window.results_view->day_bands->headings().front().text, "Wednesday 11 March");
 }
 
 TEST_F(DrawnTable, TheNowLineSitsBetweenTheRowsOverAndToComeAndMovesWithTheClock) {
     // Pinned at 10:42.
-    window._take_rows({zoned("08:30:00", "CPI"), zoned("10:00:00", "PMI"), zoned("11:00:00", "GDP"),
-                       zoned("12:00:00", "Speech")});
+    user.show_rows({zoned("08:30:00", "CPI"), zoned("10:00:00", "PMI"), zoned("11:00:00", "GDP"),
+                    zoned("12:00:00", "Speech")});
     EXPECT_EQ(window.results_view->day_bands->now_row(), 2u);
     QImage image = drawn();
     const auto line_at = [&](const QImage& on, int row) {
@@ -340,7 +343,7 @@ TEST_F(DrawnTable, TheNowLineSitsBetweenTheRowsOverAndToComeAndMovesWithTheClock
     pin(at(11, 0, 1));
     window.scheduler->tick();
     EXPECT_EQ(window.results_view->day_bands->now_row(), 3u);
-    image = window.tree->grab().toImage();
+    image = user.table()->grab().toImage();
     EXPECT_FALSE(line_at(image, 2));
     EXPECT_TRUE(line_at(image, 3));
 
@@ -357,33 +360,32 @@ TEST_F(DrawnTable, GoingToTheNextReleaseSelectsItAndScrollsItIntoView) {
         std::snprintf(time, sizeof time, "%02d:%02d:00", 7 + i * 5 / 60, i * 5 % 60);
         rows.push_back(zoned(time, "Release " + std::to_string(i)));
     }
-    window._take_rows(std::move(rows));
+    user.show_rows(std::move(rows));
     drawn();
-    window.tree->scrollToTop();
-    const QModelIndex next = window.tree->model()->index(45, window::table_column("Event"));
+    user.table()->scrollToTop();
+    const QModelIndex next = user.table()->model()->index(45, window::table_column("Event"));
     ASSERT_EQ(next.data().toString().toStdString(), "Release 45"); // 10:45, after 10:42
-    ASSERT_FALSE(window.tree->viewport()->rect().intersects(window.tree->visualRect(next)));
+    ASSERT_FALSE(user.table()->viewport()->rect().intersects(user.table()->visualRect(next)));
 
     ASSERT_TRUE(window::go_to_next_release(window));
-    EXPECT_TRUE(window.tree->viewport()->rect().contains(window.tree->visualRect(next)));
+    EXPECT_TRUE(user.table()->viewport()->rect().contains(user.table()->visualRect(next)));
     EXPECT_EQ(selected_events(), std::vector<std::string>{"Release 45"});
 }
 
 TEST_F(TableAtAGlance, TheFirstScreenSaysWhatToDoAndNamesTheSource) {
     EXPECT_EQ(window.results_view->day_bands->empty_message().toStdString(),
               "Press Fetch events (F5) to load today's events.\nSource: FX Street");
-    window._source.set("Forex Factory");
-    window._timeframe.set("This week");
+    user.preset_source("Forex Factory");
+    user.preset_time_frame("This week");
     EXPECT_EQ(window.results_view->day_bands->empty_message().toStdString(),
               "Press Fetch events (F5) to load this week's events.\nSource: Forex Factory");
-    window._take_rows({zoned("08:30:00", "CPI")});
+    user.show_rows({zoned("08:30:00", "CPI")});
     EXPECT_EQ(window.results_view->day_bands->empty_message().toStdString(), "");
 }
 
 TEST_F(TableAtAGlance, TheCountdownShowsSecondsInTheLastTenMinutes) {
-    window._take_rows({zoned("11:00:00", "CPI")});
-    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
-              "Next: USD CPI in 18 min");
+    user.show_rows({zoned("11:00:00", "CPI")});
+    EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(), "Next: USD CPI in 18 min");
     pin(at(10, 55, 25));
     window.scheduler->tick();
     EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(), "Next: USD CPI in 4:35");

@@ -34,13 +34,14 @@ protected:
     void SetUp() override {
         under_test.service.set_widget_page(search_and_sort_page());
         under_test.fetch_and_wait();
-        ASSERT_EQ(window._rows->size(), 5u);
+        ASSERT_EQ(user.rows()->size(), 5u);
     }
 
     base::clock::ScopedFixedTime pinned{std::chrono::year_month_day{
         std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{10}}};
     WindowUnderTest under_test{"key-1"};
     TidewellApp& window = *under_test.window;
+    WindowDriver user{window};
 };
 
 TEST_F(WindowTable, FirstFetchIsInDateOrderWithUndatedRowsLast) {
@@ -61,10 +62,9 @@ class WindowSearch : public WindowTable, public ::testing::WithParamInterface<Se
 TEST_P(WindowSearch, ShowsTheMatchingRowsAndCountsThem) {
     const SearchCase& c = GetParam();
     window.search_entry->setText(QString::fromUtf8(c.search));
-    EXPECT_EQ(window._search.get(), c.search);
+    EXPECT_EQ(user.search(), c.search);
     EXPECT_EQ(under_test.column("Event"), c.events);
-    EXPECT_EQ(window.count_label->text().toStdString(),
-              "Showing " + std::to_string(c.events.size()) + " of 5 events");
+    EXPECT_EQ(drive(window).count(), "Showing " + std::to_string(c.events.size()) + " of 5 events");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowTable, ClearingTheSearchShowsAllRowsInTheCurrentOrder) {
-    window._sort_by("Event");
+    user.click_heading("Event");
     window.search_entry->setText("usd");
     window.search_entry->setText("");
     EXPECT_EQ(under_test.column("Event"),
               (Column{"ECB Rate", "Loonie vs usd outlook", "Machine Orders", "Nonfarm Payrolls",
                       "Straße Bauindex"}));
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 5 of 5 events");
+    EXPECT_EQ(drive(window).count(), "Showing 5 of 5 events");
 }
 
 // Heading clicks from the initial order, and the column they are judged by.
@@ -98,7 +98,7 @@ class WindowSort : public WindowTable, public ::testing::WithParamInterface<Sort
 
 TEST_P(WindowSort, HeadingClicks) {
     const SortCase& c = GetParam();
-    QHeaderView* header = window.tree->horizontalHeader();
+    QHeaderView* header = user.table()->horizontalHeader();
     for (const char* title : c.clicks) {
         int section = 0;
         while (header->model()->headerData(section, Qt::Horizontal).toString() != title) {
@@ -147,31 +147,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowTable, SortOrderOutlivesSearchesAndFetches) {
-    window._sort_by("Event");
-    window._sort_by("Event");
+    user.click_heading("Event");
+    user.click_heading("Event");
     window.search_entry->setText("e");
     under_test.fetch_and_wait();
-    EXPECT_EQ(window._sort_key, "Event");
-    EXPECT_TRUE(window._sort_reverse);
+    EXPECT_EQ(user.sort_key(), "Event");
+    EXPECT_TRUE(user.sort_reverse());
     EXPECT_EQ(under_test.column("Event"),
               (Column{"Straße Bauindex", "Nonfarm Payrolls", "Machine Orders",
                       "Loonie vs usd outlook", "ECB Rate"}));
 }
 
 TEST_F(WindowTable, HeadingShowsTheSortDirection) {
-    QHeaderView* header = window.tree->horizontalHeader();
+    QHeaderView* header = user.table()->horizontalHeader();
     EXPECT_EQ(header->sortIndicatorSection(), 0);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
-    window._sort_by("Date");
+    user.click_heading("Date");
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
-    window._sort_by("Actual");
+    user.click_heading("Actual");
     EXPECT_EQ(header->sortIndicatorSection(), 8);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 TEST_F(WindowTable, ExtraWidthGoesToEventOnly) {
     window.show();
-    QHeaderView* header = window.tree->horizontalHeader();
+    QHeaderView* header = user.table()->horizontalHeader();
     window.resize(1400, 700);
     ASSERT_TRUE(wait_until([&] { return header->sectionSize(0) > 0; }));
     QTest::qWait(50);
@@ -190,9 +190,9 @@ TEST_F(WindowTable, ExtraWidthGoesToEventOnly) {
 
 TEST_F(WindowTable, CountryFitsTheLoadedNamesAndHeadingsClearTheSortArrow) {
     window.show();
-    QHeaderView* header = window.tree->horizontalHeader();
+    QHeaderView* header = user.table()->horizontalHeader();
     const int country = window::table_column("Country");
-    const int widest = window.tree->fontMetrics().horizontalAdvance("United States");
+    const int widest = user.table()->fontMetrics().horizontalAdvance("United States");
     EXPECT_GT(header->sectionSize(country), widest);
     EXPECT_LT(header->sectionSize(country), window::COLUMN_WIDTHS[4]);
     EXPECT_EQ(under_test.column("Country")[1], "United States");
@@ -202,7 +202,7 @@ TEST_F(WindowTable, CountryFitsTheLoadedNamesAndHeadingsClearTheSortArrow) {
                       header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (const char* title : {"Impact", "Date", "Time", "Actual", "Currency", "Consensus"}) {
         const int section = window::table_column(title);
-        window._sort_by(title);
+        user.click_heading(title);
         ASSERT_EQ(header->sortIndicatorSection(), section);
         const int text = header->fontMetrics().horizontalAdvance(title);
         EXPECT_GE((header->sectionSize(section) - text) / 2, arrow + 7) << title;
@@ -222,7 +222,7 @@ EventRow row_in(std::string country, std::string event) {
 
 TEST_F(WindowTable, CountryIsHiddenWhileNoLoadedRowNamesOne) {
     window.show();
-    QHeaderView* header = window.tree->horizontalHeader();
+    QHeaderView* header = user.table()->horizontalHeader();
     const int country = window::table_column("Country");
     struct Case {
         const char* name;
@@ -242,8 +242,8 @@ TEST_F(WindowTable, CountryIsHiddenWhileNoLoadedRowNamesOne) {
         if (c.user_width) {
             window.results_view->_column_widths["Country"] = *c.user_width;
         }
-        window._take_rows(c.rows);
-        EXPECT_EQ(window.tree->isColumnHidden(country), c.hidden);
+        user.show_rows(c.rows);
+        EXPECT_EQ(user.table()->isColumnHidden(country), c.hidden);
         if (!c.hidden) {
             EXPECT_GE(header->sectionSize(country), window::COLUMN_MIN_WIDTH);
         }
@@ -273,13 +273,13 @@ TEST_F(WindowTable, TooltipOfACutCellShowsItsTextAsWritten) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (int row = 0; row < 3; ++row) {
-        const QModelIndex cell = window.tree->model()->index(row, window::table_column("Event"));
+        const QModelIndex cell = user.table()->model()->index(row, window::table_column("Event"));
         const std::string text = cell.data().toString().toStdString();
         SCOPED_TRACE(text);
         QToolTip::hideText();
-        const QPoint pos = window.tree->visualRect(cell).center();
-        QHelpEvent help(QEvent::ToolTip, pos, window.tree->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(window.tree->viewport(), &help);
+        const QPoint pos = user.table()->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, pos, user.table()->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(user.table()->viewport(), &help);
         ASSERT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(shown_tooltip_text(), text);
     }

@@ -63,8 +63,10 @@ void type(QComboBox* menu, const QString& text) {
     emit menu->lineEdit()->editingFinished();
 }
 
-std::string time_tooltip(const TidewellApp& window) {
-    return window.tree->model()
+std::string time_tooltip(TidewellApp& window) {
+    return drive(window)
+        .table()
+        ->model()
         ->headerData(1, Qt::Horizontal, Qt::ToolTipRole)
         .toString()
         .toStdString();
@@ -74,9 +76,9 @@ class WindowTimeZone : public ::testing::Test {
 protected:
     void fetch_site(const std::string& head) {
         under_test.service.set_site_page(site_page(head));
-        window._source.set("Forex Factory");
+        drive(window).preset_source("Forex Factory");
         under_test.fetch_and_wait();
-        ASSERT_EQ(window._rows->size(), 3u) << status_text(window);
+        ASSERT_EQ(drive(window).rows()->size(), 3u) << status_text(window);
     }
 
     base::clock::ScopedFixedTime pinned{TODAY};
@@ -113,9 +115,9 @@ TEST_F(WindowTimeZone, SwitchingTheChoiceRerendersTheLoadedRowsAndTheZoneLine) {
     EXPECT_EQ(dates_times_events(under_test), (Rows{{"Mon 2026-03-09", "11:00pm", "Early Release"},
                                                     {"Tue 2026-03-10", "All Day", "Bank Holiday"},
                                                     {"Tue 2026-03-10", "1:30pm", "Late Release"}}));
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 3 of 3 events");
+    EXPECT_EQ(drive(window).count(), "Showing 3 of 3 events");
     EXPECT_EQ(under_test.service.requested_pages().size(), requests) << "no new fetch";
-    EXPECT_EQ(window._rows->at(1).time, "7:00am") << "the fetched rows stay as published";
+    EXPECT_EQ(drive(window).rows()->at(1).time, "7:00am") << "the fetched rows stay as published";
 
     // Search and export read the shown texts.
     window.search_entry->setText("2026-03-09");

@@ -31,16 +31,15 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     TidewellApp& first = app.open();
     pick(first.display->show_times_in_menu, "Asia/Tokyo (UTC+09:00)");
     first.resize(1010, 640);
-    pick(first.source_menu, "Forex Factory");
-    ASSERT_TRUE(wait_until([&] { return !first._fetch_in_progress; }));
-    pick(first.timeframe_menu, "Specific dates");
-    first.start_entry->setText("2026-03-02");
-    first.end_entry->setText("03/20/2026");
-    first._sort_by("Event");
-    first._sort_by("Event");
+    drive(first).pick_source("Forex Factory");
+    ASSERT_TRUE(drive(first).wait_for_fetch());
+    drive(first).pick_time_frame("Specific dates");
+    drive(first).set_dates("2026-03-02", "03/20/2026");
+    drive(first).click_heading("Event");
+    drive(first).click_heading("Event");
     pick(first.scheduler->refresh_menu, "Every 15 minutes");
-    first.tree->horizontalHeader()->resizeSection(window::table_column("Country"),
-                                                  222); // as a drag would
+    drive(first).table()->horizontalHeader()->resizeSection(window::table_column("Country"),
+                                                            222); // as a drag would
     first.results_view->filter_panel->impact_box("Low")->click();
     first.results_view->filter_panel->impact_box("Not rated")->click();
     first.results_view->filter_panel->show_currencies({"EUR", "JPY", "USD"});
@@ -53,9 +52,9 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_TRUE(second.start_entry->isEnabled());
     EXPECT_EQ(second.start_entry->text().toStdString(), "2026-03-02");
     EXPECT_EQ(second.end_entry->text().toStdString(), "03/20/2026");
-    EXPECT_EQ(second._sort_key, "Event");
-    EXPECT_TRUE(second._sort_reverse);
-    EXPECT_EQ(second.tree->horizontalHeader()->sortIndicatorSection(),
+    EXPECT_EQ(drive(second).sort_key(), "Event");
+    EXPECT_TRUE(drive(second).sort_reverse());
+    EXPECT_EQ(drive(second).table()->horizontalHeader()->sortIndicatorSection(),
               window::table_column("Event"));
     EXPECT_EQ(second.scheduler->refresh_menu->currentText().toStdString(), "Every 15 minutes");
     EXPECT_EQ(second.display->show_times_in_menu->currentText().toStdString(),
@@ -73,8 +72,10 @@ TEST_F(RememberedView, ChoicesComeBackAfterARestart) {
     EXPECT_EQ(second.size(), QSize(1010, 640));
     second.resize(1300, 700);
     second.show();
-    EXPECT_EQ(second.tree->horizontalHeader()->sectionSize(window::table_column("Country")), 222);
-    EXPECT_EQ(second.tree->horizontalHeader()->sectionSize(0), window::COLUMN_WIDTHS[0]);
+    EXPECT_EQ(
+        drive(second).table()->horizontalHeader()->sectionSize(window::table_column("Country")),
+        222);
+    EXPECT_EQ(drive(second).table()->horizontalHeader()->sectionSize(0), window::COLUMN_WIDTHS[0]);
     EXPECT_EQ(read_text(app.preferences_path).find(KEY), std::string::npos);
     EXPECT_EQ(status_text(second), "Saved API key loaded from the app folder.");
 
@@ -148,7 +149,7 @@ TEST_F(RememberedView, DamagedOrUnreadablePreferencesGiveDefaultsAndAWarning) {
         EXPECT_EQ(window.source_menu->currentText().toStdString(), "FX Street") << c.name;
         EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today") << c.name;
         EXPECT_EQ(window.scheduler->refresh_menu->currentText().toStdString(), "Off") << c.name;
-        EXPECT_EQ(window._sort_key, "_date") << c.name;
+        EXPECT_EQ(drive(window).sort_key(), "_date") << c.name;
     }
 
     // A damaged file is replaced by the next change.
@@ -169,7 +170,7 @@ TEST_F(RememberedView, AValueThisProgramDoesNotWriteFallsBackAlone) {
     EXPECT_EQ(window.source_menu->currentText().toStdString(), "Forex Factory");
     EXPECT_EQ(window.timeframe_menu->currentText().toStdString(), "Today");
     EXPECT_EQ(window.scheduler->refresh_menu->currentText().toStdString(), "Every 15 minutes");
-    EXPECT_FALSE(window._sort_reverse);
+    EXPECT_FALSE(drive(window).sort_reverse());
     const std::string status = status_text(window);
     EXPECT_TRUE(window.results_view->filter_panel->impact_box("Low")->isChecked());
     window.results_view->filter_panel->show_currencies({"JPY"});
@@ -188,13 +189,13 @@ TEST_F(RememberedView, KeptRowsShowWithoutARequest) {
     app.service.set_widget_page(widget_rows());
     TidewellApp& first = app.open();
     app.fetch_and_wait();
-    ASSERT_EQ(first._rows->size(), 2u);
+    ASSERT_EQ(drive(first).rows()->size(), 2u);
     const auto shown = app.events();
     ASSERT_EQ(app.service.requested_pages().size(), 1u);
     const std::string cache_text = read_text(app.cache_path);
     EXPECT_EQ(cache_text.find(KEY), std::string::npos);
     const CachedFetch kept = decode_fetch_cache(cache_text);
-    EXPECT_EQ(kept.rows, *first._rows);
+    EXPECT_EQ(kept.rows, *drive(first).rows());
     EXPECT_EQ(kept.view, (FetchedView{"FX Street", "Today", {}, {}}));
     EXPECT_EQ(kept.fetched_at, utc(10, 42));
 
@@ -203,7 +204,7 @@ TEST_F(RememberedView, KeptRowsShowWithoutARequest) {
     EXPECT_EQ(status_text(second),
               "Showing events fetched at 10:42 (3 hours ago). Press F5 to refresh.");
     EXPECT_EQ(app.events(), shown);
-    EXPECT_EQ(second.count_label->text().toStdString(), "Showing 2 of 2 events");
+    EXPECT_EQ(drive(second).count(), "Showing 2 of 2 events");
     wait_until([] { return false; }, milliseconds(300));
     EXPECT_EQ(app.service.requested_pages().size(), 1u);
 
@@ -211,12 +212,12 @@ TEST_F(RememberedView, KeptRowsShowWithoutARequest) {
     second.close();
     write_text(app.preferences_path, "[view]\nsource=Forex Factory\n");
     TidewellApp& other_view = app.open();
-    EXPECT_TRUE(other_view._rows->empty());
+    EXPECT_TRUE(drive(other_view).rows()->empty());
     EXPECT_EQ(status_text(other_view), "Saved API key loaded from the app folder.");
     write_text(app.preferences_path, "[view]\nsource=FX Street\n");
     pin(at(0, 5) + days{1});
     TidewellApp& next_day = app.open();
-    EXPECT_TRUE(next_day._rows->empty());
+    EXPECT_TRUE(drive(next_day).rows()->empty());
     EXPECT_EQ(status_text(next_day), "Saved API key loaded from the app folder.");
     wait_until([] { return false; }, milliseconds(300));
     EXPECT_EQ(app.service.requested_pages().size(), 1u);
@@ -260,7 +261,7 @@ TEST_F(RememberedView, DamagedOrForeignCacheIsIgnoredWithAWarning) {
         TidewellApp& window = fresh.open();
         EXPECT_EQ(status_text(window).rfind(c.warning, 0), 0u)
             << c.name << ": " << status_text(window);
-        EXPECT_TRUE(window._rows->empty()) << c.name;
+        EXPECT_TRUE(drive(window).rows()->empty()) << c.name;
         EXPECT_TRUE(fresh.service.requested_pages().empty()) << c.name;
     }
 }
@@ -277,7 +278,7 @@ TEST_F(RememberedView, EachRefreshModeFetchesWhenDueAndNoMore) {
 
     pin(at(10, 4, 59));
     window.scheduler->tick();
-    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_FALSE(drive(window).fetching());
     EXPECT_EQ(app.service.requested_pages().size(), 1u);
     pin(at(10, 5));
     app.tick_until_fetched();
@@ -285,7 +286,7 @@ TEST_F(RememberedView, EachRefreshModeFetchesWhenDueAndNoMore) {
     EXPECT_EQ(status_text(window), "Loaded 2 events from FX Street.");
     EXPECT_EQ(window.scheduler->next_refresh_label->text().toStdString(), "Next refresh 10:10");
     window.scheduler->tick();
-    EXPECT_FALSE(window._fetch_in_progress);
+    EXPECT_FALSE(drive(window).fetching());
     EXPECT_EQ(app.service.requested_pages().size(), 2u);
 
     pick(window.scheduler->refresh_menu, "Every 60 minutes");
@@ -368,10 +369,10 @@ TEST_F(RememberedView, NextReleaseMarkAndTextFollowTheClock) {
     EXPECT_EQ(window.scheduler->next_release_label->text().toStdString(),
               "Next: USD Non-Farm Employment Change in 1 h 13 min");
     // Sorting and searching keep the mark on its row.
-    window._sort_by("Event");
-    window._search.set("employment");
+    drive(window).click_heading("Event");
+    drive(window).type_search("employment");
     EXPECT_EQ(app.marked(), (std::vector<std::string>{"Non-Farm Employment Change"}));
-    window._search.set("");
+    drive(window).type_search("");
     pin(at(12, 30));
     window.scheduler->tick();
     EXPECT_TRUE(app.marked().empty());

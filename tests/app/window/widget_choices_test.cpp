@@ -58,8 +58,8 @@ std::string text_of(const QComboBox* menu) {
 }
 
 void start_and_wait(TidewellApp& window) {
-    window._on_fetch();
-    ASSERT_TRUE(wait_until([&] { return !window._fetch_in_progress; }));
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).wait_for_fetch());
 }
 
 class WidgetChoices : public ::testing::Test {
@@ -111,13 +111,13 @@ TEST_F(WidgetChoices, TheCurrencyChoiceHoldsFromTheNextFetchAndOutlivesTheWindow
     EXPECT_EQ(text_of(restarted.display->widget_currencies_menu),
               "Every currency the widget lists");
     start_and_wait(restarted);
-    EXPECT_EQ(restarted._rows->size(), 3u);
+    EXPECT_EQ(drive(restarted).rows()->size(), 3u);
 
     pick(restarted.display->widget_currencies_menu, "The eight majors");
     EXPECT_EQ(kept("fetch/widget_currencies"), "majors");
     start_and_wait(restarted);
-    ASSERT_EQ(restarted._rows->size(), 1u);
-    EXPECT_EQ(restarted._rows->at(0).currency, "USD");
+    ASSERT_EQ(drive(restarted).rows()->size(), 1u);
+    EXPECT_EQ(drive(restarted).rows()->at(0).currency, "USD");
 }
 
 TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
@@ -140,10 +140,9 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
     under_test.fetch_and_wait();
     EXPECT_NE(last_address().find("&timezone=India%20Standard%20Time&"), std::string::npos)
         << last_address();
-    ASSERT_EQ(window._rows->size(), 1u);
-    EXPECT_EQ(window._rows->at(0).time_zone, "Asia/Calcutta");
-    EXPECT_EQ(window.display->time_zone_label->text().toStdString(),
-              "Times in Asia/Calcutta (UTC+05:30)");
+    ASSERT_EQ(drive(window).rows()->size(), 1u);
+    EXPECT_EQ(drive(window).rows()->at(0).time_zone, "Asia/Calcutta");
+    EXPECT_EQ(window.display->time_zone_label->text().toStdString(), "Times in Asia/Calcutta (UTC+05:30)");
     EXPECT_EQ(under_test.column("Time"), Column{"08:30"});
     // 08:30 in India is 03:00 UTC.
     type(window.display->show_times_in_menu, "UTC");
@@ -161,7 +160,7 @@ TEST_F(WidgetChoices, TheZoneGoesIntoTheAddressAndTheRowsCarryItsIanaZone) {
     under_test.fetch_and_wait();
     EXPECT_NE(last_address().find("&timezone=Tokyo%20Standard%20Time&"), std::string::npos)
         << last_address();
-    EXPECT_EQ(window._rows->at(0).time_zone, "Asia/Tokyo");
+    EXPECT_EQ(drive(window).rows()->at(0).time_zone, "Asia/Tokyo");
 
     TidewellApp restarted("", WindowSetup{under_test.service.endpoints(), under_test.settings_path,
                                           under_test.preferences_path});
@@ -175,15 +174,15 @@ TEST_F(WidgetChoices, AfterACancelledFetchTheNextOneStillAsksForTheChoices) {
     pick(window.display->widget_currencies_menu, "Every currency the widget lists");
     type(window.display->widget_time_zone_menu, "India Standard Time");
     under_test.service.hold();
-    window._on_fetch();
-    ASSERT_TRUE(window._fetch_in_progress);
+    drive(window).press_fetch();
+    ASSERT_TRUE(drive(window).fetching());
     window.fetch_controls->cancel();
     under_test.service.release();
 
     under_test.fetch_and_wait();
     EXPECT_NE(last_address().find("&timezone=India%20Standard%20Time&"), std::string::npos)
         << last_address();
-    EXPECT_EQ(window._rows->size(), 3u);
+    EXPECT_EQ(drive(window).rows()->size(), 3u);
 }
 
 TEST_F(WidgetChoices, KeptValuesThisProgramDoesNotOfferFallBackToTheDefaults) {
@@ -209,7 +208,7 @@ TEST_F(WidgetChoices, TheHighImpactFilterKeepsTheWidgetRowsOfVolatilityThree) {
         {{"", "14:30", "United States", "USD", "Payrolls", "", "", ""}, "3"},
     }));
     under_test.fetch_and_wait();
-    ASSERT_EQ(window._rows->size(), 5u) << status_text(window);
+    ASSERT_EQ(drive(window).rows()->size(), 5u) << status_text(window);
     for (const std::string_view level :
          {std::string_view("Medium"), std::string_view("Low"), std::string_view("Non-Economic"),
           window::FilterPanel::NOT_RATED}) {
@@ -217,7 +216,7 @@ TEST_F(WidgetChoices, TheHighImpactFilterKeepsTheWidgetRowsOfVolatilityThree) {
         window.results_view->filter_panel->impact_box(level)->click();
     }
     EXPECT_EQ(under_test.column("Event"), (Column{"CPI", "Payrolls"}));
-    EXPECT_EQ(window.count_label->text().toStdString(), "Showing 2 of 5 events");
+    EXPECT_EQ(drive(window).count(), "Showing 2 of 5 events");
 }
 
 } // namespace

@@ -106,40 +106,15 @@ WindowUnderTest::WindowUnderTest(const std::string& saved_key,
 }
 
 void WindowUnderTest::fetch_and_wait() {
-    window->_on_fetch();
-    if (!wait_until([this] { return !window->_fetch_in_progress; })) {
-        throw std::runtime_error("the fetch did not finish in time");
-    }
+    driver().fetch_and_wait();
 }
 
 std::vector<std::vector<std::string>> WindowUnderTest::table() const {
-    const auto* model = window->tree->model();
-    std::vector<std::vector<std::string>> rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        auto& texts = rows.emplace_back();
-        for (int column = 0; column < model->columnCount(); ++column) {
-            if (!window->tree->isColumnHidden(column)) {
-                texts.push_back(model->index(row, column).data().toString().toStdString());
-            }
-        }
-    }
-    return rows;
+    return driver().texts();
 }
 
 std::vector<std::string> WindowUnderTest::column(const std::string& title) const {
-    const auto* model = window->tree->model();
-    int index = -1;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString().toStdString() == title) {
-            index = c;
-        }
-    }
-    std::vector<std::string> values;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        values.push_back(index >= 0 ? model->index(row, index).data().toString().toStdString()
-                                    : "?");
-    }
-    return values;
+    return driver().column(title);
 }
 
 std::string status_text(const TidewellApp& window) {

@@ -3,6 +3,7 @@
 #include "app/window/tidewell_app.hpp"
 #include "support/scraping_service.hpp"
 #include "support/scratch_files.hpp"
+#include "window_driver.hpp"
 
 #include <QApplication>
 #include <QColor>
@@ -62,6 +63,7 @@ struct WindowUnderTest {
     std::filesystem::path preferences_path;
     std::unique_ptr<TidewellApp> window;
 
+    WindowDriver driver() const { return WindowDriver(*window); }
     // Starts a fetch with the current choices and waits until its outcome is shown.
     void fetch_and_wait();
     // The texts of the table's shown columns, row by row.

@@ -113,10 +113,9 @@ protected:
 TEST_F(WindowLayout, TabGoesThroughTheSidebarThenSearchTableAndExport) {
     window.timeframe_menu->setCurrentIndex(window.timeframe_menu->findText("Specific dates"));
     emit window.timeframe_menu->activated(window.timeframe_menu->currentIndex());
-    window.start_entry->setText("2026-03-10");
-    window.end_entry->setText("2026-03-10");
+    drive(window).set_dates("2026-03-10", "2026-03-10");
     under_test.fetch_and_wait();
-    ASSERT_EQ(window._rows->size(), 2u);
+    ASSERT_EQ(drive(window).rows()->size(), 2u);
 
     window.source_menu->setFocus(Qt::TabFocusReason);
     std::vector<QWidget*> visited{window.source_menu};
@@ -138,7 +137,7 @@ TEST_F(WindowLayout, TabGoesThroughTheSidebarThenSearchTableAndExport) {
         {"impact box", window.results_view->filter_panel->impact_box("High")},
         {"currencies", window.results_view->filter_panel->currency_list()},
         {"search", window.search_entry},
-        {"table", window.tree},
+        {"table", drive(window).table()},
         {"export", window.export_button},
     };
     for (std::size_t i = 0; i < in_order.size(); ++i) {
@@ -150,12 +149,12 @@ TEST_F(WindowLayout, TabGoesThroughTheSidebarThenSearchTableAndExport) {
         }
     }
     // One Tab leaves the table, whose current cell stays where it was.
-    EXPECT_EQ(place(window.export_button), place(window.tree) + 1);
+    EXPECT_EQ(place(window.export_button), place(drive(window).table()) + 1);
 }
 
 TEST_F(WindowLayout, AtTheSmallestSizeNothingOverlapsOrIsCut) {
     under_test.fetch_and_wait();
-    ASSERT_EQ(window._rows->size(), 2u);
+    ASSERT_EQ(drive(window).rows()->size(), 2u);
     window.resize(window.minimumSize());
     for (QWidget* page : {window.calendar_tab, window.settings_tab}) {
         window.tabs->setCurrentWidget(page);

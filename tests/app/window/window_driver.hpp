@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/window/tidewell_app.hpp"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QTableView;
+
+namespace tidewell::test {
+
+// Drives a window as its user does and reads what the user sees, so that tests, benchmarks
+// and tools reach the window through this one place instead of through its members.
+class WindowDriver {
+public:
+    explicit WindowDriver(TidewellApp& window)
+        : window_(window) {}
+
+    // Runs what "Fetch events" runs, also while the button is held, as a shortcut may.
+    void press_fetch();
+    bool fetching() const;
+    // Processes events until the running fetch is over; false when it outlives `limit`.
+    bool wait_for_fetch(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    // Fetches with the current choices and waits for the outcome; throws when it never comes.
+    void fetch_and_wait();
+    // A fetch that brought `rows` ends.
+    void finish_fetch(std::vector<EventRow> rows);
+    // Rows arrive as a fetch (or, with `refresh`, an automatic refresh) hands them over.
+    void show_rows(std::vector<EventRow> rows, bool refresh = false);
+
+    // Picks an entry of the source or time-frame menu, as a click on it does (a pick fetches).
+    void pick_source(std::string_view label);
+    void pick_time_frame(std::string_view label);
+    // Writes the menu's value without the pick's command, as a restored view does; the value
+    // need not be an entry.
+    void preset_source(std::string label);
+    void preset_time_frame(std::string label);
+    // Enables the date entries for "Specific dates" and disables them otherwise.
+    void update_date_entries();
+    void set_dates(const std::string& start, const std::string& end);
+    void type_search(const std::string& text);
+    std::string source() const;
+    std::string time_frame() const;
+    std::string search() const;
+
+    // The results table, for what only its widget shows (selection, geometry, pixels).
+    QTableView* table() const;
+    // A click on a column heading: sorts by it, or turns the order round.
+    void click_heading(std::string_view title);
+    std::string sort_key() const;
+    bool sort_reverse() const;
+    // The texts of the table's shown columns, row by row; one column's texts by its title.
+    std::vector<std::vector<std::string>> texts() const;
+    std::vector<std::string> column(std::string_view title) const;
+    // The rows the last fetch brought, and the same rows as shown.
+    const window::LoadedRows& rows() const;
+
+    std::string status() const;
+    std::string count() const;
+    // The key in use, whether the Settings page shows it in clear, and the key each client
+    // sends.
+    std::string api_key() const;
+    // Puts a key into use as the window does with the saved key at start.
+    void activate_key(const std::string& key);
+    bool key_shown() const;
+    std::string site_client_key() const;
+    std::string widget_client_key() const;
+
+    void export_csv();
+
+private:
+    TidewellApp& window_;
+};
+
+inline WindowDriver drive(TidewellApp& window) {
+    return WindowDriver(window);
+}
+
+} // namespace tidewell::test

@@ -2,9 +2,10 @@
 // before the releases that alert and when their actual arrives, shown on the desktop or in the
 // window's banner, and the tray icon with the next watched release.
 #include "app/core/alerts/alert_rules.hpp"
-#include "app/core/zones/next_release.hpp"
-#include "app/core/zones/release_moment.hpp"
 #include "app/core/rows/watch_key.hpp"
+#include "app/core/zones/next_release.hpp"
+#include "app/core/zones/refresh_plan.hpp"
+#include "app/core/zones/release_moment.hpp"
 #include "app/window/alert_banner.hpp"
 #include "app/window/alert_center.hpp"
 #include "app/window/bell_icon.hpp"
@@ -30,8 +31,6 @@
 
 namespace tidewell {
 namespace {
-
-constexpr const char* AT_RELEASES = "At releases";
 
 constexpr const char* REFRESH_QUESTION =
     "An alert after a release needs its actual value, which only a fetch brings. Switch Refresh "
@@ -168,10 +167,10 @@ void TidewellApp::_set_alert_rules(AlertSettings rules) {
     // Alerts after a release need fetches that bring the actual; each costs service credit, so
     // the switch is offered once, not made.
     if (!was_active && alert_center->active() && !_alerts.refresh_offered &&
-        _refresh.get() == REFRESH_CHOICES.front()) {
+        refresh_mode_for(_refresh.get()) == RefreshMode::off) {
         _alerts.refresh_offered = true;
         if (window::prompts::question(this, "Alerts", REFRESH_QUESTION)) {
-            _refresh.set(AT_RELEASES);
+            _refresh.set(std::string(label_of(RefreshMode::at_releases)));
             _save_view();
         }
     }

@@ -53,10 +53,11 @@ void TidewellApp::_on_fetch() {
         return;
     }
     // A label outside the menu goes through as it is, and fetch_events refuses it.
-    const std::string timeframe(timeframe_key(_timeframe.get()).value_or(_timeframe.get()));
+    const std::optional<Timeframe> frame = timeframe_labelled(_timeframe.get());
+    const std::string timeframe(frame ? key_of(*frame) : _timeframe.get());
     std::optional<CalendarDate> start;
     std::optional<CalendarDate> end;
-    if (timeframe == SPECIFIC_KEY) {
+    if (frame == Timeframe::specific) {
         const window::EnteredDates dates = window::read_date_entries(*start_entry, *end_entry);
         start = dates.start;
         end = dates.end;
@@ -115,23 +116,25 @@ void TidewellApp::_poll_fetch_result() {
     fetcher_->poll();
 }
 
-void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
-                                std::optional<int> http_status,
+void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<FetchFailure> failure,
                                 std::optional<SourceFailure> side_failure,
                                 std::optional<std::string> archive_warning) {
     unlock_fetch_controls();
     const bool automatic = std::exchange(_automatic_fetch, false);
 
-    if (error && !error->empty() && automatic) {
+    if (failure && failure->message.empty()) {
+        failure.reset();
+    }
+    if (failure && automatic) {
         // The rows on screen stay; only the status line tells.
         status_label->setText(QString::fromStdString(
-            "Refresh failed at " + clock_text(base::clock::local_now()) + ": " + *error));
+            "Refresh failed at " + clock_text(base::clock::local_now()) + ": " + failure->message));
         set_text_colour(status_label, window::FAILURE_COLOUR);
         _plan_refresh();
         return;
     }
-    if (error && !error->empty()) {
-        status_label->setText(QString::fromStdString("Fetch failed: " + *error));
+    if (failure) {
+        status_label->setText(QString::fromStdString("Fetch failed: " + failure->message));
         set_text_colour(status_label, window::FAILURE_COLOUR);
         _take_rows({});
     } else {
@@ -147,7 +150,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         _check_alerts_after(rows);
         _take_rows(std::move(rows), automatic);
     }
-    offer_key_check(http_status);
+    offer_key_check(failure);
 }
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {

@@ -24,8 +24,8 @@ QPushButton* TidewellApp::build_key_check(QWidget* parent) {
     return check_api_key_button;
 }
 
-void TidewellApp::offer_key_check(std::optional<int> http_status) {
-    check_api_key_button->setVisible(http_status == 401 || http_status == 403);
+void TidewellApp::offer_key_check(const std::optional<FetchFailure>& failure) {
+    check_api_key_button->setVisible(failure && blames_the_key(*failure));
 }
 
 } // namespace tidewell

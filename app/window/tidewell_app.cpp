@@ -90,15 +90,13 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
             [this](const std::shared_ptr<std::vector<EventRow>>& rows,
                    std::optional<SourceFailure> side_failure,
                    std::optional<std::string> archive_warning) {
-                _finish_fetch(std::move(*rows), std::nullopt, std::nullopt, std::move(side_failure),
+                _finish_fetch(std::move(*rows), std::nullopt, std::move(side_failure),
                               std::move(archive_warning));
             });
     connect(fetcher_, &window::FetchController::archive_busy, this,
             [this] { _show_archive_busy(); });
     connect(fetcher_, &window::FetchController::failed, this,
-            [this](const std::string& message, std::optional<int> http_status) {
-                _finish_fetch({}, message, http_status);
-            });
+            [this](FetchFailure failure) { _finish_fetch({}, std::move(failure)); });
 
     _sort_key = "_date";
     _sort_reverse = false;

@@ -120,11 +120,10 @@ public:
     void _set_date_entry_state();
     void _on_fetch();
     void _poll_fetch_result();
-    // `http_status`: the scraping service's answer status behind a failed fetch, if any;
+    // `failure`: why a failed fetch gave no rows (a failure without message counts as none);
     // `side_failure`: the calendar that failed in a fetch from both that got the other's rows;
     // `archive_warning`: what went wrong when the rows went into the history archive.
-    void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
-                       std::optional<int> http_status = std::nullopt,
+    void _finish_fetch(std::vector<EventRow> rows, std::optional<FetchFailure> failure,
                        std::optional<SourceFailure> side_failure = std::nullopt,
                        std::optional<std::string> archive_warning = std::nullopt);
     // The one way new rows reach the screen (a fetch, an automatic refresh, the kept fetch at
@@ -307,10 +306,9 @@ private:
     void install_shortcuts();
     void show_sort_indicator();
     QPushButton* build_key_check(QWidget* parent);
-    // Shows "Check API key" when the fetch failed because the service refused the key (answer
-    // status 401 or 403); hides it otherwise (no status: a fetch is starting, succeeded or
-    // failed for another reason).
-    void offer_key_check(std::optional<int> http_status);
+    // Shows "Check API key" when the fetch failed because the service refused the key; hides
+    // it otherwise (no failure: a fetch is starting or succeeded).
+    void offer_key_check(const std::optional<FetchFailure>& failure);
     QWidget* build_cancel_row(QWidget* parent);
     // The address line under the key's buttons on the Settings page.
     void build_scraper_address(QBoxLayout* column, QWidget* panel);

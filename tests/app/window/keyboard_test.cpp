@@ -434,8 +434,8 @@ TEST_F(WindowKeys, HighOnlyKeyTogglesTheImpactFilter) {
         rows[i].currency = "USD";
         rows[i].date = "2026-03-10";
     }
-    rows[0].impact = "High";
-    rows[1].impact = "Low";
+    rows[0].impact = Impact::high;
+    rows[1].impact = Impact::low;
     window._finish_fetch(rows, std::nullopt);
     window.filter_panel->impact_box("Medium")->click();
     ASSERT_EQ(window.tree->model()->rowCount(), 3);

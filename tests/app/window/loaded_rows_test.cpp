@@ -106,8 +106,8 @@ TEST(LoadedRowsSearch, SearchesTheShownTextsAndCombinesWithTheFilter) {
         {"4.5", {}, {"rate", "claims"}}, // "4.50%" holds 4.5 too
         {"k", {}, {"payrolls", "trade"}},
         {"125", {}, {}}, // the value behind "1.25K" is not shown, so not searched
-        {"4.5", {set({"Low"}), {}}, {"claims"}},
-        {"", {set({"High", ""}), {}}, {"payrolls", "rate", "trade"}},
+        {"4.5", {ImpactSet{Impact::low}, {}}, {"claims"}},
+        {"", {ImpactSet{Impact::high, Impact::none}, {}}, {"payrolls", "rate", "trade"}},
         {"", {{}, set({"EUR"})}, {}},
     };
     for (const auto& c : cases) {

@@ -98,9 +98,9 @@ TEST(RowCatalog, MatchesTheFromScratchRuleOnRandomRows) {
     const RowCatalog catalog(std::make_shared<const std::vector<EventRow>>(rows));
     const std::vector<FacetFilter> filters = {
         {},
-        {FacetSet{"High", ""}, std::nullopt},
+        {ImpactSet{Impact::high, Impact::none}, std::nullopt},
         {std::nullopt, FacetSet{"USD", "AB"}},
-        {FacetSet{"Low", "Medium"}, FacetSet{"USD"}},
+        {ImpactSet{Impact::low, Impact::medium}, FacetSet{"USD"}},
     };
     for (const std::string search : {"", "usd", " strasse ", "SS", "9.", "b", "zzz", "2026-02"}) {
         for (const std::string column : {"Date", "Time", "Impact", "Event", "Country", "Currency",

@@ -139,7 +139,7 @@ CliArguments parse_cli_arguments(const std::vector<std::string>& arguments) {
                 return UsageError{"unknown format \"" + *value + "\" (use csv, json or ics)"};
             }
         } else if (name == "--impact") {
-            FacetSet levels;
+            ImpactSet levels;
             for (const std::string& word : comma_list(*value)) {
                 const auto level = impact_level_named(word);
                 if (!level) {

@@ -75,6 +75,13 @@ std::optional<int> write_text(const CliOptions& options, const std::string& text
     return std::nullopt;
 }
 
+// Tells why the fetch gave nothing; the exit code. Every kind of failure, a refused request as
+// much as a page that did not arrive, is the same failed run to a script.
+int fetch_failed(const FetchFailure& failure, std::ostream& err) {
+    err << "Fetch failed: " << failure.message << '\n';
+    return exit_failed;
+}
+
 // "GDP q/q" (AUD, Forex Factory)
 std::string indicator_text(const history::Indicator& indicator) {
     std::string text = "\"" + indicator.name + "\" (";
@@ -314,9 +321,10 @@ int run_cli(const CliOptions& options, std::ostream& out, std::ostream& err) {
         if (options.filter.impacts || options.filter.currencies) {
             rows = rows_passing(rows, options.filter);
         }
+    } catch (const FetchError& error) {
+        return fetch_failed(error.failure(), err);
     } catch (const std::exception& error) {
-        err << "Fetch failed: " << error.what() << '\n';
-        return exit_failed;
+        return fetch_failed({FailureKind::unexpected, error.what(), std::nullopt}, err);
     }
 
     std::string text;

@@ -9,8 +9,8 @@ nlohmann::ordered_json event_object(const EventRow& row, bool with_sources) {
     for (const auto column : DISPLAY_COLUMNS) {
         object[std::string(column)] = *row.field(column);
     }
-    object["Impact"] = row.impact;
-    object["Outcome"] = row.outcome;
+    object["Impact"] = std::string(label_of(row.impact));
+    object["Outcome"] = std::string(label_of(row.outcome));
     object["Published"] = {{"Consensus", row.published_consensus},
                            {"Previous", row.published_previous},
                            {"Actual", row.published_actual}};
@@ -22,7 +22,7 @@ nlohmann::ordered_json event_object(const EventRow& row, bool with_sources) {
         object["Surprise"] = nullptr;
     }
     if (with_sources) {
-        object["Sources"] = row.sources;
+        object["Sources"] = std::string(label_of(row.sources));
     }
     return object;
 }

@@ -22,9 +22,9 @@ void write_csv_release(std::ostream& out, const history::ArchivedRelease& releas
     }
     const std::string utc = utc_text(release);
     const auto* first = revised_from(release);
-    fields.insert(fields.end(),
-                  {release.row.time_zone, utc,
-                   first != nullptr ? std::string_view(first->text) : "", release.row.outcome});
+    fields.insert(fields.end(), {release.row.time_zone, utc,
+                                 first != nullptr ? std::string_view(first->text) : "",
+                                 label_of(release.row.outcome)});
     write_csv_line(out, fields);
 }
 

@@ -69,6 +69,9 @@ CalendarResult ForexFactory::calendar_call(const std::string& address,
     calendar_parser::CalendarParse parse = calendar_parser::parse_calendar_page(document);
     last_failure_ = page.ok() ? parse.missing_table : page.failure;
     last_failure_status_ = page.http_status;
+    last_failure_trouble_ = !page.ok()                    ? page.trouble
+                            : parse.missing_table.empty() ? scraper::Trouble::none
+                                                          : scraper::Trouble::unreadable;
     // The records as parsed are the result itself: moved, not copied, when no table is made.
     CalendarResult result;
     if (use_json) {
@@ -97,6 +100,7 @@ CalendarResult ForexFactory::get_specific_week(int month, int day, int year) {
     if (!token) {
         last_failure_.clear();
         last_failure_status_.reset();
+        last_failure_trouble_ = scraper::Trouble::none;
         return CalendarResult{};
     }
     return calendar_call(endpoints_.calendar_site + "/calendar?week=" + *token +
@@ -109,6 +113,7 @@ CalendarResult ForexFactory::get_specific_month(int month, int year) {
     if (!token) {
         last_failure_.clear();
         last_failure_status_.reset();
+        last_failure_trouble_ = scraper::Trouble::none;
         return CalendarResult{};
     }
     return calendar_call(endpoints_.calendar_site + "/calendar?month=" + *token + "." +

@@ -61,6 +61,8 @@ public:
     const std::string& last_failure() const { return last_failure_; }
     // The service's answer status behind that failure when it was an answer other than 200.
     std::optional<int> last_failure_status() const { return last_failure_status_; }
+    // What kind of trouble that failure was; a page without a calendar table is unreadable.
+    scraper::Trouble last_failure_trouble() const { return last_failure_trouble_; }
 
     // Library-only from here on (see above).
 
@@ -107,6 +109,7 @@ private:
     base::Endpoints endpoints_;
     std::string last_failure_;
     std::optional<int> last_failure_status_;
+    scraper::Trouble last_failure_trouble_ = scraper::Trouble::none;
 };
 
 } // namespace orrery

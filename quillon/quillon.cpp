@@ -118,6 +118,7 @@ std::string Quillon::get(const std::string& page_url) {
     orrery::scraper::Page page = orrery::scraper::fetch_widget_content(request);
     last_failure_ = std::move(page.failure);
     last_failure_status_ = page.http_status;
+    last_failure_trouble_ = page.trouble;
     return std::move(page.text);
 }
 
@@ -125,6 +126,7 @@ std::vector<WidgetRecord> Quillon::fetch(const std::string& start_date, const st
                                          const WidgetYearRule& years) {
     last_failure_.clear();
     last_failure_status_.reset();
+    last_failure_trouble_ = orrery::scraper::Trouble::none;
     std::string failure;
     try {
         return process(get(url(start_date, end_date)), years);
@@ -135,6 +137,7 @@ std::vector<WidgetRecord> Quillon::fetch(const std::string& start_date, const st
     }
     last_failure_ = "Error fetching data: " + failure;
     last_failure_status_.reset();
+    last_failure_trouble_ = orrery::scraper::Trouble::unreadable;
     base::console::write_line(last_failure_);
     return {};
 }

@@ -50,6 +50,8 @@ public:
     const std::string& last_failure() const { return last_failure_; }
     // The service's answer status behind that failure when it was an answer other than 200.
     std::optional<int> last_failure_status() const { return last_failure_status_; }
+    // What kind of trouble that failure was; a page that could not be read is unreadable.
+    orrery::scraper::Trouble last_failure_trouble() const { return last_failure_trouble_; }
 
     // Exposed for tests and tools; the calendar calls above are the public surface.
     std::string url(const std::string& start_date, const std::string& end_date) const;
@@ -72,6 +74,7 @@ private:
     base::Endpoints endpoints_;
     std::string last_failure_;
     std::optional<int> last_failure_status_;
+    orrery::scraper::Trouble last_failure_trouble_ = orrery::scraper::Trouble::none;
 };
 
 } // namespace quillon

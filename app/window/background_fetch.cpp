@@ -54,10 +54,11 @@ void TidewellApp::_on_fetch() {
         return;
     }
     // A label outside the menu goes through as it is, and fetch_events refuses it.
-    const std::string timeframe(timeframe_key(_timeframe.get()).value_or(_timeframe.get()));
+    const std::optional<Timeframe> frame = timeframe_labelled(_timeframe.get());
+    const std::string timeframe(frame ? key_of(*frame) : _timeframe.get());
     std::optional<CalendarDate> start;
     std::optional<CalendarDate> end;
-    if (timeframe == SPECIFIC_KEY) {
+    if (frame == Timeframe::specific) {
         const window::EnteredDates dates = window::read_date_entries(*start_entry, *end_entry);
         start = dates.start;
         end = dates.end;
@@ -105,23 +106,25 @@ void TidewellApp::_poll_fetch_result() {
     fetch_controls->fetcher->poll();
 }
 
-void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
-                                std::optional<int> http_status,
+void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<FetchFailure> failure,
                                 std::optional<SourceFailure> side_failure,
                                 std::optional<std::string> archive_warning) {
     fetch_controls->unlock();
     const bool automatic = scheduler->end_automatic();
 
-    if (error && !error->empty() && automatic) {
+    if (failure && failure->message.empty()) {
+        failure.reset();
+    }
+    if (failure && automatic) {
         // The rows on screen stay; only the status line tells.
         status_label->setText(QString::fromStdString(
-            "Refresh failed at " + clock_text(base::clock::local_now()) + ": " + *error));
+            "Refresh failed at " + clock_text(base::clock::local_now()) + ": " + failure->message));
         set_text_colour(status_label, window::FAILURE_COLOUR);
         scheduler->plan();
         return;
     }
-    if (error && !error->empty()) {
-        status_label->setText(QString::fromStdString("Fetch failed: " + *error));
+    if (failure) {
+        status_label->setText(QString::fromStdString("Fetch failed: " + failure->message));
         set_text_colour(status_label, window::FAILURE_COLOUR);
         _take_rows({});
     } else {
@@ -138,7 +141,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<std::s
         alerts->check_after(_fetch_view.source, rows);
         _take_rows(std::move(rows), automatic);
     }
-    key_check->offer(http_status);
+    key_check->offer(failure);
 }
 
 void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {

@@ -74,7 +74,8 @@ void step_period(TidewellApp& app, int steps) {
         days = {*start, *end};
     } else {
         const CalendarDate today = base::clock::local_today();
-        days = timeframe_days(timeframe_key(timeframe).value_or("today"), today, today, today);
+        days = timeframe_days(timeframe_labelled(timeframe).value_or(Timeframe::today), today,
+                              today, today);
     }
     const DayWindow moved = stepped_days(days, steps);
     app.start_entry->setText(QString::fromStdString(iso_text(moved.first)));

@@ -169,7 +169,8 @@ QVariant EventTableModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
-            return row.impact.empty() ? QVariant() : QVariant(qt_text(row.impact));
+            return row.impact == Impact::none ? QVariant()
+                                              : QVariant(qt_text(label_of(row.impact)));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(column_alignment(index.column()));
         default:

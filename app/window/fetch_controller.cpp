@@ -77,14 +77,16 @@ void FetchController::start(FetchRequest request) {
             }
         } catch (const FetchError& failure) {
             outcome.rows.clear();
-            outcome.error = failure.what();
-            outcome.http_status = failure.http_status;
+            outcome.failure = failure.failure();
+        } catch (const history::ArchiveError& failure) {
+            outcome.rows.clear();
+            outcome.failure = {FailureKind::archive, failure.what(), std::nullopt};
         } catch (const std::exception& failure) {
             outcome.rows.clear();
-            outcome.error = failure.what();
+            outcome.failure = {FailureKind::unexpected, failure.what(), std::nullopt};
         } catch (...) {
             outcome.rows.clear();
-            outcome.error = "unknown failure";
+            outcome.failure = {FailureKind::unexpected, "unknown failure", std::nullopt};
         }
         results->put(std::move(outcome));
     });
@@ -108,8 +110,8 @@ void FetchController::poll() {
         return;
     }
     run_.reset();
-    if (outcome->error) {
-        emit failed(std::move(*outcome->error), outcome->http_status);
+    if (outcome->failure) {
+        emit failed(std::move(*outcome->failure));
     } else {
         emit rows(std::make_shared<std::vector<EventRow>>(std::move(outcome->rows)),
                   std::move(outcome->side_failure), std::move(outcome->archive_warning));

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/core/fetch/fetch_events.hpp"
+#include "app/core/fetch/fetch_failure.hpp"
 #include "app/core/rows/calendar_date.hpp"
 #include "app/core/rows/event_row.hpp"
-#include "app/core/fetch/fetch_events.hpp"
 #include "app/window/fetch_result_queue.hpp"
 #include "app/window/fetch_run.hpp"
 
@@ -71,8 +72,8 @@ signals:
               std::optional<std::string> archive_warning);
     // The fetched rows wait for another program to let go of the history archive.
     void archive_busy();
-    // The failure's message, and the scraping service's answer status behind it, if any.
-    void failed(std::string message, std::optional<int> http_status);
+    // Why the fetch gave no rows.
+    void failed(tidewell::FetchFailure failure);
 
 private:
     void poll_later();

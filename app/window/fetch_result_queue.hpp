@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/fetch/both_sources.hpp"
+#include "app/core/fetch/fetch_failure.hpp"
 #include "app/core/rows/event_row.hpp"
 
 #include <deque>
@@ -11,16 +12,14 @@
 
 namespace tidewell::window {
 
-// What one background fetch produced: its rows, or the failure's message (rows then empty)
-// with the scraping service's answer status when the failure was such an answer. A fetch from
+// What one background fetch produced: its rows, or its failure (rows then empty). A fetch from
 // both calendars that got rows from one of them only names the other in `side_failure`.
 // `archive_warning` says what went wrong when the rows went into the history archive.
 struct FetchOutcome {
     std::vector<EventRow> rows;
     std::optional<SourceFailure> side_failure;
     std::optional<std::string> archive_warning;
-    std::optional<std::string> error;
-    std::optional<int> http_status;
+    std::optional<FetchFailure> failure;
 };
 
 // Unbounded first-in first-out hand-over from the fetch worker to the window's thread.

@@ -116,21 +116,21 @@ bool FilterPanel::eventFilter(QObject* watched, QEvent* event) {
 
 FacetFilter FilterPanel::filter() const {
     FacetFilter filter;
-    auto kept = [](const auto& choices, auto ticked, auto facet_of) -> std::optional<FacetSet> {
-        FacetSet on;
+    // A choice with every entry ticked keeps every row: it is left unset.
+    auto kept = [](const auto& choices, auto ticked, auto facet_of) {
+        std::set<decltype(facet_of(choices.begin()->first)), std::less<>> on;
         for (const auto& [label, choice] : choices) {
             if (ticked(choice)) {
                 on.insert(facet_of(label));
             }
         }
-        if (on.size() == choices.size()) {
-            return std::nullopt;
-        }
-        return on;
+        return on.size() == choices.size() ? std::nullopt : std::optional(std::move(on));
     };
     filter.impacts = kept(
         impact_boxes_, [](const QCheckBox* box) { return box->isChecked(); },
-        [](const std::string& label) { return label == NOT_RATED ? std::string() : label; });
+        [](const std::string& label) {
+            return label == NOT_RATED ? Impact::none : impact_labelled(label);
+        });
     filter.currencies = kept(
         currency_items_,
         [](const QListWidgetItem* item) { return item->checkState() == Qt::Checked; },

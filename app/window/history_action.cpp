@@ -54,7 +54,7 @@ std::string archived_source(const std::string& fetched_source, const EventRow& r
     if (source_named(fetched_source) != Source::both) {
         return fetched_source;
     }
-    return std::string(row.sources == WIDGET_SOURCE_NAME ? WIDGET_SOURCE_NAME : SITE_SOURCE_NAME);
+    return std::string(row.sources == RowSources::widget ? WIDGET_SOURCE_NAME : SITE_SOURCE_NAME);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ HistoryFillBar::HistoryFillBar(QWidget* parent, HistoryFillSetup setup)
                 finish(std::nullopt, rows ? rows->size() : 0, std::move(warning));
             });
     connect(fetcher_, &FetchController::failed, this,
-            [this](std::string message, std::optional<int>) { finish(std::move(message), 0); });
+            [this](FetchFailure failure) { finish(std::move(failure.message), 0); });
     connect(fetcher_, &FetchController::archive_busy, this, [this] {
         status_label->setText(
             QString::fromStdString(archive_busy_text("the filled months go in once it is free.")));

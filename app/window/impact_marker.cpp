@@ -7,28 +7,30 @@
 
 namespace tidewell::window {
 
-std::optional<QColor> impact_colour(std::string_view impact) {
-    if (impact == "High") {
+std::optional<QColor> impact_colour(Impact impact) {
+    switch (impact) {
+    case Impact::high:
         return HIGH_IMPACT_COLOUR;
-    }
-    if (impact == "Medium") {
+    case Impact::medium:
         return MEDIUM_IMPACT_COLOUR;
-    }
-    if (impact == "Low") {
+    case Impact::low:
         return LOW_IMPACT_COLOUR;
-    }
-    if (impact == "Non-Economic") {
+    case Impact::non_economic:
         return NON_ECONOMIC_COLOUR;
+    case Impact::none:
+        break;
     }
     return std::nullopt;
 }
 
-std::optional<QColor> outcome_colour(std::string_view outcome) {
-    if (outcome == "better") {
+std::optional<QColor> outcome_colour(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::better:
         return BETTER_COLOUR;
-    }
-    if (outcome == "worse") {
+    case Outcome::worse:
         return WORSE_COLOUR;
+    case Outcome::none:
+        break;
     }
     return std::nullopt;
 }

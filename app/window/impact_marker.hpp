@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/rows/row_kinds.hpp"
+
 #include <QColor>
 #include <QStyledItemDelegate>
 #include <optional>
@@ -8,11 +10,11 @@
 namespace tidewell::window {
 
 // The marker colour of an impact level; nothing for a row without a level.
-std::optional<QColor> impact_colour(std::string_view impact);
+std::optional<QColor> impact_colour(Impact impact);
 
 // The text colour of an actual value the source judged "better" or "worse" than expected;
 // nothing for no judgement. Both read at 4.5:1 or more on the table's dark rows.
-std::optional<QColor> outcome_colour(std::string_view outcome);
+std::optional<QColor> outcome_colour(Outcome outcome);
 
 // Draws the "Impact" cells: the row's background and a round marker in the colour the model
 // gives as decoration, centred; nothing else.

@@ -6,10 +6,6 @@
 
 namespace tidewell::window {
 
-bool key_refused(std::optional<int> http_status) {
-    return http_status == 401 || http_status == 403;
-}
-
 KeyCheck::KeyCheck(QWidget* status_row, std::function<void()> show_key_entry)
     : QObject(status_row)
     , button(new QPushButton("Check API key", status_row)) {
@@ -21,8 +17,8 @@ KeyCheck::KeyCheck(QWidget* status_row, std::function<void()> show_key_entry)
     connect(button, &QPushButton::clicked, this, std::move(show_key_entry));
 }
 
-void KeyCheck::offer(std::optional<int> http_status) {
-    button->setVisible(key_refused(http_status));
+void KeyCheck::offer(const std::optional<FetchFailure>& failure) {
+    button->setVisible(failure && blames_the_key(*failure));
 }
 
 } // namespace tidewell::window

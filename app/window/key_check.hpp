@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/fetch/fetch_failure.hpp"
+
 #include <QObject>
 #include <functional>
 #include <optional>
@@ -8,10 +10,6 @@ class QPushButton;
 class QWidget;
 
 namespace tidewell::window {
-
-// Whether a fetch failed because the scraping service refused the key: answer status 401 or
-// 403. No status: a fetch is starting, succeeded or failed for another reason.
-bool key_refused(std::optional<int> http_status);
 
 // "Check API key": offered beside the status line after the scraping service refused the key,
 // until the next fetch starts; it leads to the key entry on the Settings page.
@@ -22,8 +20,9 @@ public:
     // `show_key_entry` brings the key entry forward when the button is pressed.
     KeyCheck(QWidget* status_row, std::function<void()> show_key_entry);
 
-    // Shows the button after a fetch the key was refused for; hides it otherwise.
-    void offer(std::optional<int> http_status);
+    // Shows the button after a fetch the key was refused for; hides it otherwise (nothing: a
+    // fetch is starting or succeeded).
+    void offer(const std::optional<FetchFailure>& failure);
 
     QPushButton* const button;
 };

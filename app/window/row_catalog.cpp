@@ -182,12 +182,10 @@ std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query,
         return indices;
     }
     // The filter's answer for each impact level (no level last) and each currency, once.
-    std::array<bool, IMPACT_LEVELS.size() + 1> impact_kept{};
+    std::array<bool, IMPACT_CHOICES.size()> impact_kept{};
     for (std::size_t level = 0; level < impact_kept.size(); ++level) {
         impact_kept[level] =
-            !facets.impacts ||
-            facets.impacts->contains(level < IMPACT_LEVELS.size() ? IMPACT_LEVELS[level]
-                                                                  : std::string_view());
+            !facets.impacts || facets.impacts->contains(IMPACT_CHOICES[level].value);
     }
     std::vector<bool> currency_kept(currency_facets_.size(), true);
     if (facets.currencies) {

@@ -38,7 +38,7 @@ const std::string* column_value(const EventRow& row, TableColumn column) {
     case TableColumn::actual:
         return &row.actual;
     case TableColumn::sources:
-        return &row.sources;
+        return nullptr;
     }
     return nullptr;
 }
@@ -57,6 +57,9 @@ std::optional<std::string_view> column_published(const EventRow& row, TableColum
 std::string_view column_shown(const EventRow& row, TableColumn column) {
     if (const auto published = column_published(row, column)) {
         return *published;
+    }
+    if (column == TableColumn::sources) {
+        return label_of(row.sources);
     }
     const std::string* value = column_value(row, column);
     return value == nullptr ? std::string_view() : std::string_view(*value);
@@ -89,7 +92,8 @@ bool shows_country(const std::vector<EventRow>& rows) {
 }
 
 bool shows_sources(const std::vector<EventRow>& rows) {
-    return std::ranges::any_of(rows, [](const EventRow& row) { return !row.sources.empty(); });
+    return std::ranges::any_of(
+        rows, [](const EventRow& row) { return row.sources != RowSources::single; });
 }
 
 } // namespace tidewell::window

@@ -63,7 +63,8 @@ std::optional<TableColumn> column_named(std::string_view title);
 // The index of a table column by its title; -1 for any other title.
 int table_column(std::string_view title);
 
-// The row's value in a column; nullptr for "Impact", whose level is drawn, not written.
+// The row's text value in a column; nullptr for "Impact", whose level is drawn, and for
+// "Sources", which names the row's calendars (column_shown).
 const std::string* column_value(const EventRow& row, TableColumn column);
 // The text as the page published it that stands for the value of Consensus, Previous or
 // Actual, when the source gave one; nothing otherwise and for other columns.

@@ -125,15 +125,13 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
             [this](const std::shared_ptr<std::vector<EventRow>>& rows,
                    std::optional<SourceFailure> side_failure,
                    std::optional<std::string> archive_warning) {
-                _finish_fetch(std::move(*rows), std::nullopt, std::nullopt, std::move(side_failure),
+                _finish_fetch(std::move(*rows), std::nullopt, std::move(side_failure),
                               std::move(archive_warning));
             });
     connect(fetcher, &window::FetchController::archive_busy, this,
             [this] { archive_status->show_busy(); });
     connect(fetcher, &window::FetchController::failed, this,
-            [this](const std::string& message, std::optional<int> http_status) {
-                _finish_fetch({}, message, http_status);
-            });
+            [this](FetchFailure failure) { _finish_fetch({}, std::move(failure)); });
 
     _sort_key = "_date";
     _sort_reverse = false;
@@ -163,7 +161,8 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
         this, _rows,
         {.rows_source = [this]() -> const std::string& { return _rows_source; },
          .fetching = [this] { return _fetch_in_progress; },
-         .refresh_off = [this] { return scheduler->refresh.get() == REFRESH_CHOICES.front(); },
+         .refresh_off =
+             [this] { return refresh_mode_for(scheduler->refresh.get()) == RefreshMode::off; },
          .refresh_at_releases =
              [this] {
                  scheduler->choose(RefreshMode::at_releases);

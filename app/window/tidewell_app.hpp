@@ -105,11 +105,10 @@ public:
     void _set_date_entry_state();
     void _on_fetch();
     void _poll_fetch_result();
-    // `http_status`: the scraping service's answer status behind a failed fetch, if any;
+    // `failure`: why a failed fetch gave no rows (a failure without message counts as none);
     // `side_failure`: the calendar that failed in a fetch from both that got the other's rows;
     // `archive_warning`: what went wrong when the rows went into the history archive.
-    void _finish_fetch(std::vector<EventRow> rows, std::optional<std::string> error,
-                       std::optional<int> http_status = std::nullopt,
+    void _finish_fetch(std::vector<EventRow> rows, std::optional<FetchFailure> failure,
                        std::optional<SourceFailure> side_failure = std::nullopt,
                        std::optional<std::string> archive_warning = std::nullopt);
     // The one way new rows reach the screen (a fetch, an automatic refresh, the kept fetch at

@@ -37,9 +37,9 @@ inline EventRow claims_release(std::size_t n) {
     if (n + 3 < BIG) {
         row.published_actual = std::to_string(actual) + "K";
         row.actual = std::to_string(actual);
-        row.outcome = actual < consensus ? "better" : "worse";
+        row.outcome = actual < consensus ? Outcome::better : Outcome::worse;
     }
-    row.impact = "Medium";
+    row.impact = Impact::medium;
     return row;
 }
 

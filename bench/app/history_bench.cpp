@@ -43,8 +43,8 @@ EventRow release_row(std::size_t n, sys_days day, bool zone_known) {
     row.actual = row.published_actual.substr(0, row.published_actual.size() - 1);
     row.consensus = "0.2";
     row.previous = "-0.1";
-    row.impact = "Medium";
-    row.outcome = value > 2 ? "better" : "worse";
+    row.impact = Impact::medium;
+    row.outcome = value > 2 ? Outcome::better : Outcome::worse;
     return row;
 }
 

@@ -54,8 +54,8 @@ std::vector<EventRow> synthetic_rows(std::size_t count) {
         row.consensus = std::to_string(random() % 200 / 10.0).substr(0, 4) + "%";
         row.previous = std::to_string(random() % 200 / 10.0).substr(0, 4) + "%";
         row.actual = i % 3 == 0 ? "" : std::to_string(random() % 500) + "K";
-        row.impact = impacts[i % 5];
-        row.outcome = i % 4 == 0 ? "better" : (i % 4 == 1 ? "worse" : "");
+        row.impact = impact_labelled(impacts[i % 5]);
+        row.outcome = i % 4 == 0 ? Outcome::better : (i % 4 == 1 ? Outcome::worse : Outcome::none);
         if (i % 2 == 0) {
             row.published_actual = row.actual.empty() ? "" : row.actual + "B";
         }

@@ -66,6 +66,11 @@ std::string without_secrets(std::string message, const Headers& headers) {
     return message;
 }
 
+// An answer or a page past the limits above.
+struct TooLarge : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct Response {
     long status = 0;
     std::string body;
@@ -160,9 +165,9 @@ Response post(const Request& request) {
         throw std::runtime_error(abandoned_description);
     }
     if (sink.too_large) {
-        throw std::runtime_error("the service's answer is larger than " +
-                                 std::to_string(max_answer_bytes / (1024 * 1024)) +
-                                 " MB; the transfer was stopped");
+        throw TooLarge("the service's answer is larger than " +
+                       std::to_string(max_answer_bytes / (1024 * 1024)) +
+                       " MB; the transfer was stopped");
     }
     if (result != CURLE_OK) {
         throw std::runtime_error(error_buffer[0] != '\0' ? std::string(error_buffer)
@@ -288,27 +293,38 @@ std::optional<std::string> read_content_member(std::string_view text, std::strin
 template <typename Reader>
 Page fetch_with(const Request& request, Reader&& read) {
     Page page;
+    // What a failure thrown from here on means: no answer until one arrived, then an answer
+    // that could not be read.
+    Trouble thrown = Trouble::transport;
     try {
         Response response = post(request);
+        thrown = Trouble::unreadable;
         if (response.status != 200) {
             page.http_status = static_cast<int>(response.status);
             page.failure = std::string(status_failure) + std::to_string(response.status);
+            page.trouble = Trouble::status;
         } else {
             page.text = read(std::move(response.body));
             if (start_tags(page.text) > max_page_elements) {
-                throw std::runtime_error("the page holds more than " +
-                                         std::to_string(max_page_elements) +
-                                         " elements; it was not read");
+                throw TooLarge("the page holds more than " + std::to_string(max_page_elements) +
+                               " elements; it was not read");
             }
         }
     } catch (const nlohmann::json::exception& error) {
         page.text.clear();
         page.failure = "An error occurred: the answer is not valid JSON: " +
                        without_secrets(base::error_text::describe_json_error(error), request.headers);
+        page.trouble = Trouble::unreadable;
+    } catch (const TooLarge& error) {
+        page.text.clear();
+        page.failure = "An error occurred: " +
+                       without_secrets(base::error_text::bounded(error.what()), request.headers);
+        page.trouble = Trouble::too_large;
     } catch (const std::exception& error) {
         page.text.clear();
         page.failure = "An error occurred: " +
                        without_secrets(base::error_text::bounded(error.what()), request.headers);
+        page.trouble = thrown;
     }
     if (!page.failure.empty()) {
         base::console::write_line(page.failure);

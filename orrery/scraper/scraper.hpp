@@ -34,11 +34,16 @@ struct Request {
     std::string tag = default_tag;
 };
 
+// What kept a page from arriving: an answer other than 200, no answer (no connection, the time
+// limit, an abandoned request), an answer that could not be read, or one past the size limits.
+enum class Trouble { none, status, transport, unreadable, too_large };
+
 // The page text of one request. On failure `text` is empty and `failure` holds the console
 // line that was written ("Error fetching HTML content: 401", "An error occurred: ...").
 struct Page {
     std::string text;
     std::string failure;
+    Trouble trouble = Trouble::none;
     // The status of the service's answer when it was other than 200; nothing when the page
     // arrived or no answer was read (a transport failure, an unreadable body).
     std::optional<int> http_status;

@@ -47,7 +47,7 @@ EventRow row_of(const Release& release) {
     row.previous = release.previous;
     row.published_previous = release.previous;
     row.time_zone = release.zone;
-    row.outcome = release.actual.empty() ? "" : "better";
+    row.outcome = release.actual.empty() ? tidewell::Outcome::none : tidewell::Outcome::better;
     return row;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 struct FilterArgumentsCase {
     std::vector<std::string> arguments;
-    std::optional<FacetSet> impacts;
+    std::optional<ImpactSet> impacts;
     std::optional<FacetSet> currencies;
     std::string error; // empty: the arguments are good
 };
@@ -17,11 +17,17 @@ struct FilterArgumentsCase {
 TEST(CliFilterArguments, ImpactLevelsAndCurrencyCodes) {
     const std::vector<FilterArgumentsCase> cases = {
         {{}, std::nullopt, std::nullopt, ""},
-        {{"--impact", "high"}, FacetSet{"High"}, std::nullopt, ""},
-        {{"--impact=High,NONE, low "}, FacetSet{"High", "", "Low"}, std::nullopt, ""},
-        {{"--impact", "Non-Economic,medium"}, FacetSet{"Non-Economic", "Medium"}, std::nullopt, ""},
+        {{"--impact", "high"}, ImpactSet{Impact::high}, std::nullopt, ""},
+        {{"--impact=High,NONE, low "},
+         ImpactSet{Impact::high, Impact::none, Impact::low},
+         std::nullopt,
+         ""},
+        {{"--impact", "Non-Economic,medium"},
+         ImpactSet{Impact::non_economic, Impact::medium},
+         std::nullopt,
+         ""},
         {{"--currency", "usd, EUR"}, std::nullopt, FacetSet{"USD", "EUR"}, ""},
-        {{"--impact", "none", "--currency", "JPY"}, FacetSet{""}, FacetSet{"JPY"}, ""},
+        {{"--impact", "none", "--currency", "JPY"}, ImpactSet{Impact::none}, FacetSet{"JPY"}, ""},
         {{"--impact", "severe"},
          {},
          {},
@@ -95,8 +101,8 @@ TEST(CliJson, ImpactOutcomePublishedTextsAndZoneFollowTheDisplayKeys) {
     rated.consensus = "4.25";
     rated.previous = "4";
     rated.actual = "4.5";
-    rated.impact = "High";
-    rated.outcome = "better";
+    rated.impact = Impact::high;
+    rated.outcome = Outcome::better;
     rated.published_consensus = "4.25%";
     rated.published_previous = "4.00%";
     rated.published_actual = "4.50%";

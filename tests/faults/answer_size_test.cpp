@@ -21,16 +21,18 @@ const std::string KEY = "vk-live-0b7d2c41aa";
 const std::string TOO_LARGE =
     "An error occurred: the service's answer is larger than 64 MB; the transfer was stopped";
 
-std::string fetch_error(const std::string& base_url, const std::string& source) {
+FetchFailure fetch_error(const std::string& base_url, const std::string& source) {
     const base::Endpoints endpoints{base_url, SITE_BASE, WIDGET_BASE};
     try {
         (void)fetch_events(source, "today", std::nullopt, std::nullopt,
                            FetchContext{KEY, nullptr, nullptr, endpoints});
     } catch (const FetchError& error) {
-        return error.what();
+        return error.failure();
     }
-    return "";
+    return {};
 }
+
+const FetchFailure TOO_LARGE_FAILURE{FailureKind::too_large, TOO_LARGE, std::nullopt};
 
 // `size` bytes of markup, gzip-compressed a megabyte at a time.
 std::string gzip_of_markup(std::size_t size) {
@@ -78,7 +80,7 @@ TEST_P(AnswerSize, GzipBombIsStoppedAtTheCap) {
         // A type the server would not compress once more.
         response.set_content(body, "application/octet-stream");
     });
-    EXPECT_EQ(fetch_error(service.base_url(), GetParam()), TOO_LARGE);
+    EXPECT_EQ(fetch_error(service.base_url(), GetParam()), TOO_LARGE_FAILURE);
     EXPECT_NE(console.joined().find(TOO_LARGE), std::string::npos) << console.joined();
 }
 
@@ -97,7 +99,7 @@ TEST_P(AnswerSize, EndlessBodyIsStoppedSoonAfterTheCap) {
                                                   return true;
                                               });
     });
-    EXPECT_EQ(fetch_error(service.base_url(), GetParam()), TOO_LARGE);
+    EXPECT_EQ(fetch_error(service.base_url(), GetParam()), TOO_LARGE_FAILURE);
     // What was on its way when the transfer stopped: socket buffers, not the rest of the body.
     EXPECT_LT(sent.load(), orrery::scraper::max_answer_bytes + 32 * 1024 * 1024);
 }
@@ -112,7 +114,10 @@ TEST_P(AnswerSize, PageOfTooManyElementsIsNotParsed) {
     ScrapingService service;
     service.answer(widget ? widget_page_answer(markup) : site_page_answer(markup));
     EXPECT_EQ(fetch_error(service.base_url(), GetParam()),
-              "An error occurred: the page holds more than 500000 elements; it was not read");
+              (FetchFailure{
+                  FailureKind::too_large,
+                  "An error occurred: the page holds more than 500000 elements; it was not read",
+                  std::nullopt}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSources, AnswerSize, ::testing::Values("FX Street", "Forex Factory"));
@@ -138,7 +143,9 @@ TEST(AnswerJson, ErrorTextQuotesNothingOfTheAnswer) {
         SCOPED_TRACE(answer.substr(0, 60));
         service.answer({.body = answer, .content_type = "application/json"});
         ConsoleCapture console;
-        const std::string error = fetch_error(service.base_url(), "FX Street");
+        const FetchFailure failure = fetch_error(service.base_url(), "FX Street");
+        EXPECT_EQ(failure.kind, FailureKind::bad_page);
+        const std::string& error = failure.message;
         EXPECT_TRUE(error.starts_with("An error occurred: the answer is not valid JSON: syntax "
                                       "error while parsing "))
             << error;

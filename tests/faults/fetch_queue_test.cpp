@@ -13,7 +13,7 @@ constexpr int OUTCOMES = 20'000;
 FetchOutcome numbered(int n) {
     FetchOutcome outcome;
     if (n % 3 == 0) {
-        outcome.error = "failure " + std::to_string(n);
+        outcome.failure = FetchFailure{FailureKind::unexpected, "failure " + std::to_string(n), n};
         return outcome;
     }
     for (int i = 0; i < n % 5; ++i) {
@@ -50,7 +50,7 @@ TEST(FetchResultQueue, ProducerAndPollingConsumerHandOverEveryOutcomeInOrder) {
     ASSERT_EQ(taken.size(), static_cast<std::size_t>(OUTCOMES));
     for (int n = 0; n < OUTCOMES; ++n) {
         const FetchOutcome expected = numbered(n);
-        ASSERT_EQ(taken[n].error, expected.error) << n;
+        ASSERT_EQ(taken[n].failure, expected.failure) << n;
         ASSERT_EQ(taken[n].rows, expected.rows) << n;
     }
     EXPECT_FALSE(queue.try_take().has_value());

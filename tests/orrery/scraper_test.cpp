@@ -73,6 +73,7 @@ TEST(ScraperRequest, NonSuccessStatusesGiveTheStatusLine) {
             EXPECT_EQ(page.text, "");
             EXPECT_EQ(page.failure, "Error fetching HTML content: " + std::to_string(status));
             EXPECT_EQ(page.http_status, status);
+            EXPECT_EQ(page.trouble, Trouble::status);
         }
         EXPECT_EQ(console.lines(), std::vector<std::string>(2, "Error fetching HTML content: " +
                                                                    std::to_string(status)));
@@ -90,17 +91,20 @@ TEST(ScraperRequest, OnlyAnAnswerOtherThan200CarriesAStatus) {
         const char* name;
         Page page;
         bool ok;
+        Trouble trouble;
     };
     const Case cases[] = {
-        {"page that arrived", fetch_markup(request_to(service.base_url())), true},
+        {"page that arrived", fetch_markup(request_to(service.base_url())), true, Trouble::none},
         {"widget answer that is not JSON", fetch_widget_content(request_to(service.base_url())),
-         false},
-        {"refused connection", fetch_markup(request_to(refused_base_url())), false},
-        {"service not configured", fetch_widget_content(request_to("")), false},
+         false, Trouble::unreadable},
+        {"refused connection", fetch_markup(request_to(refused_base_url())), false,
+         Trouble::transport},
+        {"service not configured", fetch_widget_content(request_to("")), false, Trouble::transport},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.page.ok(), c.ok) << c.name << ": " << c.page.failure;
         EXPECT_EQ(c.page.http_status, std::nullopt) << c.name;
+        EXPECT_EQ(c.page.trouble, c.trouble) << c.name;
     }
 }
 

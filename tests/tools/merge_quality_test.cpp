@@ -133,7 +133,7 @@ TEST(MergeQuality, FindsTheSamplePairsWhateverZoneTheWidgetWasAskedFor) {
         EXPECT_EQ(merged.size(), fetched.site.size() + fetched.widget.size() - pairs.size());
         EXPECT_EQ(
             std::count_if(merged.begin(), merged.end(),
-                          [](const EventRow& row) { return row.sources == BOTH_SOURCES_NAME; }),
+                          [](const EventRow& row) { return row.sources == RowSources::both; }),
             static_cast<std::ptrdiff_t>(pairs.size()));
     }
 }

@@ -100,7 +100,7 @@ bool share_shown_alerts(AlertLedger& ledger, std::string_view source,
 }
 
 bool alerts_for(const AlertSettings& settings, std::string_view source, const EventRow& row) {
-    if (settings.high_impact && row.impact == "High" &&
+    if (settings.high_impact && row.impact == Impact::high &&
         (settings.currencies.empty() ||
          std::ranges::any_of(settings.currencies, [&](const std::string& currency) {
              return same_currency(currency, row.currency);
@@ -203,11 +203,11 @@ std::string before_release_body(const EventRow& row) {
     if (!values.empty()) {
         body = values + '.';
     }
-    if (!row.impact.empty()) {
+    if (row.impact != Impact::none) {
         if (!body.empty()) {
             body += ' ';
         }
-        body += row.impact + " impact.";
+        body += std::string(label_of(row.impact)) + " impact.";
     }
     return body;
 }
@@ -222,8 +222,8 @@ std::string after_release_body(const EventRow& row) {
     if (!consensus.empty()) {
         body += ", consensus " + consensus;
     }
-    if (!row.outcome.empty()) {
-        body += ": " + row.outcome;
+    if (row.outcome != Outcome::none) {
+        body += ": " + std::string(label_of(row.outcome));
     }
     return body;
 }

@@ -75,17 +75,24 @@ std::string release_description(std::string_view source, const EventRow& row) {
         }
         text.append(name).append(": ").append(trimmed);
     };
-    line("Impact", row.impact);
+    line("Impact", label_of(row.impact));
     line("Consensus", value_as_published(row.published_consensus, row.consensus));
     line("Previous", value_as_published(row.published_previous, row.previous));
     line("Actual", value_as_published(row.published_actual, row.actual));
     if (row_clock_time(row) && !release_moment(row)) {
         line("Time", base::text::trim(row.time) + " as published (time zone not stated)");
     }
-    if (row.sources.empty()) {
+    switch (row.sources) {
+    case RowSources::single:
         line("Source", source_label(source));
-    } else {
-        line(row.sources.find(',') == std::string::npos ? "Source" : "Sources", row.sources);
+        break;
+    case RowSources::site:
+    case RowSources::widget:
+        line("Source", label_of(row.sources));
+        break;
+    case RowSources::both:
+        line("Sources", label_of(row.sources));
+        break;
     }
     return text;
 }

@@ -53,7 +53,7 @@ EventRow indicator_of(icalcomponent* event) {
     row.indicator_id = ical::x_property(event, ical::INDICATOR_PROPERTY);
     row.currency = ical::x_property(event, ical::CURRENCY_PROPERTY);
     row.event = ical::x_property(event, ical::EVENT_PROPERTY);
-    row.impact = ical::x_property(event, ical::IMPACT_PROPERTY);
+    row.impact = impact_labelled(ical::x_property(event, ical::IMPACT_PROPERTY));
     return row;
 }
 

@@ -88,7 +88,7 @@ Component release_event(std::string_view source, const EventRow& row, const std:
     }
     add(e, icalproperty_new_summary(summary_of(row).c_str()));
     add(e, icalproperty_new_description(release_description(source, row).c_str()));
-    if (const std::string impact = base::text::trim(row.impact); !impact.empty()) {
+    if (const std::string impact(label_of(row.impact)); !impact.empty()) {
         add(e, icalproperty_new_categories(impact.c_str()));
     }
     // A release takes no time in the user's day.
@@ -97,7 +97,7 @@ Component release_event(std::string_view source, const EventRow& row, const std:
     add_x(e, INDICATOR_PROPERTY, base::text::trim(row.indicator_id));
     add_x(e, CURRENCY_PROPERTY, base::text::trim(row.currency));
     add_x(e, EVENT_PROPERTY, base::text::trim(row.event));
-    add_x(e, IMPACT_PROPERTY, base::text::trim(row.impact));
+    add_x(e, IMPACT_PROPERTY, std::string(label_of(row.impact)));
     add_x(e, DATE_PROPERTY, iso_text(*row._date));
     set_alarm(e, alarm_lead);
     return event;

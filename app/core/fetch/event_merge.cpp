@@ -61,11 +61,15 @@ EventRow merged_row(EventRow site, const EventRow& widget) {
     fill_value_if_empty(site.previous, site.published_previous, widget.previous,
                         widget.published_previous);
     fill_if_empty(site.country, widget.country);
-    fill_if_empty(site.impact, widget.impact);
-    fill_if_empty(site.outcome, widget.outcome);
+    if (site.impact == Impact::none) {
+        site.impact = widget.impact;
+    }
+    if (site.outcome == Outcome::none) {
+        site.outcome = widget.outcome;
+    }
     site.widget_identity = identity_in_source(widget);
     fill_if_empty(site.indicator_id, widget.indicator_id);
-    site.sources = BOTH_SOURCES_NAME;
+    site.sources = RowSources::both;
     site.widget_event = widget.event;
     return site;
 }
@@ -121,14 +125,14 @@ std::vector<EventRow> merge_sources(std::vector<EventRow> site_rows,
             merged.push_back(merged_row(std::move(site_rows[s]), widget_rows[*partner[s]]));
         } else {
             merged.push_back(std::move(site_rows[s]));
-            merged.back().sources = SITE_SOURCE_NAME;
+            merged.back().sources = RowSources::site;
         }
     }
     std::vector<EventRow> widget_only;
     for (std::size_t w = 0; w < widget_rows.size(); ++w) {
         if (!widget_merged[w]) {
             widget_only.push_back(std::move(widget_rows[w]));
-            widget_only.back().sources = WIDGET_SOURCE_NAME;
+            widget_only.back().sources = RowSources::widget;
         }
     }
     if (site_zone) {

@@ -9,10 +9,13 @@
 // One row per event from the rows the calendar site and the widget give for the same days.
 namespace tidewell {
 
-// The sources a merged row names (EventRow::sources).
-inline constexpr std::string_view SITE_SOURCE_NAME = "Forex Factory";
-inline constexpr std::string_view WIDGET_SOURCE_NAME = "FX Street";
-inline constexpr std::string_view BOTH_SOURCES_NAME = "Forex Factory, FX Street";
+// The sources a merged row names (EventRow::sources), as written.
+inline constexpr std::string_view SITE_SOURCE_NAME =
+    choice_of<RowSources>(ROW_SOURCES_CHOICES, RowSources::site).label;
+inline constexpr std::string_view WIDGET_SOURCE_NAME =
+    choice_of<RowSources>(ROW_SOURCES_CHOICES, RowSources::widget).label;
+inline constexpr std::string_view BOTH_SOURCES_NAME =
+    choice_of<RowSources>(ROW_SOURCES_CHOICES, RowSources::both).label;
 
 // The rows of both calendars, each event once (pair_rows). A merged row is the site's row with
 // the widget's texts where the site gives none, the widget's name of the event, and the

@@ -21,20 +21,16 @@ struct Side {
     std::exception_ptr failure;
 };
 
-struct FailureText {
-    std::string message;
-    std::optional<int> http_status;
-};
-
-FailureText failure_text(const std::exception_ptr& failure) {
+// What stopped one side; anything that is no FetchError is unexpected.
+FetchFailure failure_of(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const FetchError& error) {
-        return {error.what(), error.http_status};
+        return error.failure();
     } catch (const std::exception& error) {
-        return {error.what(), std::nullopt};
+        return {FailureKind::unexpected, error.what(), std::nullopt};
     } catch (...) {
-        return {"unknown failure", std::nullopt};
+        return {FailureKind::unexpected, "unknown failure", std::nullopt};
     }
 }
 
@@ -52,7 +48,7 @@ std::optional<std::string> site_zone(const std::vector<EventRow>& rows) {
 } // namespace
 
 std::vector<EventRow> _fetch_both(const orrery::ForexFactory& site_client,
-                                  const quillon::Quillon& widget_client, std::string_view timeframe,
+                                  const quillon::Quillon& widget_client, Timeframe timeframe,
                                   CalendarDate today, DayWindow window,
                                   const std::optional<std::string>& zone,
                                   const FetchContext& context) {
@@ -67,8 +63,8 @@ std::vector<EventRow> _fetch_both(const orrery::ForexFactory& site_client,
             quillon::Quillon client = widget_client;
             try {
                 const orrery::scraper::AbortOn abort(context.stop);
-                widget.rows =
-                    _fetch_widget_rows(client, SPECIFIC_KEY, widget_days.first, widget_days.last);
+                widget.rows = _fetch_widget_rows(client, Timeframe::specific, widget_days.first,
+                                                 widget_days.last);
             } catch (...) {
                 widget.failure = std::current_exception();
             }
@@ -93,20 +89,24 @@ std::vector<EventRow> _fetch_both(const orrery::ForexFactory& site_client,
     widget.rows = rows_within(std::move(widget.rows), window, window_zone);
 
     if (site.failure && widget.failure) {
-        const FailureText site_text = failure_text(site.failure);
-        const FailureText widget_text = failure_text(widget.failure);
-        throw FetchError(std::string(SITE_SOURCE_NAME) + ": " + site_text.message + "; " +
-                             std::string(WIDGET_SOURCE_NAME) + ": " + widget_text.message,
-                         site_text.http_status ? site_text.http_status : widget_text.http_status);
+        const FetchFailure site_failure = failure_of(site.failure);
+        const FetchFailure widget_failure = failure_of(widget.failure);
+        // The kind and status of the side the service answered, the calendar site's first.
+        const FetchFailure& told =
+            site_failure.status || !widget_failure.status ? site_failure : widget_failure;
+        throw FetchError({told.kind,
+                          std::string(SITE_SOURCE_NAME) + ": " + site_failure.message + "; " +
+                              std::string(WIDGET_SOURCE_NAME) + ": " + widget_failure.message,
+                          told.status});
     }
     if (context.both != nullptr) {
         *context.both = {site.rows, widget.rows, std::nullopt};
         if (site.failure) {
             context.both->failure = {std::string(SITE_SOURCE_NAME),
-                                     failure_text(site.failure).message};
+                                     failure_of(site.failure).message};
         } else if (widget.failure) {
             context.both->failure = {std::string(WIDGET_SOURCE_NAME),
-                                     failure_text(widget.failure).message};
+                                     failure_of(widget.failure).message};
         }
     }
     return merge_sources(std::move(site.rows), std::move(widget.rows));

@@ -17,7 +17,7 @@ using nlohmann::json;
 constexpr std::string_view FORMAT_NAME = "tidewell last fetch";
 
 // The text fields of a row under their names in the file.
-constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 14> ROW_TEXTS = {{
+constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 12> ROW_TEXTS = {{
     {"date", &EventRow::date},
     {"time", &EventRow::time},
     {"event", &EventRow::event},
@@ -26,8 +26,6 @@ constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 14> R
     {"consensus", &EventRow::consensus},
     {"previous", &EventRow::previous},
     {"actual", &EventRow::actual},
-    {"impact", &EventRow::impact},
-    {"outcome", &EventRow::outcome},
     {"published_actual", &EventRow::published_actual},
     {"published_consensus", &EventRow::published_consensus},
     {"published_previous", &EventRow::published_previous},
@@ -35,10 +33,9 @@ constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 14> R
 }};
 
 // Text fields written only when not empty; files from before they were kept lack them.
-constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 6> OPTIONAL_ROW_TEXTS = {
+constexpr std::array<std::pair<std::string_view, std::string EventRow::*>, 5> OPTIONAL_ROW_TEXTS = {
     {
         {"indicator_id", &EventRow::indicator_id},
-        {"sources", &EventRow::sources},
         {"widget_actual", &EventRow::widget_actual},
         {"widget_consensus", &EventRow::widget_consensus},
         {"widget_event", &EventRow::widget_event},
@@ -104,6 +101,12 @@ EventRow read_row(const json& object) {
             row.*field = text_member(object, name);
         }
     }
+    // The marks as the table writes them; "sources" only in rows merged from both calendars.
+    row.impact = impact_labelled(text_member(object, "impact"));
+    row.outcome = outcome_labelled(text_member(object, "outcome"));
+    if (object.contains("sources")) {
+        row.sources = sources_labelled(text_member(object, "sources"));
+    }
     row._date = date_member(object, "day");
     // Written only for rows without a time; files from before it was kept lack it.
     if (const auto untimed = object.find("untimed"); untimed != object.end()) {
@@ -128,6 +131,11 @@ std::string encode_fetch_cache(const CachedFetch& cache) {
             if (!(row.*field).empty()) {
                 object[std::string(name)] = row.*field;
             }
+        }
+        object["impact"] = std::string(label_of(row.impact));
+        object["outcome"] = std::string(label_of(row.outcome));
+        if (row.sources != RowSources::single) {
+            object["sources"] = std::string(label_of(row.sources));
         }
         object["day"] = date_value(row._date);
         if (row.untimed) {

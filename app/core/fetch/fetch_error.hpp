@@ -1,28 +1,30 @@
 #pragma once
 
-#include <optional>
+#include "app/core/fetch/fetch_failure.hpp"
+
 #include <stdexcept>
-#include <string>
+#include <utility>
 
 namespace tidewell {
 
-// A refused or failed fetch; what() is the message shown after "Fetch failed: ".
+// A refused or failed fetch, thrown; what() is the failure's message.
 class FetchError : public std::runtime_error {
 public:
-    explicit FetchError(const std::string& message, std::optional<int> status = std::nullopt)
-        : std::runtime_error(message)
-        , http_status(status) {}
+    explicit FetchError(FetchFailure failure)
+        : std::runtime_error(failure.message)
+        , failure_(std::move(failure)) {}
 
-    // The scraping service's answer status when it answered other than 200 (401 and 403 mean
-    // the key was refused); nothing for every other failure.
-    std::optional<int> http_status;
+    const FetchFailure& failure() const { return failure_; }
+
+private:
+    FetchFailure failure_;
 };
 
 // A fetch given up because its caller asked it to stop; nobody shows its outcome.
 class FetchCancelled : public FetchError {
 public:
     FetchCancelled()
-        : FetchError("the fetch was cancelled") {}
+        : FetchError({FailureKind::cancelled, "the fetch was cancelled", std::nullopt}) {}
 };
 
 } // namespace tidewell

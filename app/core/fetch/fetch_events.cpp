@@ -1,11 +1,11 @@
 #include "app/core/fetch/fetch_events.hpp"
 
-#include "app/core/rows/date_parsing.hpp"
-#include "app/core/zones/day_window.hpp"
-#include "app/core/rows/fetch_choices.hpp"
 #include "app/core/fetch/fetch_error.hpp"
 #include "app/core/fetch/normalize.hpp"
 #include "app/core/fetch/source_rows.hpp"
+#include "app/core/rows/date_parsing.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/day_window.hpp"
 #include "app/core/zones/zone_rules.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace tidewell {
 namespace {
@@ -31,8 +32,48 @@ void throw_if_failed(const Client& client) {
         if (orrery::scraper::abort_token().stop_requested()) {
             throw FetchCancelled();
         }
-        throw FetchError(client.last_failure(), client.last_failure_status());
+        throw FetchError(page_failure(client.last_failure_trouble(), client.last_failure(),
+                                      client.last_failure_status()));
     }
+}
+
+[[noreturn]] void refuse(std::string message) {
+    throw FetchError({FailureKind::invalid_request, std::move(message), std::nullopt});
+}
+
+// A request's checked arguments: the trimmed key, the zone its days are read in, today there,
+// and the window of a "specific" request (today alone otherwise).
+struct CheckedRequest {
+    std::string api_key;
+    std::optional<std::string> zone;
+    CalendarDate today;
+    CalendarDate start;
+    CalendarDate end;
+};
+
+CheckedRequest checked_request(Timeframe timeframe, std::optional<CalendarDate> start_date,
+                               std::optional<CalendarDate> end_date, const FetchContext& context) {
+    std::string api_key = base::text::trim(context.api_key);
+    if (api_key.empty()) {
+        refuse("An API key is required. Add it in the Settings tab.");
+    }
+    // Days of the zone the user reads, when one is chosen and known.
+    std::optional<std::string> zone = context.days_zone;
+    if (zone && !is_known_zone(*zone)) {
+        zone.reset();
+    }
+    const CalendarDate today = zone ? today_in_zone(*zone).value_or(base::clock::local_today())
+                                    : base::clock::local_today();
+    CalendarDate start = today;
+    CalendarDate end = today;
+    if (timeframe == Timeframe::specific) {
+        start = start_date.value_or(today);
+        end = end_date.value_or(start);
+        if (end < start) {
+            refuse("End date must be on or after start date.");
+        }
+    }
+    return {std::move(api_key), std::move(zone), today, start, end};
 }
 
 bool within(const EventRow& row, CalendarDate start, CalendarDate end) {
@@ -91,15 +132,15 @@ std::vector<EventRow> _fetch_site_days(const orrery::ForexFactory& client, DayWi
         context.stop, context.month_progress);
 }
 
-std::vector<EventRow> _fetch_site_rows(orrery::ForexFactory& client, std::string_view timeframe,
+std::vector<EventRow> _fetch_site_rows(orrery::ForexFactory& client, Timeframe timeframe,
                                        CalendarDate today, CalendarDate start, CalendarDate end,
                                        const FetchContext& context) {
-    if (timeframe == SPECIFIC_KEY) {
+    if (timeframe == Timeframe::specific) {
         return _fetch_site_days(client, {start, end}, context);
     }
-    orrery::CalendarResult result = timeframe == "today"  ? client.get_today()
-                                    : timeframe == "week" ? client.get_week()
-                                                          : client.get_month();
+    orrery::CalendarResult result = timeframe == Timeframe::today  ? client.get_today()
+                                    : timeframe == Timeframe::week ? client.get_week()
+                                                                   : client.get_month();
     throw_if_failed(client);
     std::vector<EventRow> rows;
     rows.reserve(result.records.size());
@@ -114,14 +155,24 @@ std::string _widget_zone(const quillon::Quillon& client) {
     return quillon::iana_zone_for_windows_name(client.timezone());
 }
 
-std::vector<EventRow> _fetch_widget_rows(quillon::Quillon& client, std::string_view timeframe,
+std::vector<EventRow> _fetch_widget_rows(quillon::Quillon& client, Timeframe timeframe,
                                          CalendarDate start, CalendarDate end) {
     using quillon::compact_date;
-    const std::vector<quillon::WidgetRecord> records =
-        timeframe == "today"   ? client.today()
-        : timeframe == "week"  ? client.week()
-        : timeframe == "month" ? client.month()
-                               : client.range(compact_date(start), compact_date(end));
+    std::vector<quillon::WidgetRecord> records;
+    switch (timeframe) {
+    case Timeframe::today:
+        records = client.today();
+        break;
+    case Timeframe::week:
+        records = client.week();
+        break;
+    case Timeframe::month:
+        records = client.month();
+        break;
+    case Timeframe::specific:
+        records = client.range(compact_date(start), compact_date(end));
+        break;
+    }
     throw_if_failed(client);
     // The widget writes its times in the zone the address asked for.
     const std::string zone = _widget_zone(client);
@@ -171,35 +222,29 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
                                    std::optional<CalendarDate> start_date,
                                    std::optional<CalendarDate> end_date,
                                    const FetchContext& context) {
-    if (!is_timeframe_key(timeframe)) {
-        throw FetchError("Unsupported timeframe: " + std::string(timeframe));
+    const std::optional<Timeframe> frame = timeframe_keyed(timeframe);
+    if (!frame) {
+        refuse("Unsupported timeframe: " + std::string(timeframe));
     }
-    const std::string api_key = base::text::trim(context.api_key);
-    if (api_key.empty()) {
-        throw FetchError("An API key is required. Add it in the Settings tab.");
-    }
-    // Days of the zone the user reads, when one is chosen and known.
-    std::optional<std::string> zone = context.days_zone;
-    if (zone && !is_known_zone(*zone)) {
-        zone.reset();
-    }
-    const CalendarDate today = zone ? today_in_zone(*zone).value_or(base::clock::local_today())
-                                    : base::clock::local_today();
-
-    CalendarDate start = today;
-    CalendarDate end = today;
-    if (timeframe == SPECIFIC_KEY) {
-        start = start_date.value_or(today);
-        end = end_date.value_or(start);
-        if (end < start) {
-            throw FetchError("End date must be on or after start date.");
-        }
-    }
-
     const std::optional<Source> chosen = source_named(source);
     if (!chosen) {
-        throw FetchError("Unknown event source: " + std::string(source));
+        // The key and the dates are told about first.
+        (void)checked_request(*frame, start_date, end_date, context);
+        refuse("Unknown event source: " + std::string(source));
     }
+    return fetch_events(*chosen, *frame, start_date, end_date, context);
+}
+
+std::vector<EventRow> fetch_events(Source chosen, Timeframe timeframe,
+                                   std::optional<CalendarDate> start_date,
+                                   std::optional<CalendarDate> end_date,
+                                   const FetchContext& context) {
+    const CheckedRequest checked = checked_request(timeframe, start_date, end_date, context);
+    const std::string& api_key = checked.api_key;
+    const std::optional<std::string>& zone = checked.zone;
+    const CalendarDate today = checked.today;
+    const CalendarDate start = checked.start;
+    const CalendarDate end = checked.end;
     // The context's clients, or ones made for this call.
     std::unique_ptr<orrery::ForexFactory> own_site_client;
     std::unique_ptr<quillon::Quillon> own_widget_client;
@@ -235,7 +280,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
         } else {
             quillon::Quillon& client = widget_client();
             const DayWindow asked = _widget_days_covering(window, *zone, _widget_zone(client));
-            rows = _fetch_widget_rows(client, SPECIFIC_KEY, asked.first, asked.last);
+            rows = _fetch_widget_rows(client, Timeframe::specific, asked.first, asked.last);
         }
     } else if (chosen == Source::calendar_site) {
         const orrery::scraper::AbortOn abort(context.stop);
@@ -250,7 +295,7 @@ std::vector<EventRow> fetch_events(std::string_view source, std::string_view tim
     }
     if (zone && chosen != Source::both) {
         rows = rows_within(std::move(rows), window, *zone);
-    } else if (timeframe == SPECIFIC_KEY && chosen != Source::both) {
+    } else if (timeframe == Timeframe::specific && chosen != Source::both) {
         std::erase_if(rows, [&](const EventRow& row) { return !within(row, start, end); });
     }
     return rows;

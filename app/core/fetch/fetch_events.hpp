@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/core/fetch/both_sources.hpp"
+#include "app/core/fetch/parallel_months.hpp"
 #include "app/core/rows/calendar_date.hpp"
 #include "app/core/rows/event_row.hpp"
-#include "app/core/fetch/parallel_months.hpp"
+#include "app/core/rows/fetch_choices.hpp"
 #include "base/endpoints.hpp"
 
 #include <optional>
@@ -42,9 +43,16 @@ struct FetchContext {
     std::optional<std::string> days_zone = {};
 };
 
-// Event rows for a source ("FX Street", "Forex Factory", "Both", ...) and a time-frame key
-// ("today", "week", "month", "specific"); "Both" gives one row per event of both calendars.
-// Throws FetchError with the message to show.
+// Event rows for a source and a time frame; Source::both gives one row per event of both
+// calendars. Throws FetchError with the failure to show.
+std::vector<EventRow> fetch_events(Source source, Timeframe timeframe,
+                                   std::optional<CalendarDate> start_date,
+                                   std::optional<CalendarDate> end_date,
+                                   const FetchContext& context);
+
+// The same for a source text ("FX Street", "Forex Factory", "Both", ...) and a time-frame key
+// ("today", "week", "month", "specific"), as the window's menus and the command line give them.
+// An unknown time frame is refused first, an unknown source after the key and the dates.
 std::vector<EventRow> fetch_events(std::string_view source, std::string_view timeframe,
                                    std::optional<CalendarDate> start_date,
                                    std::optional<CalendarDate> end_date,

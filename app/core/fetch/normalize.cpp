@@ -17,8 +17,8 @@ EventRow _normalize_orrery_event(const orrery::CalendarRecord& event, OrreryDate
     row.previous = site_value_text(event.previous, event.published.previous);
     row.actual = site_value_text(event.actual, event.published.actual);
     row._date = date;
-    row.impact = event.impact;
-    row.outcome = event.outcome;
+    row.impact = impact_labelled(event.impact);
+    row.outcome = outcome_labelled(event.outcome);
     row.published_actual = event.published.actual;
     row.published_consensus = event.published.forecast;
     row.published_previous = event.published.previous;
@@ -50,8 +50,8 @@ EventRow _normalize_orrery_event(orrery::CalendarRecord&& event, OrreryDateConte
     row.previous = site_value_text(event.previous, event.published.previous);
     row.actual = site_value_text(event.actual, event.published.actual);
     row._date = date;
-    row.impact = std::move(event.impact);
-    row.outcome = std::move(event.outcome);
+    row.impact = impact_labelled(event.impact);
+    row.outcome = outcome_labelled(event.outcome);
     row.published_actual = std::move(event.published.actual);
     row.published_consensus = std::move(event.published.forecast);
     row.published_previous = std::move(event.published.previous);
@@ -83,8 +83,8 @@ EventRow _normalize_quillon_event(const quillon::WidgetRecord& event) {
     row.published_consensus = row.consensus;
     row.published_previous = row.previous;
     row.untimed = event.untimed;
-    row.impact = event.impact;
-    row.outcome = event.outcome;
+    row.impact = impact_labelled(event.impact);
+    row.outcome = outcome_labelled(event.outcome);
     row.indicator_id = event.indicator_id;
     return row;
 }

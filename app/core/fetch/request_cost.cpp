@@ -28,7 +28,9 @@ std::size_t service_requests(std::string_view source, std::string_view timeframe
         if (end < start) {
             return 0; // refused before any request
         }
-        DayWindow days = timeframe_days(timeframe, today, start, end);
+        // Any other text than a key is refused before a request; it costs today's month here.
+        DayWindow days = timeframe_days(timeframe_keyed(timeframe).value_or(Timeframe::specific),
+                                        today, start, end);
         if (in_zone) {
             days = _site_days_covering(days, *days_zone);
         }

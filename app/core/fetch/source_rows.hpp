@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/core/rows/calendar_date.hpp"
-#include "app/core/zones/day_window.hpp"
 #include "app/core/rows/event_row.hpp"
+#include "app/core/rows/fetch_choices.hpp"
+#include "app/core/zones/day_window.hpp"
 
 #include <optional>
 #include <string>
@@ -22,9 +23,9 @@ namespace tidewell {
 struct FetchContext;
 
 // The calendar site's rows: its own today, week and month pages, or the month pages of
-// `start` to `end` ("specific") with the rows outside the window left out. Throws FetchError,
+// `start` to `end` (specific dates) with the rows outside the window left out. Throws FetchError,
 // or FetchCancelled once the context's stop token asks to stop.
-std::vector<EventRow> _fetch_site_rows(orrery::ForexFactory& client, std::string_view timeframe,
+std::vector<EventRow> _fetch_site_rows(orrery::ForexFactory& client, Timeframe timeframe,
                                        CalendarDate today, CalendarDate start, CalendarDate end,
                                        const FetchContext& context);
 
@@ -34,7 +35,7 @@ std::vector<EventRow> _fetch_site_days(const orrery::ForexFactory& client, DayWi
 
 // The widget's rows for today, this week or month as the widget counts them, or `start` to
 // `end` ("specific"), each row in the zone the widget was asked for. Throws FetchError.
-std::vector<EventRow> _fetch_widget_rows(quillon::Quillon& client, std::string_view timeframe,
+std::vector<EventRow> _fetch_widget_rows(quillon::Quillon& client, Timeframe timeframe,
                                          CalendarDate start, CalendarDate end);
 
 // The IANA zone the widget client asks its times in; empty when ICU does not know it.
@@ -58,7 +59,7 @@ DayWindow _widget_days_covering(DayWindow days, std::optional<std::string_view> 
 // leaves the other's rows, with the failure noted in `context.both`; both failing throws
 // FetchError naming both.
 std::vector<EventRow> _fetch_both(const orrery::ForexFactory& site_client,
-                                  const quillon::Quillon& widget_client, std::string_view timeframe,
+                                  const quillon::Quillon& widget_client, Timeframe timeframe,
                                   CalendarDate today, DayWindow window,
                                   const std::optional<std::string>& zone,
                                   const FetchContext& context);

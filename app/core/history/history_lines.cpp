@@ -28,7 +28,7 @@ ReleaseLine release_line(const ArchivedRelease& release) {
             shown_value(release.actual),
             shown_value(release.consensus),
             std::move(previous),
-            release.row.outcome};
+            std::string(label_of(release.row.outcome))};
 }
 
 std::string releases_csv(const std::vector<ArchivedRelease>& releases) {

@@ -154,8 +154,8 @@ bool ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
         .bind(8, row.event)
         .bind(9, row.country)
         .bind(10, row.currency)
-        .bind(11, row.impact)
-        .bind(12, row.outcome);
+        .bind(11, label_of(row.impact))
+        .bind(12, label_of(row.outcome));
     bind_value(upsert_, 13, actual);
     bind_value(upsert_, 16, consensus);
     bind_value(upsert_, 19, previous);
@@ -230,8 +230,8 @@ void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrde
         row.event = statement.text(5);
         row.country = statement.text(6);
         row.currency = statement.text(7);
-        row.impact = statement.text(8);
-        row.outcome = statement.text(9);
+        row.impact = impact_labelled(statement.text(8));
+        row.outcome = outcome_labelled(statement.text(9));
         release.actual = read_value(statement, 10);
         release.consensus = read_value(statement, 13);
         release.previous = read_value(statement, 16);

@@ -43,7 +43,7 @@ void write_line(std::ostream& out, ValueOf value_of) {
 
 // The detail columns of a row, in DETAIL_COLUMNS order.
 std::array<std::string_view, DETAIL_COLUMNS.size()> details_of(const EventRow& row) {
-    return {row.impact, row.sources, row.time_zone};
+    return {label_of(row.impact), label_of(row.sources), row.time_zone};
 }
 
 } // namespace

@@ -6,14 +6,9 @@
 
 namespace tidewell {
 
-std::size_t impact_rank(std::string_view impact) {
-    return static_cast<std::size_t>(std::distance(
-        IMPACT_LEVELS.begin(), std::find(IMPACT_LEVELS.begin(), IMPACT_LEVELS.end(), impact)));
-}
-
-std::string_view impact_facet(const EventRow& row) {
-    const std::size_t rank = impact_rank(row.impact);
-    return rank < IMPACT_LEVELS.size() ? IMPACT_LEVELS[rank] : std::string_view();
+std::size_t impact_rank(Impact impact) {
+    const auto found = std::ranges::find(IMPACT_CHOICES, impact, &Choice<Impact>::value);
+    return static_cast<std::size_t>(std::distance(IMPACT_CHOICES.begin(), found));
 }
 
 std::string currency_facet(std::string_view currency) {
@@ -26,21 +21,13 @@ std::string currency_facet(std::string_view currency) {
     return key;
 }
 
-std::optional<std::string> impact_level_named(std::string_view word) {
-    const std::string key = base::text::ascii_lower(base::text::trim_view(word));
-    if (key == "none") {
-        return std::string();
-    }
-    for (const auto level : IMPACT_LEVELS) {
-        if (key == base::text::ascii_lower(level)) {
-            return std::string(level);
-        }
-    }
-    return std::nullopt;
+std::optional<Impact> impact_level_named(std::string_view word) {
+    return value_keyed<Impact>(IMPACT_CHOICES,
+                               base::text::ascii_lower(base::text::trim_view(word)));
 }
 
 bool passes_facets(const EventRow& row, const FacetFilter& filter) {
-    if (filter.impacts && !filter.impacts->contains(impact_facet(row))) {
+    if (filter.impacts && !filter.impacts->contains(row.impact)) {
         return false;
     }
     return !filter.currencies || filter.currencies->contains(currency_facet(row.currency));

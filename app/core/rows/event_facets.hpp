@@ -12,30 +12,29 @@
 
 namespace tidewell {
 
-// The impact levels a row can carry, highest first.
-inline constexpr std::array<std::string_view, 4> IMPACT_LEVELS = {"High", "Medium", "Low",
-                                                                  "Non-Economic"};
+// The labels of the impact levels a row can carry, highest first.
+inline constexpr std::array<std::string_view, 4> IMPACT_LEVELS = {
+    IMPACT_CHOICES[0].label, IMPACT_CHOICES[1].label, IMPACT_CHOICES[2].label,
+    IMPACT_CHOICES[3].label};
+static_assert(IMPACT_CHOICES.back().value == Impact::none);
 
-// Where an impact sorts: the index of its level in IMPACT_LEVELS, and IMPACT_LEVELS.size() for
-// no level (empty or a text that is no level).
-std::size_t impact_rank(std::string_view impact);
-
-// The impact a row is filtered by: one of IMPACT_LEVELS, or empty when it has no level.
-std::string_view impact_facet(const EventRow& row);
+// Where an impact sorts: highest level first (0), no level last (IMPACT_LEVELS.size()).
+std::size_t impact_rank(Impact impact);
 
 // The currency a row is filtered by: trimmed, with ASCII letters in capitals.
 std::string currency_facet(std::string_view currency);
 
 // The level a command-line word names (high, medium, low, non-economic or none, in any letter
-// case, blanks around it ignored): empty for none, nothing for any other word.
-std::optional<std::string> impact_level_named(std::string_view word);
+// case, blanks around it ignored); nothing for any other word.
+std::optional<Impact> impact_level_named(std::string_view word);
 
 using FacetSet = std::set<std::string, std::less<>>;
+using ImpactSet = std::set<Impact, std::less<>>;
 
 // The impact and currency choices. A choice left unset keeps every row; a set one keeps the
 // rows whose facet it holds.
 struct FacetFilter {
-    std::optional<FacetSet> impacts;    // levels; "" keeps the rows without a level
+    std::optional<ImpactSet> impacts;   // levels; Impact::none keeps the rows without a level
     std::optional<FacetSet> currencies; // as currency_facet writes them
 
     friend bool operator==(const FacetFilter&, const FacetFilter&) = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/rows/calendar_date.hpp"
+#include "app/core/rows/row_kinds.hpp"
 
 #include <array>
 #include <optional>
@@ -27,8 +28,8 @@ struct EventRow {
     std::optional<CalendarDate> _date; // hidden: never shown, never exported
 
     // Beyond the display columns: never part of the CSV export or the search keys.
-    std::string impact;  // "High", "Medium", "Low", "Non-Economic", or empty
-    std::string outcome; // "better", "worse", or empty
+    Impact impact = Impact::none;
+    Outcome outcome = Outcome::none; // how the actual compared with what was expected
     // The value texts as the page published them ("4.50%"), empty when the source gives none.
     std::string published_actual;
     std::string published_consensus;
@@ -42,9 +43,9 @@ struct EventRow {
     // Time holds 00:00:00 as written, but it is no clock time, so the row is never moved to
     // another zone and never has a release moment.
     bool untimed = false;
-    // Which calendars list the event, in rows merged from both: "Forex Factory", "FX Street" or
-    // "Forex Factory, FX Street". Empty in the rows of a single source.
-    std::string sources;
+    // Which calendars list the event, in rows merged from both; `single` in the rows of a
+    // single source.
+    RowSources sources = RowSources::single;
     // In a row merged from both calendars, the widget's own text of the actual (consensus)
     // when it differs from the calendar site's; empty when they agree or either gives none.
     std::string widget_actual;

@@ -16,6 +16,32 @@ std::optional<Source> source_named(std::string_view text) {
     return std::nullopt;
 }
 
+std::string_view label_of(Source source) {
+    const auto found = std::ranges::find(SOURCE_CHOICES, source, &SourceChoice::source);
+    return found != SOURCE_CHOICES.end() ? found->label : DEFAULT_SOURCE.label;
+}
+
+std::string_view key_of(Source source) {
+    const auto found = std::ranges::find(SOURCE_CHOICES, source, &SourceChoice::source);
+    return found != SOURCE_CHOICES.end() ? found->key : DEFAULT_SOURCE.key;
+}
+
+std::optional<Timeframe> timeframe_keyed(std::string_view key) {
+    return value_keyed<Timeframe>(TIMEFRAME_CHOICES, key);
+}
+
+std::optional<Timeframe> timeframe_labelled(std::string_view label) {
+    return value_labelled<Timeframe>(TIMEFRAME_CHOICES, label);
+}
+
+std::string_view key_of(Timeframe timeframe) {
+    return choice_of<Timeframe>(TIMEFRAME_CHOICES, timeframe).key;
+}
+
+std::string_view label_of(Timeframe timeframe) {
+    return choice_of<Timeframe>(TIMEFRAME_CHOICES, timeframe).label;
+}
+
 std::optional<std::string_view> timeframe_key(std::string_view label) {
     for (const TimeframeChoice& choice : TIMEFRAME_CHOICES) {
         if (label == choice.label) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/rows/choice_table.hpp"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -27,20 +29,21 @@ inline constexpr std::array<SourceChoice, 3> SOURCE_CHOICES = {{
     {"Both", "both", "both", Source::both, "both"},
 }};
 
-struct TimeframeChoice {
-    std::string_view label; // the window's menu entry
-    std::string_view key;   // what fetch_events takes; compared exactly
-};
+enum class Timeframe { today, week, month, specific };
+
+// The key is what the command-line tool takes, compared exactly; the label is the window's
+// menu entry.
+using TimeframeChoice = Choice<Timeframe>;
 
 inline constexpr std::string_view SPECIFIC_DATES_LABEL = "Specific dates";
 inline constexpr std::string_view SPECIFIC_KEY = "specific";
 
 // In the order of the window's menu.
 inline constexpr std::array<TimeframeChoice, 4> TIMEFRAME_CHOICES = {{
-    {"Today", "today"},
-    {"This week", "week"},
-    {"This month", "month"},
-    {SPECIFIC_DATES_LABEL, SPECIFIC_KEY},
+    {Timeframe::today, "today", "Today"},
+    {Timeframe::week, "week", "This week"},
+    {Timeframe::month, "month", "This month"},
+    {Timeframe::specific, SPECIFIC_KEY, SPECIFIC_DATES_LABEL},
 }};
 
 // A fresh window's choices, and the command-line tool's: the first entry of each menu.
@@ -62,6 +65,17 @@ inline constexpr std::array<WidgetCurrencyChoice, 2> WIDGET_CURRENCY_CHOICES = {
 
 // The source a text names once trimmed and lower-cased ("FX Street", " orrery ", ...).
 std::optional<Source> source_named(std::string_view text);
+
+// The menu label and the key of a source ("FX Street", "fx street").
+std::string_view label_of(Source source);
+std::string_view key_of(Source source);
+
+// The time frame a key names ("week"), exactly; nothing for any other text.
+std::optional<Timeframe> timeframe_keyed(std::string_view key);
+// The time frame of a menu label ("This week"), exactly; nothing for any other text.
+std::optional<Timeframe> timeframe_labelled(std::string_view label);
+std::string_view key_of(Timeframe timeframe);
+std::string_view label_of(Timeframe timeframe);
 
 // The time-frame key of a menu label ("This week" gives "week"); nothing for any other text.
 std::optional<std::string_view> timeframe_key(std::string_view label);

@@ -1,5 +1,6 @@
 #include "app/core/rows/watch_key.hpp"
 
+#include "app/core/rows/fetch_choices.hpp"
 #include "app/core/rows/indicator_identity.hpp"
 #include "base/text/text.hpp"
 
@@ -62,8 +63,12 @@ bool watch_key_fits(std::string_view key) {
 }
 
 std::string row_source_label(std::string_view source, const EventRow& row) {
-    if (!row.sources.empty()) {
-        return source_label(std::string_view(row.sources).substr(0, row.sources.find(',')));
+    // A merged row counts as the calendar site's, whose name leads.
+    if (row.sources == RowSources::widget) {
+        return std::string(label_of(Source::calendar_widget));
+    }
+    if (row.sources != RowSources::single) {
+        return std::string(label_of(Source::calendar_site));
     }
     return source_label(source);
 }

@@ -19,18 +19,20 @@ CalendarDate day_of(sys_seconds instant) {
 
 } // namespace
 
-DayWindow timeframe_days(std::string_view timeframe, CalendarDate today, CalendarDate start,
+DayWindow timeframe_days(Timeframe timeframe, CalendarDate today, CalendarDate start,
                          CalendarDate end) {
-    if (timeframe == "today") {
+    switch (timeframe) {
+    case Timeframe::today:
         return {today, today};
-    }
-    if (timeframe == "week") {
+    case Timeframe::week: {
         const sys_days sunday = sys_days{today} - days{weekday{sys_days{today}}.c_encoding()};
         return {CalendarDate{sunday}, CalendarDate{sunday + days{6}}};
     }
-    if (timeframe == "month") {
+    case Timeframe::month:
         return {today.year() / today.month() / 1,
                 CalendarDate{today.year() / today.month() / last}};
+    case Timeframe::specific:
+        break;
     }
     return {start, end};
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/rows/calendar_date.hpp"
 #include "app/core/rows/event_row.hpp"
+#include "app/core/rows/fetch_choices.hpp"
 
 #include <chrono>
 #include <optional>
@@ -35,9 +36,9 @@ struct InstantWindow {
     friend bool operator==(const InstantWindow&, const InstantWindow&) = default;
 };
 
-// The window of a time-frame key on `today`: today alone ("today"), the Sunday-to-Saturday
-// week holding it ("week"), its calendar month ("month"), or `start` to `end` ("specific").
-DayWindow timeframe_days(std::string_view timeframe, CalendarDate today, CalendarDate start,
+// The window of a time frame on `today`: today alone, the Sunday-to-Saturday week holding it,
+// its calendar month, or `start` to `end` for specific dates.
+DayWindow timeframe_days(Timeframe timeframe, CalendarDate today, CalendarDate start,
                          CalendarDate end);
 
 // Today in `zone` at the clock's current instant (base/clock.hpp); no value for an unknown zone.

@@ -98,12 +98,19 @@ std::optional<sys_seconds> plan_refresh(RefreshMode mode, const std::vector<Even
 } // namespace
 
 std::optional<RefreshMode> refresh_mode_for(std::string_view label) {
-    for (std::size_t i = 0; i < REFRESH_CHOICES.size(); ++i) {
-        if (REFRESH_CHOICES[i] == label) {
-            return static_cast<RefreshMode>(i);
-        }
-    }
-    return std::nullopt;
+    return value_labelled<RefreshMode>(REFRESH_MODE_CHOICES, label);
+}
+
+std::optional<RefreshMode> refresh_mode_keyed(std::string_view key) {
+    return value_keyed<RefreshMode>(REFRESH_MODE_CHOICES, key);
+}
+
+std::string_view label_of(RefreshMode mode) {
+    return choice_of<RefreshMode>(REFRESH_MODE_CHOICES, mode).label;
+}
+
+std::string_view key_of(RefreshMode mode) {
+    return choice_of<RefreshMode>(REFRESH_MODE_CHOICES, mode).key;
 }
 
 std::optional<sys_seconds> next_refresh(RefreshMode mode, const std::vector<EventRow>& rows,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/rows/choice_table.hpp"
 #include "app/core/rows/event_row.hpp"
 #include "app/core/zones/release_moment.hpp"
 
@@ -15,15 +16,39 @@ namespace tidewell {
 // How the window fetches again on its own.
 enum class RefreshMode { off, every_5_minutes, every_15_minutes, every_60_minutes, at_releases };
 
-// The sidebar's entries, in menu order; the first is the default.
-inline constexpr std::array<std::string_view, 5> REFRESH_CHOICES = {
-    "Off", "Every 5 minutes", "Every 15 minutes", "Every 60 minutes", "At releases"};
-// The same choices as the preferences keep them, in the same order; they stay when a label
-// changes.
-inline constexpr std::array<std::string_view, 5> REFRESH_KEYS = {
-    "off", "every_5_minutes", "every_15_minutes", "every_60_minutes", "at_releases"};
+// The modes with the keys the preferences keep (they stay when a label changes) and the
+// sidebar's entries, in menu order; the first is the default.
+inline constexpr std::array<Choice<RefreshMode>, 5> REFRESH_MODE_CHOICES = {{
+    {RefreshMode::off, "off", "Off"},
+    {RefreshMode::every_5_minutes, "every_5_minutes", "Every 5 minutes"},
+    {RefreshMode::every_15_minutes, "every_15_minutes", "Every 15 minutes"},
+    {RefreshMode::every_60_minutes, "every_60_minutes", "Every 60 minutes"},
+    {RefreshMode::at_releases, "at_releases", "At releases"},
+}};
 
+// The sidebar's entries alone, in menu order.
+inline constexpr std::array<std::string_view, REFRESH_MODE_CHOICES.size()> REFRESH_CHOICES = [] {
+    std::array<std::string_view, REFRESH_MODE_CHOICES.size()> labels{};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i] = REFRESH_MODE_CHOICES[i].label;
+    }
+    return labels;
+}();
+// The preferences' keys alone, in the same order.
+inline constexpr std::array<std::string_view, REFRESH_MODE_CHOICES.size()> REFRESH_KEYS = [] {
+    std::array<std::string_view, REFRESH_MODE_CHOICES.size()> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = REFRESH_MODE_CHOICES[i].key;
+    }
+    return keys;
+}();
+
+// The mode of a sidebar entry, exactly; nothing for any other text.
 std::optional<RefreshMode> refresh_mode_for(std::string_view label);
+// The mode a key names; nothing for any other text.
+std::optional<RefreshMode> refresh_mode_keyed(std::string_view key);
+std::string_view label_of(RefreshMode mode);
+std::string_view key_of(RefreshMode mode);
 
 // The moment the next automatic fetch is due, or nothing when none is planned.
 //  - every N minutes: N minutes after `since`, the later of the last fetch's start and the

@@ -68,7 +68,7 @@ TEST(AlertLedger, NothingAlertsTwiceAcrossARestart) {
     row.time_zone = "UTC";
     row.event = "Non-Farm Employment Change";
     row.currency = "USD";
-    row.impact = "High";
+    row.impact = Impact::high;
     EventRow with_value = row;
     with_value.actual = "256K";
     AlertSettings settings;

@@ -36,7 +36,7 @@ EventRow make_row(const RowFields& fields) {
     row.time = fields.time;
     row.event = fields.event;
     row.currency = fields.currency;
-    row.impact = fields.impact;
+    row.impact = impact_labelled(fields.impact);
     row.indicator_id = fields.indicator_id;
     row.time_zone = fields.zone;
     row.actual = fields.actual;
@@ -193,7 +193,7 @@ TEST(AlertRules, AReleaseAlertsOnceBeforeAndOnceAfterWhicheverViewShowsIt) {
         const ReleaseViews waiting(c.site_id, "");
         const ReleaseViews released(c.site_id, "256K");
         ASSERT_EQ(waiting.rows.at("Both").size(), 1U);
-        ASSERT_EQ(waiting.rows.at("Both")[0].sources, "Forex Factory, FX Street");
+        ASSERT_EQ(waiting.rows.at("Both")[0].sources, RowSources::both);
         AlertLedger ledger;
         std::vector<std::string> shown;
         for (const std::string& view : c.order) {
@@ -308,13 +308,13 @@ TEST(AlertRules, TextsNameTheReleaseAndItsValues) {
     full.previous = "150K";
     full.actual = "256000";
     full.published_actual = "256K";
-    full.outcome = "better";
+    full.outcome = Outcome::better;
     EventRow bare = make_row({.currency = "", .impact = ""});
     bare.actual = "1.2%";
     EventRow previous_only = make_row({.impact = "Medium"});
     previous_only.previous = "0.3%";
     previous_only.actual = "0.1%";
-    previous_only.outcome = "worse";
+    previous_only.outcome = Outcome::worse;
 
     struct Case {
         const EventRow& row;

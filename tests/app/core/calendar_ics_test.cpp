@@ -22,7 +22,7 @@ EventRow payrolls() {
     row.time_zone = "America/New_York";
     row.currency = "USD";
     row.event = "Non-Farm Employment Change";
-    row.impact = "High";
+    row.impact = Impact::high;
     row.consensus = "160000";
     row.previous = "150000";
     row.published_consensus = "160K";
@@ -134,7 +134,7 @@ TEST(CalendarExport, UidStaysAcrossFetchesAndViews) {
     // A release both calendars list is one event under the calendar site's id, whether the
     // view was the site alone or both.
     EventRow merged = after;
-    merged.sources = "Forex Factory, FX Street";
+    merged.sources = RowSources::both;
     EXPECT_EQ(uid_of("Both", merged), uid_of("Forex Factory", before));
     EXPECT_NE(events_of(events_ics("Both", {merged}, STAMP).text)
                   .at(0)

@@ -27,7 +27,7 @@ EventRow release(std::string currency, std::string event, std::string impact, Ca
     row.time_zone = "America/New_York";
     row.currency = std::move(currency);
     row.event = std::move(event);
-    row.impact = std::move(impact);
+    row.impact = impact_labelled(impact);
     return row;
 }
 

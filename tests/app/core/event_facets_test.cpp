@@ -12,7 +12,7 @@ namespace {
 EventRow row(std::string event, std::string impact, std::string currency) {
     EventRow r;
     r.event = std::move(event);
-    r.impact = std::move(impact);
+    r.impact = impact_labelled(impact);
     r.currency = std::move(currency);
     return r;
 }
@@ -42,6 +42,15 @@ FacetSet set(std::initializer_list<const char*> items) {
     return result;
 }
 
+// The levels of these texts as a page writes them; "" for no level.
+ImpactSet levels(std::initializer_list<const char*> labels) {
+    ImpactSet result;
+    for (const char* label : labels) {
+        result.insert(impact_labelled(label));
+    }
+    return result;
+}
+
 TEST(PassesFacets, KeepsTheRowsOfTheChosenLevelsAndCurrencies) {
     struct Case {
         const char* name;
@@ -52,15 +61,17 @@ TEST(PassesFacets, KeepsTheRowsOfTheChosenLevelsAndCurrencies) {
         {"NothingChosenKeepsAll",
          {},
          {"rate", "cpi", "pmi", "holiday", "speech", "odd", "no currency", "lower level"}},
-        {"HighOnly", {set({"High"}), {}}, {"rate", "no currency"}},
-        {"NotRatedTakesEmptyAndUnknownLevels", {set({""}), {}}, {"speech", "odd", "lower level"}},
-        {"NonEconomicAndLow", {set({"Non-Economic", "Low"}), {}}, {"pmi", "holiday"}},
-        {"NoLevelChosenKeepsNothing", {set({}), {}}, {}},
+        {"HighOnly", {levels({"High"}), {}}, {"rate", "no currency"}},
+        {"NotRatedTakesEmptyAndUnknownLevels",
+         {levels({""}), {}},
+         {"speech", "odd", "lower level"}},
+        {"NonEconomicAndLow", {levels({"Non-Economic", "Low"}), {}}, {"pmi", "holiday"}},
+        {"NoLevelChosenKeepsNothing", {levels({}), {}}, {}},
         {"CurrencyIgnoresCaseAndBlanks", {{}, set({"USD", "EUR"})}, {"rate", "cpi", "pmi", "odd"}},
         {"CurrencyChosenDropsRowsWithoutOne", {{}, set({"CHF"})}, {"lower level"}},
         {"NoCurrencyChosenKeepsNothing", {{}, set({})}, {}},
-        {"BothCombine", {set({"High", "Low"}), set({"USD"})}, {"rate", "pmi"}},
-        {"BothCombineToNothing", {set({"Medium"}), set({"USD"})}, {}},
+        {"BothCombine", {levels({"High", "Low"}), set({"USD"})}, {"rate", "pmi"}},
+        {"BothCombineToNothing", {levels({"Medium"}), set({"USD"})}, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(events_of(rows_passing(ROWS, c.filter)), c.expected) << c.name;
@@ -73,6 +84,7 @@ TEST(CurrenciesPresent, EachOnceInCapitalsSortedWithoutEmpty) {
     EXPECT_TRUE(currencies_present({}).empty());
 }
 
+// The texts a page writes: the four levels, then everything else as no level.
 TEST(ImpactRank, LevelsInOrderThenEverythingElse) {
     struct Case {
         const char* impact;
@@ -81,20 +93,21 @@ TEST(ImpactRank, LevelsInOrderThenEverythingElse) {
     for (const Case& c :
          {Case{"High", 0}, Case{"Medium", 1}, Case{"Low", 2}, Case{"Non-Economic", 3}, Case{"", 4},
           Case{"high", 4}, Case{"Severe", 4}}) {
-        EXPECT_EQ(impact_rank(c.impact), c.rank) << c.impact;
+        EXPECT_EQ(impact_rank(impact_labelled(c.impact)), c.rank) << c.impact;
     }
 }
 
 TEST(ImpactLevelNamed, CommandLineWords) {
     struct Case {
         const char* word;
-        std::optional<std::string> level;
+        std::optional<Impact> level;
     };
-    for (const Case& c : {Case{"high", "High"}, Case{"MEDIUM", "Medium"}, Case{" Low ", "Low"},
-                          Case{"non-economic", "Non-Economic"},
-                          Case{"Non-Economic", "Non-Economic"}, Case{"none", ""}, Case{"NONE", ""},
-                          Case{"", std::nullopt}, Case{"noneconomic", std::nullopt},
-                          Case{"red", std::nullopt}, Case{"not rated", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"high", Impact::high}, Case{"MEDIUM", Impact::medium}, Case{" Low ", Impact::low},
+          Case{"non-economic", Impact::non_economic}, Case{"Non-Economic", Impact::non_economic},
+          Case{"none", Impact::none}, Case{"NONE", Impact::none}, Case{"", std::nullopt},
+          Case{"noneconomic", std::nullopt}, Case{"red", std::nullopt},
+          Case{"not rated", std::nullopt}}) {
         EXPECT_EQ(impact_level_named(c.word), c.level) << '"' << c.word << '"';
     }
 }

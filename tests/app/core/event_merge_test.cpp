@@ -86,7 +86,7 @@ TEST(MergeSources, TakesRowsOfOneEventForOneRowWithTheSiteNameAndPlace) {
         const auto merged = merge_sources({make(c.site)}, {make(c.widget)});
         ASSERT_EQ(merged.size(), 1u);
         EventRow expected = make(c.site);
-        expected.sources = "Forex Factory, FX Street";
+        expected.sources = RowSources::both;
         expected.widget_event = c.widget.event;
         expected.widget_identity = identity_in_source(make(c.widget));
         EXPECT_EQ(merged[0], expected);
@@ -122,8 +122,8 @@ TEST(MergeSources, KeepsRowsOfDifferentEventsApartNamingTheirSource) {
         const auto merged = merge_sources({make(c.site)}, {make(c.widget)});
         ASSERT_EQ(merged.size(), 2u);
         for (const EventRow& row : merged) {
-            const bool from_site = row.sources == "Forex Factory";
-            EXPECT_TRUE(from_site || row.sources == "FX Street") << row.sources;
+            const bool from_site = row.sources == RowSources::site;
+            EXPECT_TRUE(from_site || row.sources == RowSources::widget) << label_of(row.sources);
             EXPECT_EQ(row.event, from_site ? c.site.event : c.widget.event);
             EXPECT_EQ(row.time_zone, from_site ? c.site.zone : "America/New_York");
         }
@@ -224,15 +224,15 @@ TEST(MergeSources, FillsWhatTheSiteLeavesEmptyFromTheWidgetAndKeepsTheRest) {
     widget.actual = "0.4";
     widget.published_actual = "0.4%";
     widget.country = "United States";
-    widget.impact = "High";
-    widget.outcome = "better";
+    widget.impact = Impact::high;
+    widget.outcome = Outcome::better;
     widget.indicator_id = "w-cpi";
 
     EventRow bare_site = make({"CPI m/m", "8:30am"});
     EventRow expected = widget;
     expected.event = bare_site.event;
     expected.time = bare_site.time;
-    expected.sources = "Forex Factory, FX Street";
+    expected.sources = RowSources::both;
     expected.widget_event = "Consumer Price Index (MoM)";
     expected.widget_identity = "id w-cpi";
     EXPECT_EQ(merge_sources({bare_site}, {widget}), std::vector<EventRow>{expected});
@@ -244,11 +244,11 @@ TEST(MergeSources, FillsWhatTheSiteLeavesEmptyFromTheWidgetAndKeepsTheRest) {
     full_site.published_previous = "0.1%";
     full_site.actual = "0.4";
     full_site.country = "US";
-    full_site.impact = "Medium";
-    full_site.outcome = "worse";
+    full_site.impact = Impact::medium;
+    full_site.outcome = Outcome::worse;
     full_site.indicator_id = "42";
     expected = full_site;
-    expected.sources = "Forex Factory, FX Street";
+    expected.sources = RowSources::both;
     expected.widget_consensus = "0.2%";
     expected.widget_event = "Consumer Price Index (MoM)";
     expected.widget_identity = "id w-cpi";
@@ -270,7 +270,7 @@ TEST(MergeSources, WritesTheWidgetsOwnRowsInTheSiteZoneWhenTheSiteHasOne) {
     // A row without a clock time stays as written.
     EXPECT_EQ(merged[2], [&] {
         EventRow row = widget[1];
-        row.sources = "FX Street";
+        row.sources = RowSources::widget;
         return row;
     }());
 

@@ -25,14 +25,14 @@ CachedFetch sample() {
     full.previous = "160K";
     full.actual = "";
     full._date = day_of(2026, 3, 10);
-    full.impact = "High";
-    full.outcome = "better";
+    full.impact = Impact::high;
+    full.outcome = Outcome::better;
     full.published_actual = "143K";
     full.published_consensus = "151K";
     full.published_previous = "160K";
     full.time_zone = "America/New_York";
     full.indicator_id = "6171";
-    full.sources = "Forex Factory, FX Street";
+    full.sources = RowSources::both;
     full.widget_actual = "150K";
     full.widget_event = "Nonfarm Payrolls";
     full.widget_identity = "name USD\x1fNonfarm Payrolls";
@@ -69,7 +69,7 @@ TEST(FetchCache, WrittenTextReadsBackWhole) {
     CachedFetch expected = cache;
     expected.rows[2].untimed = false;
     expected.rows[0].indicator_id.clear();
-    expected.rows[0].sources.clear();
+    expected.rows[0].sources = RowSources::single;
     expected.rows[0].widget_actual.clear();
     expected.rows[0].widget_event.clear();
     expected.rows[0].widget_identity.clear();

@@ -202,16 +202,16 @@ TEST_F(FetchAgainstSamples, BothHoldTheSitesWindowOnceWhateverZoneTheWidgetWrite
             // One row per release of the site's days, none only the widget's.
             EXPECT_EQ(listed(rows), site_releases(c.days, today, "America/New_York"));
             for (const EventRow& one : rows) {
-                EXPECT_TRUE(one.sources.starts_with("Forex Factory")) << one.event;
+                EXPECT_TRUE(one.sources == RowSources::site || one.sources == RowSources::both)
+                    << one.event;
             }
             // The widget's own rows hold the same instants: each pairs with a site row.
             ASSERT_FALSE(sides.widget_rows.empty());
             EXPECT_EQ(listed(rows_as_shown(sides.widget_rows,
                                            {ShowTimesIn::Kind::zone, "America/New_York"}))
                           .size(),
-                      static_cast<std::size_t>(std::ranges::count_if(rows, [](const EventRow& r) {
-                          return r.sources == "Forex Factory, FX Street";
-                      })));
+                      static_cast<std::size_t>(std::ranges::count_if(
+                          rows, [](const EventRow& r) { return r.sources == RowSources::both; })));
         }
     }
 }

@@ -134,19 +134,15 @@ std::vector<EventRow> fetch(const Service& service, const Call& call,
     return fetch_events(call.source, call.timeframe, call.start, call.end, context);
 }
 
-// The message and the service's answer status of the fetch's failure.
-struct Failure {
-    std::string message = "<no failure>";
-    std::optional<int> http_status;
-};
-
-Failure typed_failure_of(const Service& service, const Call& call) {
+// The fetch's failure; a message saying there was none when it succeeded.
+FetchFailure typed_failure_of(const Service& service, const Call& call) {
     try {
         fetch(service, call);
     } catch (const FetchError& error) {
-        return {error.what(), error.http_status};
+        EXPECT_EQ(error.what(), error.failure().message);
+        return error.failure();
     }
-    return {};
+    return {FailureKind::unexpected, "<no failure>", std::nullopt};
 }
 
 std::string failure_of(const Service& service, const Call& call) {
@@ -183,8 +179,10 @@ TEST(FetchEvents, ChecksArgumentsInOrderBeforeAnyRequest) {
          "Unknown event source: FXStreet"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failure_of(service, c.call), c.message)
-            << c.call.source << " / " << c.call.timeframe;
+        const FetchFailure failure = typed_failure_of(service, c.call);
+        EXPECT_EQ(failure.message, c.message) << c.call.source << " / " << c.call.timeframe;
+        EXPECT_EQ(failure.kind, FailureKind::invalid_request) << c.message;
+        EXPECT_EQ(failure.status, std::nullopt) << c.message;
     }
     EXPECT_EQ(service.request_count(), 0u);
 }
@@ -569,6 +567,7 @@ TEST(FetchEvents, FailedRequestsFailTheFetchWithTheClientsText) {
         std::string message_prefix; // the message starts with this; the rest is the detail
         bool exact;
         std::optional<int> http_status; // the service's answer status the failure carries
+        FailureKind kind;
     };
     const std::vector<Case> cases = {
         {"site 401",
@@ -576,57 +575,66 @@ TEST(FetchEvents, FailedRequestsFailTheFetchWithTheClientsText) {
          {.status = 401, .body = "no"},
          "Error fetching HTML content: 401",
          true,
-         401},
+         401,
+         FailureKind::key_refused},
         {"site 500",
          "Forex Factory",
          {.status = 500, .body = "down"},
          "Error fetching HTML content: 500",
          true,
-         500},
+         500,
+         FailureKind::service_status},
         {"site without table",
          "Forex Factory",
          {.body = "<html><body><p>Checking your browser</p></body></html>"},
          "No tables found in document",
          true,
-         std::nullopt},
+         std::nullopt,
+         FailureKind::bad_page},
         {"site calendar section without table",
          "Forex Factory",
          {.body = "<html><body><section></section><section>Busy</section></body></html>"},
          "No tables found in calendar section",
          true,
-         std::nullopt},
+         std::nullopt,
+         FailureKind::bad_page},
         {"widget 401",
          "FX Street",
          {.status = 401, .body = "no"},
          "Error fetching HTML content: 401",
          true,
-         401},
+         401,
+         FailureKind::key_refused},
         {"widget 403",
          "FX Street",
          {.status = 403, .body = "no"},
          "Error fetching HTML content: 403",
          true,
-         403},
+         403,
+         FailureKind::key_refused},
         {"widget 500",
          "FX Street",
          {.status = 500, .body = "down"},
          "Error fetching HTML content: 500",
          true,
-         500},
+         500,
+         FailureKind::service_status},
         {"widget unreadable answer",
          "FX Street",
          {.body = "<html>not json</html>"},
          "An error occurred: ",
          false,
-         std::nullopt},
+         std::nullopt,
+         FailureKind::bad_page},
     };
     for (const auto& c : cases) {
         Service service;
         service.answer(c.source == "FX Street" ? widget_base : site_base, c.answer);
         test::ConsoleCapture console;
-        const Failure failure = typed_failure_of(service, {c.source, "week", {}, {}, "k"});
+        const FetchFailure failure = typed_failure_of(service, {c.source, "week", {}, {}, "k"});
         const std::string& message = failure.message;
-        EXPECT_EQ(failure.http_status, c.http_status) << c.name;
+        EXPECT_EQ(failure.status, c.http_status) << c.name;
+        EXPECT_EQ(failure.kind, c.kind) << c.name;
         if (c.exact) {
             EXPECT_EQ(message, c.message_prefix) << c.name;
         } else {
@@ -652,7 +660,8 @@ TEST(FetchEvents, RefusedConnectionFailsTheFetch) {
         } catch (const FetchError& error) {
             const std::string message = error.what();
             EXPECT_TRUE(message.starts_with("An error occurred: ")) << source << ": " << message;
-            EXPECT_EQ(error.http_status, std::nullopt) << source;
+            EXPECT_EQ(error.failure().status, std::nullopt) << source;
+            EXPECT_EQ(error.failure().kind, FailureKind::transport) << source;
             EXPECT_NE(message.find("127.0.0.1"), std::string::npos) << message;
             // The client's own console line comes first; parser warnings may follow it.
             const auto lines = console.lines();
@@ -668,10 +677,11 @@ TEST(FetchEvents, OneFailedMonthFailsTheWholeWindow) {
     service.answer(site_base + "/calendar?month=feb.2027", {.status = 500, .body = "down"});
     service.site_page("month=mar.2027", {{"Mon Mar 1", "1:00am", "USD", "Kept", "", "", ""}});
     test::ConsoleCapture console;
-    const Failure failure = typed_failure_of(
+    const FetchFailure failure = typed_failure_of(
         service, {"Forex Factory", "specific", ymd(2027, 1, 1), ymd(2027, 3, 31), "k"});
     EXPECT_EQ(failure.message, "Error fetching HTML content: 500");
-    EXPECT_EQ(failure.http_status, 500);
+    EXPECT_EQ(failure.status, 500);
+    EXPECT_EQ(failure.kind, FailureKind::service_status);
     // Months run side by side, so the later one may have been asked for too; none twice.
     auto urls = service.requested_pages();
     std::sort(urls.begin(), urls.end());
@@ -870,8 +880,8 @@ TEST(FetchEvents, ReferenceDayPageOfTheSite) {
     gdp.previous = "0.3";
     gdp.actual = "0.4";
     gdp._date = ymd(2026, 9, 2);
-    gdp.impact = "High";
-    gdp.outcome = "better";
+    gdp.impact = Impact::high;
+    gdp.outcome = Outcome::better;
     gdp.published_actual = "0.4%";
     gdp.published_consensus = "0.3%";
     gdp.published_previous = "0.3%";
@@ -909,7 +919,7 @@ BothFetch fetch_both(const Service& service, std::string timeframe = "today",
 std::vector<std::string> sources_and_names(const std::vector<EventRow>& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) {
-        out.push_back(row.sources + ": " + row.event);
+        out.push_back(std::string(label_of(row.sources)) + ": " + row.event);
     }
     return out;
 }
@@ -1025,14 +1035,39 @@ TEST(FetchBoth, OneFailedCalendarLeavesTheOthersRowsAndIsNoted) {
 
 TEST(FetchBoth, BothCalendarsFailingFailsTheFetchNamingBoth) {
     base::clock::ScopedFixedTime pinned(ymd(2026, 3, 4));
-    Service service;
-    service.answer(site_base, {.status = 401, .body = "no"});
-    service.answer(widget_base, {.status = 500, .body = "down"});
-    test::ConsoleCapture console;
-    const Failure failure = typed_failure_of(service, {"Both", "week", {}, {}, "k"});
-    EXPECT_EQ(failure.message, "Forex Factory: Error fetching HTML content: 401; FX Street: "
-                               "Error fetching HTML content: 500");
-    EXPECT_EQ(failure.http_status, 401);
+    // The kind and status are those of the first calendar the service answered for.
+    struct Case {
+        CannedAnswer site;
+        CannedAnswer widget;
+        FetchFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {{.status = 401, .body = "no"},
+         {.status = 500, .body = "down"},
+         {FailureKind::key_refused,
+          "Forex Factory: Error fetching HTML content: 401; FX Street: Error fetching HTML "
+          "content: 500",
+          401}},
+        {{.status = 500, .body = "down"},
+         {.status = 403, .body = "no"},
+         {FailureKind::service_status,
+          "Forex Factory: Error fetching HTML content: 500; FX Street: Error fetching HTML "
+          "content: 403",
+          500}},
+        {{.body = "<html><body><p>Checking your browser</p></body></html>"},
+         {.status = 403, .body = "no"},
+         {FailureKind::key_refused,
+          "Forex Factory: No tables found in document; FX Street: Error fetching HTML content: "
+          "403",
+          403}},
+    };
+    for (const Case& c : cases) {
+        Service service;
+        service.answer(site_base, c.site);
+        service.answer(widget_base, c.widget);
+        test::ConsoleCapture console;
+        EXPECT_EQ(typed_failure_of(service, {"Both", "week", {}, {}, "k"}), c.failure);
+    }
 }
 
 TEST(FetchBoth, CancelAbandonsBothCalendarsRequests) {

@@ -61,9 +61,9 @@ EventRow row_of(const Release& release) {
     row.published_previous = release.previous;
     row.indicator_id = release.indicator_id;
     row.time_zone = release.time_zone;
-    row.impact = "High";
+    row.impact = Impact::high;
     if (!release.actual.empty()) {
-        row.outcome = "better";
+        row.outcome = Outcome::better;
     }
     return row;
 }
@@ -160,8 +160,8 @@ TEST(HistoryArchive, AnIndicatorsReleasesComeInDateOrderWithTheirValues) {
     EXPECT_EQ(latest.row.time, "10:30pm");
     EXPECT_EQ(latest.row.event, "Crude Oil Inventories");
     EXPECT_EQ(latest.row.indicator_id, "10");
-    EXPECT_EQ(latest.row.impact, "High");
-    EXPECT_EQ(latest.row.outcome, "better");
+    EXPECT_EQ(latest.row.impact, Impact::high);
+    EXPECT_EQ(latest.row.outcome, Outcome::better);
     EXPECT_EQ(latest.row._date, ymd(2026, 9, 2));
     EXPECT_EQ(latest.actual, (ArchivedValue{"-4.5", "-4.5M", -4.5e6}));
     EXPECT_EQ(latest.consensus, (ArchivedValue{"-0.4", "-0.4M", -0.4e6}));
@@ -207,7 +207,7 @@ TEST(HistoryArchive, FetchingAReleaseAgainUpdatesItAndKeepsTheFirstPrevious) {
         const auto pinned = at(fetches[i].day, 9);
         EventRow row = row_of({"2026-09-02", "10:30pm", "Crude Oil Inventories", "USD",
                                fetches[i].actual, "-0.4M", fetches[i].previous, "10"});
-        row.outcome = fetches[i].outcome;
+        row.outcome = outcome_labelled(fetches[i].outcome);
         const WriteSummary summary = archive.write_fetch("Forex Factory", {row, row});
         // The same release twice in one fetch is one release too.
         EXPECT_EQ(summary.added, i == 0 ? 1u : 0u) << i;
@@ -220,7 +220,7 @@ TEST(HistoryArchive, FetchingAReleaseAgainUpdatesItAndKeepsTheFirstPrevious) {
     ASSERT_EQ(releases.size(), 1u);
     const ArchivedRelease& release = releases[0];
     EXPECT_EQ(release.actual, (ArchivedValue{"-4.5", "-4.5M", -4.5e6}));
-    EXPECT_EQ(release.row.outcome, "worse");
+    EXPECT_EQ(release.row.outcome, Outcome::worse);
     EXPECT_EQ(release.previous, (ArchivedValue{"0.3", "0.3M", 0.3e6}));
     EXPECT_EQ(release.first_previous, (ArchivedValue{"0.1", "0.1M", 0.1e6}));
     EXPECT_TRUE(release.previous_revised());

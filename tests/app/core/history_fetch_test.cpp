@@ -162,7 +162,7 @@ TEST(HistoryOfFetches, TheReferenceDayPageAmongWeeksOfOurOwn) {
     EXPECT_EQ(adp_releases[0].row.date, "2026-09-02");
     EXPECT_EQ(adp_releases[0].actual.published, "38K");
     EXPECT_EQ(adp_releases[0].actual.number, 38e3);
-    EXPECT_EQ(adp_releases[0].row.outcome, "worse");
+    EXPECT_EQ(adp_releases[0].row.outcome, Outcome::worse);
     EXPECT_EQ(adp_releases[1].row.date, "2026-08-26");
 
     const auto gdp = archive.find_indicators({"GDP q/q"});

@@ -137,7 +137,7 @@ TEST(ReleaseLines, PublishedTextsRevisedPreviousAndCsvLikeTheTableExport) {
     ArchivedRelease revised = release(-1, {"215000", "215K", 215000}, {"180000", "", 180000});
     revised.previous = {"143000", "143K", 143000};
     revised.first_previous = {"151000", "151K", 151000};
-    revised.row.outcome = "better";
+    revised.row.outcome = Outcome::better;
     ArchivedRelease quoted = scheduled(30);
     quoted.previous = {"1,5", "", std::nullopt};
     quoted.first_previous = quoted.previous;

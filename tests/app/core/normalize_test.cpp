@@ -37,8 +37,8 @@ TEST(NormalizeOrreryEvent, FillsEveryColumn) {
     expected.previous = "0.5";
     expected.actual = "";
     expected._date = ymd(2026, 1, 5);
-    expected.impact = "High";
-    expected.outcome = "worse";
+    expected.impact = Impact::high;
+    expected.outcome = Outcome::worse;
     expected.published_actual = "";
     expected.published_consensus = "215K";
     expected.published_previous = "0.50%";
@@ -175,8 +175,8 @@ TEST(NormalizeQuillonEvent, SplitsAtTheFirstBlankOnly) {
         expected.previous = "0.2%";
         expected.actual = "";
         expected._date = c.hidden;
-        expected.impact = "Medium";
-        expected.outcome = "worse";
+        expected.impact = Impact::medium;
+        expected.outcome = Outcome::worse;
         // The widget's value texts are both the values and the texts as published.
         expected.published_consensus = "0.3%";
         expected.published_previous = "0.2%";

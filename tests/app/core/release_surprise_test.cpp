@@ -59,7 +59,7 @@ EventRow payrolls(int week, const std::string& actual, const std::string& consen
     row.event = "Non-Farm Employment Change";
     row.currency = "USD";
     row.indicator_id = indicator_id;
-    row.impact = "High";
+    row.impact = Impact::high;
     const auto value = [](const std::string& published) {
         return published.empty() ? published : published.substr(0, published.size() - 1);
     };

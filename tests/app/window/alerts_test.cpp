@@ -32,7 +32,7 @@ constexpr const char* NEW_YORK = "America/New_York";
 EventRow widget_row(std::string time, std::string event, std::string impact,
                     std::string actual = {}) {
     EventRow row = zoned(std::move(time), std::move(event), std::move(actual), NEW_YORK);
-    row.impact = std::move(impact);
+    row.impact = impact_labelled(impact);
     row.consensus = "151000";
     row.published_consensus = "151K";
     row.previous = "160000";

@@ -62,7 +62,7 @@ EventRow payrolls(const std::string& date, const std::string& actual, const std:
     row.published_previous = previous + "K";
     row.time_zone = "America/New_York";
     if (!actual.empty()) {
-        row.outcome = actual > consensus ? "better" : "worse";
+        row.outcome = actual > consensus ? Outcome::better : Outcome::worse;
     }
     return row;
 }

@@ -45,8 +45,8 @@ EventRow make_row(const RowSpec& wanted) {
     row.event = wanted.event;
     row.country = "Somewhere";
     row.currency = wanted.currency;
-    row.impact = wanted.impact;
-    row.outcome = wanted.outcome;
+    row.impact = impact_labelled(wanted.impact);
+    row.outcome = outcome_labelled(wanted.outcome);
     row.actual = wanted.actual;
     row.published_actual = wanted.published_actual;
     return row;

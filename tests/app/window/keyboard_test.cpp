@@ -435,8 +435,8 @@ TEST_F(WindowKeys, HighOnlyKeyTogglesTheImpactFilter) {
         rows[i].currency = "USD";
         rows[i].date = "2026-03-10";
     }
-    rows[0].impact = "High";
-    rows[1].impact = "Low";
+    rows[0].impact = Impact::high;
+    rows[1].impact = Impact::low;
     drive(window).finish_fetch(rows);
     window.results_view->filter_panel->impact_box("Medium")->click();
     ASSERT_EQ(drive(window).table()->model()->rowCount(), 3);

@@ -23,7 +23,7 @@ EventRow published_row(std::string event, std::string actual, std::string publis
                        std::string impact) {
     EventRow r;
     r.event = std::move(event);
-    r.impact = std::move(impact);
+    r.impact = impact_labelled(impact);
     r.currency = "USD";
     r.actual = std::move(actual);
     r.published_actual = std::move(published_actual);
@@ -106,8 +106,8 @@ TEST(LoadedRowsSearch, SearchesTheShownTextsAndCombinesWithTheFilter) {
         {"4.5", {}, {"rate", "claims"}}, // "4.50%" holds 4.5 too
         {"k", {}, {"payrolls", "trade"}},
         {"125", {}, {}}, // the value behind "1.25K" is not shown, so not searched
-        {"4.5", {set({"Low"}), {}}, {"claims"}},
-        {"", {set({"High", ""}), {}}, {"payrolls", "rate", "trade"}},
+        {"4.5", {ImpactSet{Impact::low}, {}}, {"claims"}},
+        {"", {ImpactSet{Impact::high, Impact::none}, {}}, {"payrolls", "rate", "trade"}},
         {"", {{}, set({"EUR"})}, {}},
     };
     for (const auto& c : cases) {
@@ -119,7 +119,7 @@ TEST(LoadedRowsSearch, FindsAMergedRowByTheWidgetsNameInEveryZone) {
     EventRow merged = row("2026-03-12", "Unemployment Claims", "USD");
     merged._date = std::chrono::year{2026} / 3 / 12;
     merged.time_zone = "America/New_York";
-    merged.sources = "Forex Factory, FX Street";
+    merged.sources = RowSources::both;
     merged.widget_event = "Initial Jobless Claims";
     const std::vector<EventRow> rows = {merged, row("2026-03-12", "Jobless Rate", "EUR"),
                                         row("2026-03-12", "Trade Balance", "USD")};

@@ -70,7 +70,7 @@ inline EventRow zoned(std::string time, std::string event, std::string actual = 
     row.currency = "USD";
     row.actual = std::move(actual);
     row.time_zone = std::move(zone);
-    row.impact = "High";
+    row.impact = Impact::high;
     return row;
 }
 

@@ -88,7 +88,7 @@ TEST(RowCatalog, MatchesTheFromScratchRuleOnRandomRows) {
         r.country = pick();
         r.previous = pick();
         r.actual = pick();
-        r.impact = impacts[random() % impacts.size()];
+        r.impact = impact_labelled(impacts[random() % impacts.size()]);
         if (random() % 2 == 0) {
             r.published_actual = pick();
             r.published_previous = pick();
@@ -98,9 +98,9 @@ TEST(RowCatalog, MatchesTheFromScratchRuleOnRandomRows) {
     const RowCatalog catalog(std::make_shared<const std::vector<EventRow>>(rows));
     const std::vector<FacetFilter> filters = {
         {},
-        {FacetSet{"High", ""}, std::nullopt},
+        {ImpactSet{Impact::high, Impact::none}, std::nullopt},
         {std::nullopt, FacetSet{"USD", "AB"}},
-        {FacetSet{"Low", "Medium"}, FacetSet{"USD"}},
+        {ImpactSet{Impact::low, Impact::medium}, FacetSet{"USD"}},
     };
     for (const std::string search : {"", "usd", " strasse ", "SS", "9.", "b", "zzz", "2026-02"}) {
         for (const std::string column : {"Date", "Time", "Impact", "Event", "Country", "Currency",
@@ -194,7 +194,7 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
     with_published.consensus = "0.3";
     with_published.previous = "0.2";
     with_published.actual = "0.4";
-    with_published.impact = "High";
+    with_published.impact = Impact::high;
     with_published.published_consensus = "0.3%";
     with_published.published_previous = "0.2%";
     with_published.published_actual = "0.4%";
@@ -203,8 +203,8 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
     values_only.published_previous.clear();
     values_only.published_actual.clear();
 
-    with_published.sources = "Forex Factory, FX Street";
-    values_only.sources = "FX Street";
+    with_published.sources = RowSources::both;
+    values_only.sources = RowSources::widget;
     const std::vector<std::string_view> titles = {"Date",      "Time",     "Impact",
                                                   "Event",     "Country",  "Currency",
                                                   "Consensus", "Previous", "Actual"};
@@ -230,8 +230,8 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
     EXPECT_EQ(column_title(*sources), "Sources");
     EXPECT_EQ(column_named("Sources"), sources);
     for (const EventRow* row : {&with_published, &values_only}) {
-        EXPECT_EQ(column_value(*row, *sources), &row->sources);
-        EXPECT_EQ(column_shown(*row, *sources), row->sources);
+        EXPECT_EQ(column_value(*row, *sources), nullptr);
+        EXPECT_EQ(column_shown(*row, *sources), label_of(row->sources));
         EXPECT_EQ(row->field("Sources"), nullptr);
     }
     EXPECT_EQ(column_at(-1), std::nullopt);

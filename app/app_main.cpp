@@ -1,8 +1,8 @@
 #include "app/app_main.hpp"
 
 #include "app/single_instance.hpp"
-#include "app/window/desktop_notifier.hpp"
-#include "app/window/fetch_run.hpp"
+#include "app/window/alerts/desktop_notifier.hpp"
+#include "app/window/fetch/fetch_run.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QApplication>

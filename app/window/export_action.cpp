@@ -2,9 +2,9 @@
 // user picks.
 #include "app/core/files/user_file.hpp"
 #include "app/core/rows/csv_export.hpp"
-#include "app/window/filter_panel.hpp"
-#include "app/window/prompts.hpp"
-#include "app/window/results_view.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/common/prompts.hpp"
+#include "app/window/table/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 

@@ -1,8 +1,8 @@
 // The "Settings" page: entering, showing and applying the scraping-service API key.
 #include "app/core/files/settings_store.hpp"
-#include "app/window/dark_style.hpp"
-#include "app/window/layout_helpers.hpp"
-#include "app/window/scraper_address_setting.hpp"
+#include "app/window/common/dark_style.hpp"
+#include "app/window/common/layout_helpers.hpp"
+#include "app/window/fetch/scraper_address_setting.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"

@@ -1,11 +1,11 @@
 // The sidebar of the "Calendar" page: source, time frame, date range and the fetch button.
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/window/dark_style.hpp"
-#include "app/window/date_entries.hpp"
-#include "app/window/fetch_controls.hpp"
-#include "app/window/layout_helpers.hpp"
-#include "app/window/refresh_scheduler.hpp"
-#include "app/window/results_view.hpp"
+#include "app/window/common/dark_style.hpp"
+#include "app/window/common/date_entries.hpp"
+#include "app/window/fetch/fetch_controls.hpp"
+#include "app/window/common/layout_helpers.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/table/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // archive holds. Arguments: the indicator's releases (200, and 1,000,000 in an archive built once
 // in a temporary folder). Run with --benchmark_repetitions=N for the median.
 #include "app/core/history/history_slice.hpp"
-#include "app/window/history_pane.hpp"
+#include "app/window/history/history_pane.hpp"
 #include "bench_folder.hpp"
 #include "big_archives.hpp"
 #include "offscreen_application.hpp"

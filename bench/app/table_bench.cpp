@@ -2,8 +2,8 @@
 // currency filter change on the main window with 10,000 and 100,000 loaded rows, and a fetch
 // listing 20,000 currencies. Target: median CPU time <= 8 ms at 100,000 rows for the click,
 // the filter change and the keystroke. Run with --benchmark_repetitions=N to see the median.
-#include "app/window/filter_panel.hpp"
-#include "app/window/results_view.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/table/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "offscreen_application.hpp"
 #include "window_driver.hpp"

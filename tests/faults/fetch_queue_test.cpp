@@ -1,6 +1,6 @@
 // The fetch worker's hand-over queue used from two threads at once, as the worker and the
 // window's poll use it: every outcome arrives once, whole and in order.
-#include "app/window/fetch_result_queue.hpp"
+#include "app/window/fetch/fetch_result_queue.hpp"
 
 #include <gtest/gtest.h>
 #include <thread>

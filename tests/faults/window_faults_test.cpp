@@ -3,7 +3,7 @@
 // API key is shown nowhere.
 #include "../app/window/window_fixture.hpp"
 #include "app/core/files/settings_store.hpp"
-#include "app/window/prompts.hpp"
+#include "app/window/common/prompts.hpp"
 #include "base/clock.hpp"
 #include "faulty_service.hpp"
 #include "support/console_capture.hpp"

@@ -1,4 +1,4 @@
-#include "app/window/prompts.hpp"
+#include "app/window/common/prompts.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "base/clock.hpp"
 #include "child_process.hpp"

@@ -3,7 +3,7 @@
 // and "fetch", "cancel" (cancel the fetch, then close at once) or "idle" (close without
 // fetching).
 #include "app/app_main.hpp"
-#include "app/window/fetch_controls.hpp"
+#include "app/window/fetch/fetch_controls.hpp"
 #include "app/window/tidewell_app.hpp"
 #include "window_driver.hpp"
 

@@ -2,8 +2,8 @@
 // as without them, with the defaults and one start-up warning naming the file, and it never
 // writes through a link to something that is not a regular file.
 #include "app/core/files/settings_store.hpp"
-#include "app/window/fetch_cache_file.hpp"
-#include "app/window/refresh_scheduler.hpp"
+#include "app/window/fetch/fetch_cache_file.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

@@ -1,6 +1,6 @@
 // The one reader of the sidebar's two date entries, used by the fetch, the automatic refresh
 // and the kept fetch alike.
-#include "app/window/date_entries.hpp"
+#include "app/window/common/date_entries.hpp"
 #include "window_fixture.hpp"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // Desktop notifications over D-Bus, delivered to a recording stand-in on a private bus.
-#include "app/window/desktop_notifier.hpp"
+#include "app/window/alerts/desktop_notifier.hpp"
 #include "support/notification_service.hpp"
 #include "support/session_bus.hpp"
 

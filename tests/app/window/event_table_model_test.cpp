@@ -1,7 +1,7 @@
 // What the table model gives the view for a row's cells, without a window.
 #include "app/core/fetch/normalize.hpp"
-#include "app/window/event_table_model.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/window/table/event_table_model.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "quillon/quillon.hpp"
 

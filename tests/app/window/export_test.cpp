@@ -1,5 +1,5 @@
 // "Export CSV": the visible rows in fetch order, the save dialog and its failures.
-#include "app/window/prompts.hpp"
+#include "app/window/common/prompts.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"

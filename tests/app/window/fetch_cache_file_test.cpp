@@ -1,5 +1,5 @@
 // The last-fetch cache on disk: replaced whole or not at all, read back or refused.
-#include "app/window/fetch_cache_file.hpp"
+#include "app/window/fetch/fetch_cache_file.hpp"
 #include "support/killed_writer.hpp"
 #include "support/scratch_files.hpp"
 

@@ -1,6 +1,6 @@
 // The fetch controls on their own, with plain widgets in place of the window's.
-#include "app/window/fetch_controls.hpp"
-#include "app/window/fetch_gate.hpp"
+#include "app/window/fetch/fetch_controls.hpp"
+#include "app/window/fetch/fetch_gate.hpp"
 #include "window_fixture.hpp"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The sidebar's handlers and the background fetch, through the real clients to a local
 // stand-in for the scraping service.
-#include "app/window/fetch_controls.hpp"
-#include "app/window/fetch_run.hpp"
-#include "app/window/prompts.hpp"
+#include "app/window/fetch/fetch_controls.hpp"
+#include "app/window/fetch/fetch_run.hpp"
+#include "app/window/common/prompts.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

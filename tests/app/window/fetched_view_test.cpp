@@ -1,10 +1,10 @@
 // Rows reach the screen one way, whatever brings them, and only one fetch runs at a time.
-#include "app/window/display_choices.hpp"
-#include "app/window/fetch_controls.hpp"
-#include "app/window/filter_panel.hpp"
-#include "app/window/prompts.hpp"
-#include "app/window/refresh_scheduler.hpp"
-#include "app/window/results_view.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/fetch/fetch_controls.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/common/prompts.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/table/results_view.hpp"
 #include "restartable_window.hpp"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // cannot be written leaves the fetch as it was.
 #include "app/core/history/history_archive.hpp"
 #include "app/core/files/settings_store.hpp"
-#include "app/window/data_files.hpp"
+#include "app/window/settings/data_files.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

@@ -2,10 +2,10 @@
 // and alerts show inside it while the bus keeps quiet. A program of its own, since the session
 // bus connection is made once per process.
 #include "app/core/alerts/alert_ledger.hpp"
-#include "app/window/alert_banner.hpp"
-#include "app/window/alert_center.hpp"
-#include "app/window/alerts_controller.hpp"
-#include "app/window/refresh_scheduler.hpp"
+#include "app/window/alerts/alert_banner.hpp"
+#include "app/window/alerts/alert_center.hpp"
+#include "app/window/alerts/alerts_controller.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
 #include "restartable_window.hpp"
 #include "support/hung_bus.hpp"
 

@@ -1,11 +1,11 @@
 // Impact markers, better/worse colours, published value texts, and the impact and currency
 // filters of the sidebar.
-#include "app/window/day_bands.hpp"
-#include "app/window/display_choices.hpp"
-#include "app/window/filter_panel.hpp"
-#include "app/window/prompts.hpp"
-#include "app/window/results_view.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/window/table/day_bands.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/common/prompts.hpp"
+#include "app/window/table/results_view.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"

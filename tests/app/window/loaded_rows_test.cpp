@@ -1,5 +1,5 @@
 // The one search of the loaded rows, which the table and the export share.
-#include "app/window/loaded_rows.hpp"
+#include "app/window/table/loaded_rows.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

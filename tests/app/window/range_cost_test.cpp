@@ -1,5 +1,5 @@
 // A range that costs many scraping-service requests is fetched only after the user agrees.
-#include "app/window/prompts.hpp"
+#include "app/window/common/prompts.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "app/core/files/settings_store.hpp"
-#include "app/window/dark_style.hpp"
-#include "app/window/event_table_model.hpp"
-#include "app/window/fetch_cache_file.hpp"
-#include "app/window/refresh_scheduler.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/window/common/dark_style.hpp"
+#include "app/window/table/event_table_model.hpp"
+#include "app/window/fetch/fetch_cache_file.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

@@ -1,6 +1,6 @@
 // The Settings page: masking, applying and saving the API key.
 #include "app/core/files/settings_store.hpp"
-#include "app/window/scraper_address_setting.hpp"
+#include "app/window/fetch/scraper_address_setting.hpp"
 #include "base/clock.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"

@@ -1,7 +1,7 @@
 // "Show times in" a zone makes Today, This week and the dates days of that zone. Run with
 // TZ=UTC, so the pinned local clock and the instants agree.
-#include "app/window/display_choices.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

@@ -1,6 +1,6 @@
 // The results table: search, sort order, the count label and the heading arrow.
-#include "app/window/results_view.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/window/table/results_view.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

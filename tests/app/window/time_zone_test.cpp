@@ -1,7 +1,7 @@
 // The zone line under the table and the "Show times in" choice of the Settings page.
-#include "app/window/display_choices.hpp"
-#include "app/window/prompts.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/common/prompts.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"

@@ -1,10 +1,10 @@
 // FX Street's currencies and time zone on the Settings page, reaching the widget requests from the
 // next fetch, and the impact filter on the widget's volatility.
 #include "app/core/zones/widget_time_zones.hpp"
-#include "app/window/display_choices.hpp"
-#include "app/window/fetch_controls.hpp"
-#include "app/window/filter_panel.hpp"
-#include "app/window/results_view.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/fetch/fetch_controls.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/table/results_view.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
 #include "window_fixture.hpp"

@@ -1,6 +1,6 @@
 #include "window_driver.hpp"
 
-#include "app/window/table_columns.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 

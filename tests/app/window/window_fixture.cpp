@@ -1,8 +1,8 @@
 #include "window_fixture.hpp"
 
 #include "app/core/files/settings_store.hpp"
-#include "app/window/event_table_model.hpp"
-#include "app/window/prompts.hpp"
+#include "app/window/table/event_table_model.hpp"
+#include "app/window/common/prompts.hpp"
 
 #include <QLabel>
 #include <QSettings>

@@ -1,8 +1,8 @@
 // The window's layout: the way Tab goes, and nothing overlapping or cut at the smallest size.
-#include "app/window/filter_panel.hpp"
-#include "app/window/refresh_scheduler.hpp"
-#include "app/window/results_view.hpp"
-#include "app/window/window_shortcuts.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/table/results_view.hpp"
+#include "app/window/settings/window_shortcuts.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 

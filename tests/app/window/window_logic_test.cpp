@@ -3,9 +3,9 @@
 #include "app/core/rows/event_filter.hpp"
 #include "app/core/rows/shown_values.hpp"
 #include "app/core/rows/value_order.hpp"
-#include "app/window/row_catalog.hpp"
-#include "app/window/startup_message.hpp"
-#include "app/window/table_columns.hpp"
+#include "app/window/table/row_catalog.hpp"
+#include "app/window/common/startup_message.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "base/text/text.hpp"
 
 #include <algorithm>

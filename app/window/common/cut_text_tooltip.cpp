@@ -1,0 +1,63 @@
+#include "app/window/common/cut_text_tooltip.hpp"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolTip>
+
+namespace tidewell::window {
+namespace {
+
+// Tooltips read text that looks like markup as markup; the texts shown here are plain.
+QString plain_tooltip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
+} // namespace
+
+bool CutTextTooltipDelegate::is_cut(const QStyleOptionViewItem& option, const QString& text) {
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    // The item view leaves this much room on each side of a cell's text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
+    return option.fontMetrics.horizontalAdvance(text) + 2 * margin > option.rect.width();
+}
+
+bool CutTextTooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                       const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) {
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    if (!tip.isEmpty() && tip != text) {
+        QToolTip::showText(event->globalPos(), plain_tooltip(tip), view, option.rect);
+    } else if (!text.isEmpty() && is_cut(cell, text)) {
+        QToolTip::showText(event->globalPos(), plain_tooltip(text), view, option.rect);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
+bool CutLabelTooltip::eventFilter(QObject* watched, QEvent* event) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label == nullptr || event->type() != QEvent::ToolTip) {
+        return QObject::eventFilter(watched, event);
+    }
+    const QString text = label->text();
+    if (label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plain_tooltip(text),
+                           label);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
+} // namespace tidewell::window

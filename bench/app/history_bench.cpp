@@ -7,6 +7,7 @@
 #include "bench_folder.hpp"
 #include "big_archives.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +156,29 @@ void BM_IndicatorHistory(benchmark::State& state) {
     }
 }
 
+// The surprises of a fetch of 2,000 rows, one release of each indicator of the big archive (a
+// million releases, 500 of each indicator), as the window and tidewell-cli measure them.
+void BM_SurprisesOfAFetch(benchmark::State& state) {
+    const fs::path& file = big_archive();
+    std::optional<history::Archive> archive =
+        std::move(history::Archive::open_existing(file).archive);
+    const sys_days last_week = sys_days{year{2017} / 1 / 2} + days{7 * (WEEKS - 1)};
+    std::vector<EventRow> rows;
+    for (std::size_t n = 0; n < INDICATORS; ++n) {
+        rows.push_back(release_row(n, last_week + days{n % 5}, n % 5 != 0));
+    }
+    for (auto _ : state) {
+        const auto surprises = archive->surprises("Forex Factory", rows);
+        if (std::ranges::count_if(surprises, [](const auto& figure) {
+                return figure.has_value();
+            }) != static_cast<std::ptrdiff_t>(rows.size())) {
+            state.SkipWithError("a row without its figure");
+            break;
+        }
+        benchmark::DoNotOptimize(surprises.data());
+    }
+}
+
 // 14 rows as a day's fetch gives them: seven indicators the archive has (their releases
 // updated) and seven it has not, into the archive of a million indicators.
 void BM_WriteIntoManyIndicators(benchmark::State& state) {
@@ -183,6 +207,7 @@ void BM_WriteIntoManyIndicators(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_WriteIntoManyIndicators)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurprisesOfAFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteFetchedMonth)
     ->Arg(0)
     ->Arg(1)

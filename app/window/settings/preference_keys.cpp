@@ -79,11 +79,8 @@ std::function<std::optional<std::string>(std::string_view)> label_to_key(const R
 }
 
 std::optional<std::string> refresh_label_to_key(std::string_view text) {
-    const auto found = std::ranges::find(REFRESH_CHOICES, text);
-    if (found == REFRESH_CHOICES.end()) {
-        return std::nullopt;
-    }
-    return std::string(REFRESH_KEYS[static_cast<std::size_t>(found - REFRESH_CHOICES.begin())]);
+    const std::optional<RefreshMode> mode = refresh_mode_for(text);
+    return mode ? std::optional<std::string>(key_of(*mode)) : std::nullopt;
 }
 
 std::vector<PreferenceEntry> make_entries() {

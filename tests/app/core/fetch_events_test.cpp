@@ -6,6 +6,7 @@
 #include "support/console_capture.hpp"
 #include "support/fixtures.hpp"
 #include "support/scraping_service.hpp"
+#include "support/site_markup.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -32,47 +33,8 @@ CalendarDate ymd(int y, unsigned m, unsigned d) {
 const std::string site_base = test::SITE_BASE;
 const std::string widget_base = test::WIDGET_BASE;
 
-struct SiteEvent {
-    std::string date; // "" for a row that continues the day above
-    std::string time;
-    std::string currency;
-    std::string name;
-    std::string actual;
-    std::string forecast;
-    std::string previous;
-};
-
-// A calendar-site page shaped like the real one: a sidebar section, then the calendar section
-// with one table; a day's first row carries the date cell.
-std::string site_markup(const std::vector<SiteEvent>& events) {
-    std::string rows;
-    for (const auto& e : events) {
-        rows += "<tr class=\"calendar__row\">";
-        if (!e.date.empty()) {
-            const auto blank = e.date.find(' ');
-            rows += "<td class=\"calendar__cell calendar__date\"><span class=\"date\">" +
-                    e.date.substr(0, blank) + " <span>" + e.date.substr(blank + 1) +
-                    "</span></span></td>";
-        }
-        rows += "<td class=\"calendar__cell calendar__time\"><span>" + e.time +
-                "</span></td>"
-                "<td class=\"calendar__cell calendar__currency\"><span>" +
-                e.currency +
-                "</span></td><td class=\"calendar__cell calendar__event event\"><span "
-                "class=\"calendar__event-title\">" +
-                e.name +
-                "</span></td>"
-                "<td class=\"calendar__cell calendar__actual\"><span>" +
-                e.actual +
-                "</span></td>"
-                "<td class=\"calendar__cell calendar__forecast\"><span>" +
-                e.forecast + "</span></td><td class=\"calendar__cell calendar__previous\"><span>" +
-                e.previous + "</span></td></tr>\n";
-    }
-    return "<html><body><section class=\"sidebar\"></section><section class=\"content "
-           "calendar\"><table class=\"calendar__table\"><tbody>\n" +
-           rows + "</tbody></table></section></body></html>";
-}
+using test::site_markup;
+using test::SiteEvent;
 
 struct WidgetEvent {
     std::string heading; // "" when the row shares the heading above

@@ -1,16 +1,17 @@
 // "Both" in the window: the calendar site's and the widget's rows for the same days as one
 // row per event, with the calendars that list each and the cells they disagree on.
 #include "app/core/history/history_archive.hpp"
-#include "app/window/table/disagreement_mark.hpp"
-#include "app/window/settings/display_choices.hpp"
-#include "app/window/table/filter_panel.hpp"
+#include "app/window/common/prompts.hpp"
 #include "app/window/history/history_action.hpp"
 #include "app/window/history/history_pane.hpp"
-#include "app/window/common/prompts.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/table/disagreement_mark.hpp"
+#include "app/window/table/filter_panel.hpp"
 #include "app/window/table/results_view.hpp"
 #include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "support/fixtures.hpp"
+#include "support/site_markup.hpp"
 #include "window_fixture.hpp"
 
 #include <QComboBox>
@@ -25,40 +26,9 @@
 namespace tidewell::test {
 namespace {
 
-struct SiteEvent {
-    std::string date; // "" for a row that continues the day above
-    std::string time;
-    std::string currency;
-    std::string name;
-    std::string actual;
-    std::string forecast;
-    std::string previous;
-};
-
 // A calendar-site page in New York time, the zone the widget writes in by default.
 std::string site_page(const std::vector<SiteEvent>& events) {
-    std::string rows;
-    for (const auto& e : events) {
-        rows += "<tr class=\"calendar__row\">";
-        if (!e.date.empty()) {
-            const auto blank = e.date.find(' ');
-            rows += "<td class=\"calendar__cell calendar__date\"><span class=\"date\">" +
-                    e.date.substr(0, blank) + " <span>" + e.date.substr(blank + 1) +
-                    "</span></span></td>";
-        }
-        rows += "<td class=\"calendar__cell calendar__time\"><span>" + e.time +
-                "</span></td><td class=\"calendar__cell calendar__currency\"><span>" + e.currency +
-                "</span></td><td class=\"calendar__cell calendar__event event\"><span "
-                "class=\"calendar__event-title\">" +
-                e.name + "</span></td><td class=\"calendar__cell calendar__actual\"><span>" +
-                e.actual + "</span></td><td class=\"calendar__cell calendar__forecast\"><span>" +
-                e.forecast + "</span></td><td class=\"calendar__cell calendar__previous\"><span>" +
-                e.previous + "</span></td></tr>\n";
-    }
-    return "<html><head><script>window.FF = {\n  timezone_name: 'America/New_York',\n};"
-           "</script></head><body><section class=\"sidebar\"></section><section class=\"content "
-           "calendar\"><table class=\"calendar__table\"><tbody>\n" +
-           rows + "</tbody></table></section></body></html>";
+    return site_markup(events, site_zone_script("America/New_York"));
 }
 
 class WindowBoth : public ::testing::Test {

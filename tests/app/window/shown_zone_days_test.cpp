@@ -3,6 +3,7 @@
 #include "app/window/settings/display_choices.hpp"
 #include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
+#include "support/site_markup.hpp"
 #include "window_fixture.hpp"
 
 #include <QComboBox>
@@ -21,25 +22,11 @@ struct SiteRow {
 
 // A calendar-site page in New York time (UTC-4 from 8 March 2026).
 std::string new_york_page(const std::vector<SiteRow>& rows) {
-    std::string body;
+    std::vector<SiteEvent> events;
     for (const SiteRow& row : rows) {
-        body += "<tr class=\"calendar__row\">";
-        if (!row.day.empty()) {
-            const auto blank = row.day.find(' ');
-            body += "<td class=\"calendar__cell calendar__date\"><span class=\"date\">" +
-                    row.day.substr(0, blank) + " <span>" + row.day.substr(blank + 1) +
-                    "</span></span></td>";
-        }
-        body += "<td class=\"calendar__cell calendar__time\"><span>" + row.time +
-                "</span></td><td class=\"calendar__cell calendar__currency\"><span>USD</span></td>"
-                "<td class=\"calendar__cell calendar__event event\"><span "
-                "class=\"calendar__event-title\">" +
-                row.name + "</span></td></tr>\n";
+        events.push_back({.date = row.day, .time = row.time, .currency = "USD", .name = row.name});
     }
-    return "<html><head><script>window.FF = {\n  timezone_name: 'America/New_York',\n};"
-           "</script></head><body><section class=\"sidebar\"></section><section class=\"content "
-           "calendar\"><table class=\"calendar__table\"><tbody>\n" +
-           body + "</tbody></table></section></body></html>";
+    return site_markup(events, site_zone_script("America/New_York"));
 }
 
 void pick(QComboBox* menu, const QString& entry) {

@@ -209,13 +209,13 @@ TEST_F(WindowHistoryPane, ListsTheReleasesNewestFirstWithChartAndFigures) {
         }
         shown.push_back(cells);
     }
-    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{
-                         {"Fri 2026-04-03", "08:30", "", "210K", "230K", "", ""},
-                         {"Fri 2026-03-06", "08:30", "230K", "200K", "150K", "better", ""},
-                         {"Fri 2026-02-06", "08:30", "150K", "200K", "240K \u2192 250K", "worse",
-                          ""},
-                         {"Fri 2026-01-09", "08:30", "250K", "200K", "180K", "better", ""},
-                     }));
+    EXPECT_EQ(shown,
+              (std::vector<std::vector<std::string>>{
+                  {"Fri 2026-04-03", "08:30", "", "210K", "230K", "", ""},
+                  {"Fri 2026-03-06", "08:30", "230K", "200K", "150K", "better", ""},
+                  {"Fri 2026-02-06", "08:30", "150K", "200K", "240K \u2192 250K", "worse", ""},
+                  {"Fri 2026-01-09", "08:30", "250K", "200K", "180K", "better", ""},
+              }));
 
     // Surprises +50K, -50K, +30K: mean +10K, deviations 40K, -60K and 20K (43.2K), in the
     // values' own unit and precision.
@@ -269,7 +269,7 @@ TEST_F(WindowHistoryPane, EachReleaseShowsItsSurpriseAgainstTheOthers) {
                                             "2026-01-09", "2026-02-06", "2026-03-06"};
     struct Case {
         const char* name;
-        std::size_t first; // the first of `dates` archived
+        std::size_t first;                  // the first of `dates` archived
         std::vector<std::string> surprises; // newest first
     };
     for (const Case& c : {
@@ -277,8 +277,7 @@ TEST_F(WindowHistoryPane, EachReleaseShowsItsSurpriseAgainstTheOthers) {
                   0,
                   {"", "+3.0\u03c3", "-0.8\u03c3", "+0.7\u03c3", "-0.8\u03c3", "+0.7\u03c3",
                    "-0.8\u03c3", "+0.7\u03c3", "-0.8\u03c3", "+0.7\u03c3"}},
-             Case{"eight releases: seven others each, too few", 1,
-                  std::vector<std::string>(9, "")},
+             Case{"eight releases: seven others each, too few", 1, std::vector<std::string>(9, "")},
          }) {
         SCOPED_TRACE(c.name);
         for (const char* companion : {"", "-wal", "-shm"}) {

@@ -107,6 +107,7 @@ struct IndicatorQuery {
 };
 
 struct OpenedArchive;
+struct SurpriseSums;
 
 class Archive {
 public:
@@ -156,6 +157,9 @@ public:
     // site's indicators, whose ids and names they carry.
     std::vector<std::optional<double>> surprises(std::string_view source,
                                                  const std::vector<EventRow>& rows);
+
+    // Actual minus consensus over all of an indicator's releases that have both as numbers.
+    SurpriseSums surprise_sums(std::int64_t indicator);
 
     const std::filesystem::path& file() const { return file_; }
 

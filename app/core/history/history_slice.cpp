@@ -13,6 +13,7 @@ IndicatorSlice read_indicator_slice(const std::filesystem::path& file, std::stri
     if (!slice.indicator) {
         return slice;
     }
+    slice.surprises = opened.archive->surprise_sums(slice.indicator->id);
     // One more than asked tells whether there are older ones.
     slice.releases =
         opened.archive->releases(slice.indicator->id, ReleaseOrder::newest_first, count + 1);

@@ -2,6 +2,7 @@
 
 #include "app/core/rows/event_row.hpp"
 #include "app/core/history/history_archive.hpp"
+#include "app/core/history/release_surprise.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -20,6 +21,7 @@ struct IndicatorSlice {
     std::optional<Indicator> indicator;    // none when the archive does not know it (or is none)
     std::vector<ArchivedRelease> releases; // newest first
     bool older = false;                    // the archive holds older releases than these
+    SurpriseSums surprises;                // over all of the indicator's releases, not only these
 };
 
 // Reads the newest `count` releases of the indicator that a row fetched from `source` belongs

@@ -42,6 +42,17 @@ std::optional<double> surprise_in_deviations(double surprise, const SurpriseSums
     return surprise / std::sqrt(variance);
 }
 
+std::optional<double> release_surprise(const SurpriseSums& indicator,
+                                       const ArchivedRelease& release) {
+    const auto surprise = release.surprise();
+    if (!surprise) {
+        return std::nullopt;
+    }
+    const SurpriseSums others{indicator.releases - 1, indicator.total - *surprise,
+                              indicator.squares - *surprise * *surprise};
+    return surprise_in_deviations(*surprise, others);
+}
+
 std::string surprise_text(double deviations) {
     const double rounded = std::round(deviations * 10) / 10;
     if (rounded == 0) {
@@ -102,6 +113,20 @@ std::vector<std::optional<double>> Archive::surprises(std::string_view source,
     const bool merged = source_named(source) == Source::both;
     try {
         return row_surprises(db_, merged ? std::string_view("orrery") : source, rows);
+    } catch (const sqlite_db::Error& error) {
+        throw ArchiveError(file_.string() + ": " + error.what(), error.damaged_file());
+    }
+}
+
+SurpriseSums Archive::surprise_sums(std::int64_t indicator) {
+    try {
+        sqlite_db::Statement sums(db_, "SELECT releases, total, squares FROM surprise_sums "
+                                       "WHERE indicator = ?1");
+        sums.bind(1, indicator);
+        if (!sums.step()) {
+            return {};
+        }
+        return {sums.integer(0), sums.real(1), sums.real(2)};
     } catch (const sqlite_db::Error& error) {
         throw ArchiveError(file_.string() + ": " + error.what(), error.damaged_file());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/history/history_archive.hpp"
 #include "app/core/history/sqlite_db.hpp"
 #include "app/core/rows/event_row.hpp"
 
@@ -27,6 +28,13 @@ struct SurpriseSums {
 // `surprise` in standard deviations (population) of `history`; nothing when `history` has
 // fewer than SURPRISE_MIN_RELEASES releases or no spread.
 std::optional<double> surprise_in_deviations(double surprise, const SurpriseSums& history);
+
+// An archived release's surprise in standard deviations against its indicator's other releases:
+// `indicator` holds the sums over all of the indicator's releases, this one among them when it
+// has an actual and a consensus number. Nothing for a release without both, or with fewer than
+// SURPRISE_MIN_RELEASES others.
+std::optional<double> release_surprise(const SurpriseSums& indicator,
+                                       const ArchivedRelease& release);
 
 // "+2.4σ", "-0.7σ", "0.0σ": one decimal, the sign always written but for zero.
 std::string surprise_text(double deviations);

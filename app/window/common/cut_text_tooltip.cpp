@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolTip>
+#include <utility>
 
 namespace tidewell::window {
 namespace {
@@ -16,7 +17,34 @@ QString plain_tooltip(const QString& text) {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
+// Keeps a view's row lines as a child of the view, so that they go with it.
+class RowLinesHolder : public QObject {
+public:
+    RowLinesHolder(QAbstractItemView& view, RowTooltipLines lines)
+        : QObject(&view)
+        , lines(std::move(lines)) {}
+
+    RowTooltipLines lines;
+};
+
+RowLinesHolder* row_lines_of(const QAbstractItemView& view) {
+    for (QObject* child : view.children()) {
+        if (auto* holder = dynamic_cast<RowLinesHolder*>(child)) {
+            return holder;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void set_row_tooltip_lines(QAbstractItemView& view, RowTooltipLines lines) {
+    if (RowLinesHolder* holder = row_lines_of(view)) {
+        holder->lines = std::move(lines);
+    } else {
+        new RowLinesHolder(view, std::move(lines));
+    }
+}
 
 bool CutTextTooltipDelegate::is_cut(const QStyleOptionViewItem& option, const QString& text) {
     const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
@@ -35,12 +63,22 @@ bool CutTextTooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* vie
     initStyleOption(&cell, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     const QString tip = index.data(Qt::ToolTipRole).toString();
+    QString shown;
     if (!tip.isEmpty() && tip != text) {
-        QToolTip::showText(event->globalPos(), plain_tooltip(tip), view, option.rect);
+        shown = tip;
     } else if (!text.isEmpty() && is_cut(cell, text)) {
-        QToolTip::showText(event->globalPos(), plain_tooltip(text), view, option.rect);
-    } else {
+        shown = text;
+    }
+    if (const RowLinesHolder* holder = row_lines_of(*view); holder && holder->lines) {
+        const QString lines = holder->lines(index);
+        if (!lines.isEmpty()) {
+            shown = shown.isEmpty() ? lines : shown + "\n\n" + lines;
+        }
+    }
+    if (shown.isEmpty()) {
         QToolTip::hideText();
+    } else {
+        QToolTip::showText(event->globalPos(), plain_tooltip(shown), view, option.rect);
     }
     return true;
 }

@@ -3,8 +3,9 @@
 #include "app/core/fetch/event_merge.hpp"
 #include "app/core/history/history_slice.hpp"
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/window/table/event_table_model.hpp"
 #include "app/window/history/history_pane.hpp"
+#include "app/window/history/recent_releases_tip.hpp"
+#include "app/window/table/event_table_model.hpp"
 #include "app/window/table/loaded_rows.hpp"
 #include "base/clock.hpp"
 
@@ -48,16 +49,16 @@ private:
     std::function<void(int)> open_;
 };
 
-// The source a row is archived under. Rows from both calendars are archived as each calendar
-// gave them; a merged row holds the calendar site's texts and id.
+} // namespace
+
+// Rows from both calendars are archived as each calendar gave them; a merged row holds the
+// calendar site's texts and id.
 std::string archived_source(const std::string& fetched_source, const EventRow& row) {
     if (source_named(fetched_source) != Source::both) {
         return fetched_source;
     }
     return std::string(row.sources == RowSources::widget ? WIDGET_SOURCE_NAME : SITE_SOURCE_NAME);
 }
-
-} // namespace
 
 // Not QAbstractItemView::activated: where the desktop activates items on a single click, a
 // click would open the pane.
@@ -68,6 +69,9 @@ HistoryAction::HistoryAction(HistoryActionSetup setup, QObject* parent)
     new OpenOnEnter(table, [this](int row) { show(row); });
     connect(table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { show(index.row()); });
+    release_tip = new RecentReleasesTip({table, setup_.model, setup_.rows, setup_.history_file,
+                                         setup_.fetched_source, setup_.times_shown},
+                                        this);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { open_row_menu(at); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/history/history_shown.hpp"
+#include "app/core/rows/event_row.hpp"
 #include "app/window/history/history_fill_bar.hpp"
 
 #include <QObject>
@@ -19,6 +20,10 @@ namespace tidewell::window {
 class EventTableModel;
 class HistoryPane;
 class LoadedRows;
+class RecentReleasesTip;
+
+// The source a row fetched from `fetched_source` is archived under.
+std::string archived_source(const std::string& fetched_source, const EventRow& row);
 
 // What a row's history reads and where it shows.
 struct HistoryActionSetup {
@@ -39,7 +44,8 @@ struct HistoryActionSetup {
 };
 
 // "History" for a row of the table: Enter, a double click or "History" in the row's context
-// menu open the pane with the archived releases of the row's indicator.
+// menu open the pane with the archived releases of the row's indicator; hovering the row shows
+// the last of them in its tooltip.
 class HistoryAction : public QObject {
     Q_OBJECT
 
@@ -53,6 +59,7 @@ public:
 
     QPointer<QMenu> row_menu;   // the open context menu of a row, if any
     QPointer<HistoryPane> pane; // the open history pane, if any
+    RecentReleasesTip* release_tip = nullptr;
 
 private:
     HistoryActionSetup setup_;

@@ -165,6 +165,7 @@ void HistoryPane::take(const ReadOutcome& outcome) {
         }
         releases_ = outcome.slice->releases;
         older_ = outcome.slice->older;
+        surprises_ = outcome.slice->surprises;
         figures_ = history::release_figures(releases_, now_);
         unit_ = history::release_unit(releases_);
     } else {
@@ -245,12 +246,15 @@ void HistoryPane::build_body() {
 }
 
 void HistoryPane::build_list(QWidget* body) {
-    list = new QTableWidget(static_cast<int>(releases_.size()),
-                            static_cast<int>(history::RELEASE_COLUMNS.size()), body);
+    // The list's columns are those of its CSV export, then the surprise, which the export leaves
+    // out: it is a figure of the archive as it is now, not of the release.
+    const int surprise_column = static_cast<int>(history::RELEASE_COLUMNS.size());
+    list = new QTableWidget(static_cast<int>(releases_.size()), surprise_column + 1, body);
     QStringList headings;
     for (const std::string_view column : history::RELEASE_COLUMNS) {
         headings << QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size()));
     }
+    headings << "Surprise";
     list->setHorizontalHeaderLabels(headings);
     list->verticalHeader()->hide();
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -268,6 +272,10 @@ void HistoryPane::build_list(QWidget* body) {
             list->setItem(static_cast<int>(row), static_cast<int>(column),
                           new QTableWidgetItem(text_of(line[column])));
         }
+        const auto surprise = history::release_surprise(surprises_, releases_[row]);
+        list->setItem(static_cast<int>(row), surprise_column,
+                      new QTableWidgetItem(surprise ? text_of(history::surprise_text(*surprise))
+                                                    : QString()));
     }
     zone_label = new QLabel(text_of(time_zone_caption(shown_rows)), body);
     zone_label->setTextFormat(Qt::PlainText);

@@ -33,7 +33,8 @@ using HistoryPaneRead = std::function<history::IndicatorSlice(std::size_t count)
 QString indicator_title(const std::string& name, const std::string& currency,
                         const std::string& source);
 
-// The releases of one indicator from the history archive, newest first: the list, a chart of
+// The releases of one indicator from the history archive, newest first: the list (each release's
+// surprise against the indicator's other releases beside its values), a chart of
 // the actual against the consensus over time, the figures, and the list's CSV export. The
 // releases are read off the window's thread, the newest history::SLICE_RELEASES of them at
 // first and as many more each time the user asks; the figures are those of the releases read.
@@ -95,6 +96,7 @@ private:
     bool read_once_ = false;
     QString failure_; // of the last read, when it failed
     history::ReleaseFigures figures_;
+    history::SurpriseSums surprises_;
     history::ReleaseUnit unit_;
     history::TimesShown times_;
     std::chrono::sys_seconds now_;

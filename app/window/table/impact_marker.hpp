@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/rows/row_kinds.hpp"
+#include "app/window/common/cut_text_tooltip.hpp"
 
 #include <QColor>
 #include <QStyledItemDelegate>
@@ -17,12 +18,12 @@ std::optional<QColor> impact_colour(Impact impact);
 std::optional<QColor> outcome_colour(Outcome outcome);
 
 // Draws the "Impact" cells: the row's background and a round marker in the colour the model
-// gives as decoration, centred; nothing else.
-class ImpactMarkerDelegate : public QStyledItemDelegate {
+// gives as decoration, centred; nothing else. Its tooltip is the level, with the row's lines.
+class ImpactMarkerDelegate : public CutTextTooltipDelegate {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CutTextTooltipDelegate::CutTextTooltipDelegate;
 
     static constexpr int MARKER_SIZE = 12;
 

@@ -46,6 +46,40 @@ TEST(SurpriseText, OneDecimalWithItsSign) {
     }
 }
 
+TEST(ReleaseSurprise, LeavesTheReleaseOutOfItsIndicatorsSums) {
+    // Nine releases against a consensus of 200: actuals of 210 and 190 four times each, and
+    // one of 230. Sums of actual - consensus: count 9, total 30, squares 8 * 100 + 900 = 1700.
+    const SurpriseSums nine{9, 30, 1700};
+    struct Case {
+        const char* name;
+        std::optional<double> actual;
+        std::optional<double> consensus;
+        SurpriseSums sums;
+        std::optional<double> expected;
+    };
+    const std::vector<Case> cases = {
+        // The others missed by +10 and -10 four times each: mean 0, deviation 10.
+        {"the +30 against eight misses of ten", 230, 200, nine, 3.0},
+        // Others: +10 three times, -10 four times, +30: mean 2.5, variance 200 - 6.25.
+        {"a +10", 210, 200, nine, 10 / std::sqrt(193.75)},
+        // Others: +10 four times, -10 three times, +30: mean 5, variance 200 - 25.
+        {"a -10", 190, 200, nine, -10 / std::sqrt(175.0)},
+        {"eight releases leave seven others", 230, 200, {8, 40, 1600}, std::nullopt},
+        {"no consensus", 230, std::nullopt, nine, std::nullopt},
+        {"no actual yet", std::nullopt, 200, nine, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        ArchivedRelease release;
+        release.actual.number = test.actual;
+        release.consensus.number = test.consensus;
+        const auto got = release_surprise(test.sums, release);
+        ASSERT_EQ(got.has_value(), test.expected.has_value()) << test.name;
+        if (got) {
+            EXPECT_NEAR(*got, *test.expected, 1e-9) << test.name;
+        }
+    }
+}
+
 // A weekly release of the calendar site's payrolls, as its normalizer makes the row: values in
 // value formatting ("184"), the page's texts as published ("184K").
 EventRow payrolls(int week, const std::string& actual, const std::string& consensus,

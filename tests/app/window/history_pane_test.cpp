@@ -209,12 +209,13 @@ TEST_F(WindowHistoryPane, ListsTheReleasesNewestFirstWithChartAndFigures) {
         }
         shown.push_back(cells);
     }
-    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{
-                         {"Fri 2026-04-03", "08:30", "", "210K", "230K", ""},
-                         {"Fri 2026-03-06", "08:30", "230K", "200K", "150K", "better"},
-                         {"Fri 2026-02-06", "08:30", "150K", "200K", "240K \u2192 250K", "worse"},
-                         {"Fri 2026-01-09", "08:30", "250K", "200K", "180K", "better"},
-                     }));
+    EXPECT_EQ(shown,
+              (std::vector<std::vector<std::string>>{
+                  {"Fri 2026-04-03", "08:30", "", "210K", "230K", "", ""},
+                  {"Fri 2026-03-06", "08:30", "230K", "200K", "150K", "better", ""},
+                  {"Fri 2026-02-06", "08:30", "150K", "200K", "240K \u2192 250K", "worse", ""},
+                  {"Fri 2026-01-09", "08:30", "250K", "200K", "180K", "better", ""},
+              }));
 
     // Surprises +50K, -50K, +30K: mean +10K, deviations 40K, -60K and 20K (43.2K), in the
     // values' own unit and precision.
@@ -257,6 +258,54 @@ TEST_F(WindowHistoryPane, ListsTheReleasesNewestFirstWithChartAndFigures) {
     EXPECT_EQ(
         QDateTime::fromMSecsSinceEpoch(times.back(), Qt::UTC).toString(Qt::ISODate).toStdString(),
         "2026-04-03T12:30:00Z");
+}
+
+TEST_F(WindowHistoryPane, EachReleaseShowsItsSurpriseAgainstTheOthers) {
+    // Monthly releases against a consensus of 200K: 210K and 190K in turn, then 230K, then one
+    // to come. Each is measured against the indicator's other releases: the 230K against eight
+    // misses of 10K (+3.0σ), a 210K and a 190K against seven of 10K and the 30K.
+    const std::vector<std::string> dates = {"2025-07-04", "2025-08-01", "2025-09-05",
+                                            "2025-10-03", "2025-11-07", "2025-12-05",
+                                            "2026-01-09", "2026-02-06", "2026-03-06"};
+    struct Case {
+        const char* name;
+        std::size_t first;                  // the first of `dates` archived
+        std::vector<std::string> surprises; // newest first
+    };
+    for (const Case& c : {
+             Case{"nine releases: eight others each",
+                  0,
+                  {"", "+3.0\u03c3", "-0.8\u03c3", "+0.7\u03c3", "-0.8\u03c3", "+0.7\u03c3",
+                   "-0.8\u03c3", "+0.7\u03c3", "-0.8\u03c3", "+0.7\u03c3"}},
+             Case{"eight releases: seven others each, too few", 1, std::vector<std::string>(9, "")},
+         }) {
+        SCOPED_TRACE(c.name);
+        for (const char* companion : {"", "-wal", "-shm"}) {
+            fs::remove(archive_file().string() + companion);
+        }
+        std::vector<EventRow> releases;
+        for (std::size_t at = c.first; at < dates.size(); ++at) {
+            const bool last = at + 1 == dates.size();
+            releases.push_back(
+                payrolls(dates[at], last ? "230" : (at % 2 == 0 ? "210" : "190"), "200", "200"));
+        }
+        releases.push_back(payrolls("2026-04-03", "", "200", "230"));
+        {
+            history::OpenedArchive opened = history::Archive::open(archive_file());
+            ASSERT_TRUE(opened.archive);
+            opened.archive->write_fetch("FX Street", releases);
+        }
+        window::HistoryPane* pane = open_with_enter("Nonfarm Payrolls");
+        ASSERT_TRUE(pane && pane->list);
+        const int surprise = pane->list->columnCount() - 1;
+        EXPECT_EQ(pane->list->horizontalHeaderItem(surprise)->text().toStdString(), "Surprise");
+        std::vector<std::string> shown;
+        for (int row = 0; row < pane->list->rowCount(); ++row) {
+            shown.push_back(pane->list->item(row, surprise)->text().toStdString());
+        }
+        EXPECT_EQ(shown, c.surprises);
+        close_pane();
+    }
 }
 
 TEST_F(WindowHistoryPane, AnEventWithNoArchivedReleaseSaysSo) {

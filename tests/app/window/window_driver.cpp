@@ -1,15 +1,22 @@
 #include "window_driver.hpp"
 
+#include "app/window/history/history_action.hpp"
+#include "app/window/history/recent_releases_tip.hpp"
 #include "app/window/table/table_columns.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <stdexcept>
 
 namespace tidewell::test {
@@ -26,6 +33,34 @@ void pick(QComboBox* menu, std::string_view label) {
 }
 
 } // namespace
+
+std::string WindowDriver::hover(int row, std::string_view column) {
+    QTableView* table = this->table();
+    QToolTip::hideText();
+    // A hidden tooltip goes after a short delay; a new one must not be taken for it.
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    const QRect cell = table->visualRect(table->model()->index(row, window::table_column(column)));
+    const QPoint at = cell.center();
+    const QPoint global = table->viewport()->mapToGlobal(at);
+    QCursor::setPos(global);
+    QHelpEvent help(QEvent::ToolTip, at, global);
+    QApplication::sendEvent(table->viewport(), &help);
+    return tooltip();
+}
+
+std::string WindowDriver::tooltip() const {
+    if (!QToolTip::isVisible()) {
+        return {};
+    }
+    const QString tip = QToolTip::text();
+    return (Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip)
+        .toStdString();
+}
+
+bool WindowDriver::wait_for_row_history(std::chrono::milliseconds limit) const {
+    const window::RecentReleasesTip* tip = window_.history_action->release_tip;
+    return QTest::qWaitFor([tip] { return !tip->reading(); }, static_cast<int>(limit.count()));
+}
 
 void WindowDriver::press_fetch() {
     window_._on_fetch();

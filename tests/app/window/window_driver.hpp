@@ -54,6 +54,14 @@ public:
     // The texts of the table's shown columns, row by row; one column's texts by its title.
     std::vector<std::vector<std::string>> texts() const;
     std::vector<std::string> column(std::string_view title) const;
+    // Rests the mouse on a cell of the table (rows as the table shows them) until its tooltip
+    // is asked for, as the desktop does; returns the tooltip's text ("" when none shows).
+    std::string hover(int row, std::string_view column);
+    // The text of the tooltip showing, "" when none does.
+    std::string tooltip() const;
+    // Processes events until the releases the hovered rows asked for are read and taken;
+    // false when they outlive `limit`.
+    bool wait_for_row_history(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // The rows the last fetch brought, and the same rows as shown.
     const window::LoadedRows& rows() const;
 

@@ -5,6 +5,7 @@
 #include "app/core/rows/value_order.hpp"
 #include "app/core/zones/release_moment.hpp"
 
+#include <sqlite3.h>
 #include <string>
 
 namespace tidewell::history {
@@ -74,6 +75,8 @@ ArchivedValue read_value(const Statement& statement, int first) {
 // A release fetched again takes the row's texts; the columns of a value that the row gives
 // (?24 actual, ?25 consensus, ?26 previous) take the row's; the first previous value is set
 // once, when it is first given. Its instant and place in order follow from its moment and stay.
+// A release the fetch would leave as it is is not written at all (no page of the file touched,
+// no trigger fired, its last fetch time kept), and then no id comes back.
 constexpr const char* UPSERT = R"sql(
 INSERT INTO releases (indicator, moment, date, time, time_zone, utc, untimed, event, country,
     currency, impact, outcome, actual, actual_published, actual_number, consensus,
@@ -105,8 +108,23 @@ ON CONFLICT (indicator, moment) DO UPDATE SET
     first_previous_number = iif(?26 AND first_previous = ''
         AND coalesce(first_previous_published, '') = '', excluded.previous_number,
         first_previous_number)
+WHERE (date, time, time_zone, untimed, event, country, currency)
+        IS NOT (excluded.date, excluded.time, excluded.time_zone, excluded.untimed,
+                excluded.event, excluded.country, excluded.currency)
+    OR (excluded.impact <> '' AND impact IS NOT excluded.impact)
+    OR (?24 AND (outcome, actual, actual_published, actual_number)
+        IS NOT (excluded.outcome, excluded.actual, excluded.actual_published,
+                excluded.actual_number))
+    OR (?25 AND (consensus, consensus_published, consensus_number)
+        IS NOT (excluded.consensus, excluded.consensus_published, excluded.consensus_number))
+    OR (?26 AND ((previous, previous_published, previous_number)
+        IS NOT (excluded.previous, excluded.previous_published, excluded.previous_number)
+        OR (first_previous = '' AND coalesce(first_previous_published, '') = '')))
 RETURNING id
 )sql";
+
+// The release a fetch left as it was.
+constexpr const char* EXISTING = "SELECT id FROM releases WHERE indicator = ?1 AND moment = ?2";
 
 // The releases of an indicator on a date, found through the order index: whatever its zone, a
 // release on date D sorts within a day of D's midnight in UTC.
@@ -134,10 +152,11 @@ ReleaseWriter::ReleaseWriter(sqlite_db::Connection& db, std::int64_t now)
     : upsert_(db, UPSERT)
     , same_day_(db, SAME_DAY)
     , rekey_(db, REKEY)
+    , existing_(db, EXISTING)
     , now_(now)
     , last_id_before_(db.integer_of("SELECT coalesce(max(id), 0) FROM releases")) {}
 
-bool ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
+ReleaseWrite ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
     const RowTiming timing = row_timing(row);
     const ArchivedValue actual = value_of(row, "Actual");
     const ArchivedValue consensus = value_of(row, "Consensus");
@@ -164,13 +183,24 @@ bool ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
         .bind(24, given(actual))
         .bind(25, given(consensus))
         .bind(26, given(previous));
-    upsert_.step();
+    if (!upsert_.step()) {
+        upsert_.reset();
+        existing_.bind(1, indicator).bind(2, key);
+        if (!existing_.step()) {
+            existing_.reset();
+            throw sqlite_db::Error(SQLITE_ERROR, "a release was neither written nor found");
+        }
+        written_.insert(existing_.integer(0));
+        existing_.reset();
+        return ReleaseWrite::unchanged;
+    }
     const std::int64_t id = upsert_.integer(0);
     upsert_.reset();
     written_.insert(id);
     // A release new to the archive has an id past those it had; the same release twice in
     // one fetch is new once.
-    return id > last_id_before_ && added_.insert(id).second;
+    return id > last_id_before_ && added_.insert(id).second ? ReleaseWrite::added
+                                                            : ReleaseWrite::updated;
 }
 
 void ReleaseWriter::take_over_other_kind(std::int64_t indicator, const EventRow& row,

@@ -94,10 +94,10 @@ enum class ReleaseOrder { oldest_first, newest_first };
 
 // What writing a fetch did.
 struct WriteSummary {
-    std::size_t added = 0;   // releases new to the archive
+    std::size_t added = 0;     // releases new to the archive
     std::size_t updated = 0;   // releases already there, changed by the fetch
     std::size_t unchanged = 0; // releases already there as the fetch gave them: not written
-    std::size_t skipped = 0; // rows without a date or an event name: no release
+    std::size_t skipped = 0;   // rows without a date or an event name: no release
 };
 
 // Which indicators a name look-up considers.

@@ -233,6 +233,10 @@ void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrde
                   std::optional<std::size_t> limit,
                   const std::function<void(ArchivedRelease&&)>& each) {
     const char* direction = order == ReleaseOrder::oldest_first ? "ASC" : "DESC";
+    // The indicator's id is the same in all its releases: read once rather than joined to each.
+    Statement id_query(db, "SELECT calendar_id FROM indicators WHERE id = ?1");
+    id_query.bind(1, indicator);
+    const std::string calendar_id = id_query.step() ? id_query.text(0) : std::string();
     Statement statement(
         db, std::string("SELECT r.date, r.time, r.time_zone, r.utc, r.untimed, r.event, "
                         "r.country, r.currency, r.impact, r.outcome, r.actual, "
@@ -240,9 +244,8 @@ void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrde
                         "r.consensus_published, r.consensus_number, r.previous, "
                         "r.previous_published, r.previous_number, r.first_previous, "
                         "r.first_previous_published, r.first_previous_number, "
-                        "r.first_fetched, r.last_fetched, i.calendar_id "
-                        "FROM releases r JOIN indicators i ON i.id = r.indicator "
-                        "WHERE r.indicator = ?1 ORDER BY r.sort_at ") +
+                        "r.first_fetched, r.last_fetched "
+                        "FROM releases r WHERE r.indicator = ?1 ORDER BY r.sort_at ") +
                 direction + ", r.id " + direction + " LIMIT ?2");
     statement.bind(1, indicator);
     statement.bind(2, limit ? static_cast<std::int64_t>(*limit) : std::int64_t{-1});
@@ -268,7 +271,7 @@ void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrde
         release.first_previous = read_value(statement, 19);
         release.first_fetched = moment_of(statement.integer(22));
         release.last_fetched = moment_of(statement.integer(23));
-        row.indicator_id = statement.text(24);
+        row.indicator_id = calendar_id;
         row.actual = release.actual.text;
         row.consensus = release.consensus.text;
         row.previous = release.previous.text;

@@ -246,8 +246,8 @@ TEST(HistoryArchive, FetchingAReleaseAgainUpdatesItAndKeepsTheFirstPrevious) {
 // A release fetched again as the archive has it costs no write: the write-ahead log, where
 // every changed page of a commit goes, does not grow. Any change is written.
 TEST(HistoryArchive, AReleaseFetchedAgainUnchangedIsNotWritten) {
-    const Release before = {"2026-09-02", "10:30pm", "Crude Oil Inventories", "USD",
-                            "-4.5M",      "-0.4M",   "0.1M",                  "10"};
+    const Release before = {
+        "2026-09-02", "10:30pm", "Crude Oil Inventories", "USD", "-4.5M", "-0.4M", "0.1M", "10"};
     struct Case {
         const char* name;
         std::function<void(EventRow&)> change; // to the row fetched again
@@ -255,21 +255,27 @@ TEST(HistoryArchive, AReleaseFetchedAgainUnchangedIsNotWritten) {
     };
     const std::vector<Case> cases = {
         {"the same row", [](EventRow&) {}, false},
-        {"a row without its values", [](EventRow& row) {
+        {"a row without its values",
+         [](EventRow& row) {
              row.actual = row.consensus = row.previous = "";
              row.published_actual = row.published_consensus = row.published_previous = "";
              row.outcome = Outcome::none;
              row.impact = Impact::none;
-         }, false},
-        {"the actual revised", [](EventRow& row) {
+         },
+         false},
+        {"the actual revised",
+         [](EventRow& row) {
              row.actual = "-4.4";
              row.published_actual = "-4.4M";
-         }, true},
+         },
+         true},
         {"the outcome", [](EventRow& row) { row.outcome = Outcome::worse; }, true},
-        {"the previous revised", [](EventRow& row) {
+        {"the previous revised",
+         [](EventRow& row) {
              row.previous = "0.2";
              row.published_previous = "0.2M";
-         }, true},
+         },
+         true},
         {"the consensus as published", [](EventRow& row) { row.published_consensus = "-0.40M"; },
          true},
         {"the impact", [](EventRow& row) { row.impact = Impact::low; }, true},

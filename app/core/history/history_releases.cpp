@@ -123,7 +123,7 @@ WHERE (date, time, time_zone, untimed, event, country, currency)
 RETURNING id
 )sql";
 
-// The release a fetch left as it was.
+// The release of an indicator at a moment, through the unique index.
 constexpr const char* EXISTING = "SELECT id FROM releases WHERE indicator = ?1 AND moment = ?2";
 
 // The releases of an indicator on a date, found through the order index: whatever its zone, a
@@ -162,7 +162,11 @@ ReleaseWrite ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
     const ArchivedValue consensus = value_of(row, "Consensus");
     const ArchivedValue previous = value_of(row, "Previous");
     const std::string key = key_of_release(row, timing);
-    take_over_other_kind(indicator, row, timing, key);
+    // A release the archive has by this moment is the row's: no other release takes it over.
+    const std::optional<std::int64_t> existing = release_id(indicator, key);
+    if (!existing) {
+        take_over_other_kind(indicator, row, timing, key);
+    }
     upsert_.bind(1, indicator)
         .bind(2, key)
         .bind(3, row.date)
@@ -185,13 +189,11 @@ ReleaseWrite ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
         .bind(26, given(previous));
     if (!upsert_.step()) {
         upsert_.reset();
-        existing_.bind(1, indicator).bind(2, key);
-        if (!existing_.step()) {
-            existing_.reset();
+        const std::optional<std::int64_t> kept = existing ? existing : release_id(indicator, key);
+        if (!kept) {
             throw sqlite_db::Error(SQLITE_ERROR, "a release was neither written nor found");
         }
-        written_.insert(existing_.integer(0));
-        existing_.reset();
+        written_.insert(*kept);
         return ReleaseWrite::unchanged;
     }
     const std::int64_t id = upsert_.integer(0);
@@ -201,6 +203,17 @@ ReleaseWrite ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
     // one fetch is new once.
     return id > last_id_before_ && added_.insert(id).second ? ReleaseWrite::added
                                                             : ReleaseWrite::updated;
+}
+
+std::optional<std::int64_t> ReleaseWriter::release_id(std::int64_t indicator,
+                                                      const std::string& key) {
+    existing_.bind(1, indicator).bind(2, key);
+    std::optional<std::int64_t> id;
+    if (existing_.step()) {
+        id = existing_.integer(0);
+    }
+    existing_.reset();
+    return id;
 }
 
 void ReleaseWriter::take_over_other_kind(std::int64_t indicator, const EventRow& row,

@@ -34,6 +34,7 @@ public:
     ReleaseWrite write(std::int64_t indicator, const EventRow& row);
 
 private:
+    std::optional<std::int64_t> release_id(std::int64_t indicator, const std::string& key);
     void take_over_other_kind(std::int64_t indicator, const EventRow& row, const RowTiming& timing,
                               const std::string& key);
 

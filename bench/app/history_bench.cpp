@@ -214,7 +214,8 @@ void BM_WriteIntoALongHistory(benchmark::State& state) {
         bench::write_big_archive(path, bench::BIG, bench::claims_release);
         return path;
     }();
-    std::size_t next = bench::BIG;
+    // Kept across runs of this function, which go on writing into the same archive.
+    static std::size_t next = bench::BIG;
     for (auto _ : state) {
         std::vector<EventRow> rows;
         for (std::size_t n = next - 2; n < next + 5; ++n) {

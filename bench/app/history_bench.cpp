@@ -198,7 +198,8 @@ void BM_WriteIntoManyIndicators(benchmark::State& state) {
         }
         ++fetch;
         const history::ArchiveReport report = history::archive_fetch(file, "Forex Factory", rows);
-        if (!report.written || report.written->added + report.written->updated + report.written->unchanged != 14) {
+        if (!report.written ||
+            report.written->added + report.written->updated + report.written->unchanged != 14) {
             state.SkipWithError("the fetch was not written");
             break;
         }

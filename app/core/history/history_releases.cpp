@@ -246,7 +246,7 @@ void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrde
                   std::optional<std::size_t> limit,
                   const std::function<void(ArchivedRelease&&)>& each) {
     const char* direction = order == ReleaseOrder::oldest_first ? "ASC" : "DESC";
-    // The indicator's id is the same in all its releases: read once rather than joined to each.
+    // The calendar's id of the indicator, the same in all its releases: read once, not joined.
     Statement id_query(db, "SELECT calendar_id FROM indicators WHERE id = ?1");
     id_query.bind(1, indicator);
     const std::string calendar_id = id_query.step() ? id_query.text(0) : std::string();

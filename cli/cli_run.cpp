@@ -105,10 +105,10 @@ std::variant<std::size_t, int> write_history(const CliOptions& options, history:
         std::vector<EventRow> rows;
         const auto write_batch = [&] {
             rows.clear();
-            for (const auto& release : batch) {
-                rows.push_back(release.row);
+            for (auto& release : batch) {
+                rows.push_back(std::move(release.row));
             }
-            rows = rows_as_shown(rows, options.time_zone);
+            rows = rows_as_shown(std::move(rows), options.time_zone);
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 batch[i].row = std::move(rows[i]);
                 writer.write(batch[i]);

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -18,8 +17,8 @@ inline constexpr std::array<std::string_view, 4> HISTORY_COLUMNS = {"Time zone",
 // "2026-09-02T14:30:00Z"; empty when the release's instant is not known.
 std::string utc_text(const history::ArchivedRelease& release);
 
-// An indicator's releases written as they come, in pieces of some kilobytes handed to `put`, so
-// that a history of any length is never held whole.
+// An indicator's releases written as they come into one buffer, handed to `put` in pieces of
+// about a megabyte, so that a history of any length is never held whole.
 // CSV: the export's form (byte-order mark, quoting, CRLF), the eight display columns, then
 // HISTORY_COLUMNS. "Revised from" is the previous value first seen when the previous has been
 // revised since, else empty.
@@ -42,7 +41,7 @@ private:
 
     OutputFormat format_;
     Put put_;
-    std::ostringstream buffer_;
+    std::string buffer_;
     std::size_t written_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // The history archive. Writing a fetched month of 2,000 rows as a fetch does (open, one
 // transaction, close): target 50 ms. Writing a fetch of 14 rows the same way into an archive of
-// 1,000,000 indicators (one release each, built once in a temporary folder): target 1 s.
+// 1,000,000 indicators (one release each, built once in a temporary folder), and a week's
+// fetch into an archive of one indicator with 1,000,000 releases: target 1 s.
 // An indicator's history out of an archive of 1,000,000 releases (2,000 indicators of 500
 // weekly releases, built once in a temporary folder as 500 fetches of a week): target 20 ms.
 #include "app/core/history/history_archive.hpp"
@@ -197,7 +198,35 @@ void BM_WriteIntoManyIndicators(benchmark::State& state) {
         }
         ++fetch;
         const history::ArchiveReport report = history::archive_fetch(file, "Forex Factory", rows);
-        if (!report.written || report.written->added + report.written->updated != 14) {
+        if (!report.written ||
+            report.written->added + report.written->updated + report.written->unchanged != 14) {
+            state.SkipWithError("the fetch was not written");
+            break;
+        }
+    }
+}
+
+// A week's fetch as it comes into an archive that keeps one indicator with 1,000,000 releases:
+// its two newest releases fetched again (one of them now with its actual) and five new ones.
+void BM_WriteIntoALongHistory(benchmark::State& state) {
+    static BenchFolder folder;
+    static const fs::path file = [] {
+        const fs::path path = folder.path() / history::HISTORY_FILE_NAME;
+        bench::write_big_archive(path, bench::BIG, bench::claims_release);
+        return path;
+    }();
+    // Kept across runs of this function, which go on writing into the same archive.
+    static std::size_t next = bench::BIG;
+    for (auto _ : state) {
+        std::vector<EventRow> rows;
+        for (std::size_t n = next - 2; n < next + 5; ++n) {
+            rows.push_back(bench::claims_release(n));
+        }
+        rows[1].actual = "240";
+        rows[1].published_actual = "240K";
+        next += 5;
+        const history::ArchiveReport report = history::archive_fetch(file, "Forex Factory", rows);
+        if (!report.written || report.written->added != 5) {
             state.SkipWithError("the fetch was not written");
             break;
         }
@@ -206,6 +235,7 @@ void BM_WriteIntoManyIndicators(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_WriteIntoALongHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteIntoManyIndicators)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SurprisesOfAFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteFetchedMonth)

@@ -9,40 +9,15 @@
 # Usage: bench/cli/cli_speed.sh [build-dir] [runs]   (targets: 6 months <= 1.5 s,
 # 12 months <= 3.5 s, ratio <= 1.2)
 set -euo pipefail
-build_dir=$(cd "${1:-build}" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/../bench_lib.sh"
+bench_setup "${1:-build}"
 runs=${2:-7}
-bin=$build_dir/bin
-work=$(mktemp -d)
-substitute_pid=
-cleanup() {
-    [[ -n $substitute_pid ]] && kill "$substitute_pid" 2>/dev/null && wait "$substitute_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-printf '{"api_key": "tidewell-sample-key"}' >"$work/settings.json"
-chmod 600 "$work/settings.json"
+bench_settings
 
 # Starts the substitute with the given options; sets $port.
 start_substitute() {
-    [[ -n $substitute_pid ]] && kill "$substitute_pid" && wait "$substitute_pid" 2>/dev/null || true
-    "$bin/tidewell-scraper-substitute" --port 0 "$@" >"$work/port" 2>"$work/requests.log" &
-    substitute_pid=$!
-    for _ in $(seq 100); do
-        [[ -s $work/port ]] && break
-        sleep 0.05
-    done
-    port=$(head -1 "$work/port")
+    bench_serve "$bin/tidewell-scraper-substitute" --port 0 "$@"
 }
-
-# Wall seconds of one run of the command, its output thrown away.
-wall() {
-    local start=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    echo "$EPOCHREALTIME - $start" | bc -l
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 cli() {
     "$bin/tidewell-cli" --settings "$work/settings.json" --scraper-url "http://127.0.0.1:$port" \
@@ -56,11 +31,11 @@ for months in 6 12; do
     requests=()
     for _ in $(seq "$runs"); do
         before=$(grep -c ' /api/scraper/get/ ' "$work/requests.log" || true)
-        times+=("$(wall cli --start 2026-01-01 --end "$end")")
+        times+=("$(bench_wall cli --start 2026-01-01 --end "$end")")
         after=$(grep -c ' /api/scraper/get/ ' "$work/requests.log" || true)
         requests+=($((after - before)))
     done
-    echo "range $months months: median $(printf '%s\n' "${times[@]}" | median) s over $runs runs;" \
+    echo "range $months months: median $(printf '%s\n' "${times[@]}" | bench_median) s over $runs runs;" \
         "requests per run: $(printf '%s ' "${requests[@]}")"
 done
 
@@ -70,17 +45,17 @@ start_substitute --replay "$work/replay"
 cli_times=()
 bare_times=()
 ratios=()
-wall cli --start 2026-11-01 --end 2026-11-30 >/dev/null # warm-up
-wall "$bin/bare_gumbo_parse" "$page" >/dev/null
+bench_wall cli --start 2026-11-01 --end 2026-11-30 >/dev/null # warm-up
+bench_wall "$bin/bare_gumbo_parse" "$page" >/dev/null
 for _ in $(seq "$runs"); do
-    a=$(wall cli --start 2026-11-01 --end 2026-11-30)
-    b=$(wall "$bin/bare_gumbo_parse" "$page")
+    a=$(bench_wall cli --start 2026-11-01 --end 2026-11-30)
+    b=$(bench_wall "$bin/bare_gumbo_parse" "$page")
     cli_times+=("$a")
     bare_times+=("$b")
     ratios+=("$(echo "$a / $b" | bc -l)")
 done
 rows=$(cli --start 2026-11-01 --end 2026-11-30 2>/dev/null | tail -n +2 | wc -l)
 echo "month page: $(cut -d' ' -f2- "$work/page"), $rows rows"
-echo "tidewell-cli median $(printf '%s\n' "${cli_times[@]}" | median) s;" \
-    "bare gumbo parse median $(printf '%s\n' "${bare_times[@]}" | median) s;" \
-    "ratio median $(printf '%s\n' "${ratios[@]}" | median) over $runs pairs"
+echo "tidewell-cli median $(printf '%s\n' "${cli_times[@]}" | bench_median) s;" \
+    "bare gumbo parse median $(printf '%s\n' "${bare_times[@]}" | bench_median) s;" \
+    "ratio median $(printf '%s\n' "${ratios[@]}" | bench_median) over $runs pairs"

@@ -18,19 +18,10 @@
 # first message line. Usage: bench/orrery/heavy_pages.sh [build-dir] [cases...]; CLI=path times
 # another build of tidewell-cli.
 set -euo pipefail
-build_dir=$(cd "${1:-build}" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/../bench_lib.sh"
+bench_setup "${1:-build}"
 shift || true
-bin=$build_dir/bin
-work=$(mktemp -d)
-server_pid=
-cleanup() {
-    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-printf '{"api_key": "tidewell-sample-key"}' >"$work/settings.json"
-chmod 600 "$work/settings.json"
+bench_settings
 
 # Writes the service's answer of one case to $work/body.
 generate() {
@@ -108,9 +99,7 @@ EOF
 
 # Starts the one-file server for $work/body on a free port; sets $port.
 start_server() {
-    [[ -n $server_pid ]] && kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
-    rm -f "$work/port"
-    python3 -c '
+    bench_serve python3 -c '
 import http.server, sys
 body = open(sys.argv[1], "rb").read()
 class Answer(http.server.BaseHTTPRequestHandler):
@@ -125,13 +114,7 @@ class Answer(http.server.BaseHTTPRequestHandler):
         pass
 server = http.server.HTTPServer(("127.0.0.1", 0), Answer)
 print(server.server_port, flush=True)
-server.serve_forever()' "$work/body" >"$work/port" &
-    server_pid=$!
-    for _ in $(seq 200); do
-        [[ -s $work/port ]] && break
-        sleep 0.05
-    done
-    port=$(head -1 "$work/port")
+server.serve_forever()' "$work/body"
 }
 
 cases=("$@")
@@ -149,11 +132,10 @@ for case in "${cases[@]}"; do
     /usr/bin/time -v -o "$work/time" "${CLI:-$bin/tidewell-cli}" --settings "$work/settings.json" \
         --scraper-url "http://127.0.0.1:$port" --source "$source" --timeframe today --verbose \
         >"$work/out" 2>"$work/err" || status=$?
-    peak_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time")
-    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { print $2 }' "$work/time" |
-        awk -F: '{ s = 0; for (i = 1; i <= NF; ++i) s = s * 60 + $i; printf "%.2f", s }')
+    peak_mb=$(bench_time_peak_mb "$work/time")
+    wall=$(printf '%.2f' "$(bench_time_wall "$work/time")")
     rows=$(($(wc -l <"$work/out") > 0 ? $(wc -l <"$work/out") - 1 : 0))
     printf '%-22s %7.1fM %4s %6s %9.0f %7s  %s\n' "$case" "$(echo "$size / 1048576" | bc -l)" \
-        "$status" "$rows" "$(echo "$peak_kb / 1024" | bc -l)" "$wall" \
+        "$status" "$rows" "$peak_mb" "$wall" \
         "$(grep -v '^$' "$work/err" | head -1 | cut -c1-110)"
 done

@@ -1,12 +1,14 @@
 // tidewell-cli and the history archive in the app's data folder (XDG_DATA_HOME, as the window
 // finds it): --history prints an indicator's releases and sends nothing; a fetch writes the
 // archive unless --no-archive.
-#include "app/core/rows/date_parsing.hpp"
 #include "app/core/history/history_archive.hpp"
+#include "app/core/rows/csv_export.hpp"
+#include "app/core/rows/date_parsing.hpp"
 #include "base/clock.hpp"
 #include "child_process.hpp"
 #include "cli/cli_options.hpp"
 #include "cli/events_json.hpp"
+#include "cli/history_output.hpp"
 #include "scraper_substitute/substitute_server.hpp"
 #include "support/scraping_service.hpp"
 #include "support/scratch_files.hpp"
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -277,6 +280,104 @@ TEST_F(CliHistory, ALongHistoryIsWrittenWholeInEachForm) {
         EXPECT_EQ(written.out, "");
         std::ifstream in(output, std::ios::binary);
         EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == *printed) << format;
+    }
+}
+
+// The history's bytes for texts that need quoting or escaping, against the events' CSV line
+// and JSON objects as the export and the fetched events' JSON write them.
+TEST(CliHistoryWriter, AwkwardTextsAreQuotedAndEscapedAsTheEventsAre) {
+    using tidewell::history::ArchivedRelease;
+    using tidewell::history::ArchivedValue;
+    const std::vector<std::string> texts = {
+        "plain",
+        "with, comma",
+        "\"quoted\"",
+        "back\\slash",
+        "line\nbreak",
+        "tab\tand\rreturn",
+        "bell\x07",
+        "del\x7f",
+        "Z\xc3\xbcrich",
+        "broken \xff\xfe byte",
+        "=SUM(A1)",
+        "-0.3%",
+        "",
+    };
+    std::vector<ArchivedRelease> releases;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        ArchivedRelease release;
+        release.row = row_of({"2026-09-02", text, text, text, "-4.5M", "0.1M", text});
+        release.row.country = text;
+        release.row.published_consensus = text;
+        release.row.impact = tidewell::Impact::high;
+        release.previous = {"0.1", text, 0.1e6};
+        // Every other release revised from an awkward text.
+        release.first_previous = i % 2 == 0 ? release.previous : ArchivedValue{text, text, 0.2e6};
+        if (i % 3 == 0) {
+            release.utc = sys_days{year{2026} / 9 / 2} + hours{14};
+        }
+        releases.push_back(std::move(release));
+    }
+
+    std::string expected_csv =
+        "\xEF\xBB\xBF"
+        "Date,Time,Event,Country,Currency,Consensus,Previous,Actual,Time zone,UTC,Revised from,"
+        "Outcome\r\n";
+    auto expected_json = nlohmann::ordered_json::array();
+    for (const auto& release : releases) {
+        const std::string utc = release.utc ? "2026-09-02T14:00:00Z" : "";
+        const bool revised = release.previous_revised();
+        std::ostringstream line;
+        std::vector<std::string_view> fields;
+        for (const auto column : tidewell::DISPLAY_COLUMNS) {
+            fields.push_back(*release.row.field(column));
+        }
+        fields.insert(fields.end(),
+                      {release.row.time_zone, utc, revised ? release.first_previous.text : "",
+                       tidewell::label_of(release.row.outcome)});
+        tidewell::write_csv_line(line, fields);
+        expected_csv += line.str();
+
+        auto object = tidewell::cli::event_object(release.row);
+        object.erase("Surprise");
+        object["Published"]["Revised from"] = revised ? release.first_previous.published : "";
+        object["UTC"] = utc;
+        object["Revised from"] = revised ? release.first_previous.text : "";
+        expected_json.push_back(std::move(object));
+    }
+
+    for (const auto format :
+         {tidewell::cli::OutputFormat::csv, tidewell::cli::OutputFormat::json}) {
+        std::string written;
+        std::size_t pieces = 0;
+        tidewell::cli::HistoryWriter writer(format, [&](std::string_view piece) {
+            written += piece;
+            ++pieces;
+        });
+        for (const auto& release : releases) {
+            writer.write(release);
+        }
+        writer.finish();
+        EXPECT_EQ(writer.written(), releases.size());
+        EXPECT_EQ(pieces, 1u);
+        if (format == tidewell::cli::OutputFormat::csv) {
+            EXPECT_EQ(written, expected_csv);
+        } else {
+            EXPECT_EQ(written, tidewell::cli::json_text(expected_json));
+        }
+    }
+
+    // No release: the header alone, or an empty array.
+    for (const auto& [format, expected] :
+         {std::pair{tidewell::cli::OutputFormat::csv,
+                    expected_csv.substr(0, expected_csv.find('\n') + 1)},
+          std::pair{tidewell::cli::OutputFormat::json, std::string("[]\n")}}) {
+        std::string written;
+        tidewell::cli::HistoryWriter writer(format,
+                                            [&](std::string_view piece) { written += piece; });
+        writer.finish();
+        EXPECT_EQ(written, expected);
     }
 }
 

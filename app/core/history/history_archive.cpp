@@ -197,7 +197,17 @@ WriteSummary Archive::write_fetch(std::string_view source, const std::vector<Eve
                 continue;
             }
             const std::int64_t indicator = indicators.find_or_add(row);
-            ++(releases.write(indicator, row) ? summary.added : summary.updated);
+            switch (releases.write(indicator, row)) {
+            case ReleaseWrite::added:
+                ++summary.added;
+                break;
+            case ReleaseWrite::updated:
+                ++summary.updated;
+                break;
+            case ReleaseWrite::unchanged:
+                ++summary.unchanged;
+                break;
+            }
         }
         transaction.commit();
     } catch (const sqlite_db::Error& error) {

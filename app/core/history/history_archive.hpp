@@ -78,7 +78,7 @@ struct ArchivedRelease {
     ArchivedValue previous;       // the latest previous value seen
     ArchivedValue first_previous; // the previous value first seen (the first one not empty)
     std::chrono::sys_seconds first_fetched{};
-    std::chrono::sys_seconds last_fetched{};
+    std::chrono::sys_seconds last_fetched{}; // the latest fetch that changed the release
 
     // Actual minus consensus, when both are numbers.
     std::optional<double> surprise() const;
@@ -94,9 +94,10 @@ enum class ReleaseOrder { oldest_first, newest_first };
 
 // What writing a fetch did.
 struct WriteSummary {
-    std::size_t added = 0;   // releases new to the archive
-    std::size_t updated = 0; // releases already there, updated
-    std::size_t skipped = 0; // rows without a date or an event name: no release
+    std::size_t added = 0;     // releases new to the archive
+    std::size_t updated = 0;   // releases already there, changed by the fetch
+    std::size_t unchanged = 0; // releases already there as the fetch gave them: not written
+    std::size_t skipped = 0;   // rows without a date or an event name: no release
 };
 
 // Which indicators a name look-up considers.

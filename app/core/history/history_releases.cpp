@@ -5,6 +5,7 @@
 #include "app/core/rows/value_order.hpp"
 #include "app/core/zones/release_moment.hpp"
 
+#include <sqlite3.h>
 #include <string>
 
 namespace tidewell::history {
@@ -74,6 +75,8 @@ ArchivedValue read_value(const Statement& statement, int first) {
 // A release fetched again takes the row's texts; the columns of a value that the row gives
 // (?24 actual, ?25 consensus, ?26 previous) take the row's; the first previous value is set
 // once, when it is first given. Its instant and place in order follow from its moment and stay.
+// A release the fetch would leave as it is is not written at all (no page of the file touched,
+// no trigger fired, its last fetch time kept), and then no id comes back.
 constexpr const char* UPSERT = R"sql(
 INSERT INTO releases (indicator, moment, date, time, time_zone, utc, untimed, event, country,
     currency, impact, outcome, actual, actual_published, actual_number, consensus,
@@ -105,8 +108,23 @@ ON CONFLICT (indicator, moment) DO UPDATE SET
     first_previous_number = iif(?26 AND first_previous = ''
         AND coalesce(first_previous_published, '') = '', excluded.previous_number,
         first_previous_number)
+WHERE (date, time, time_zone, untimed, event, country, currency)
+        IS NOT (excluded.date, excluded.time, excluded.time_zone, excluded.untimed,
+                excluded.event, excluded.country, excluded.currency)
+    OR (excluded.impact <> '' AND impact IS NOT excluded.impact)
+    OR (?24 AND (outcome, actual, actual_published, actual_number)
+        IS NOT (excluded.outcome, excluded.actual, excluded.actual_published,
+                excluded.actual_number))
+    OR (?25 AND (consensus, consensus_published, consensus_number)
+        IS NOT (excluded.consensus, excluded.consensus_published, excluded.consensus_number))
+    OR (?26 AND ((previous, previous_published, previous_number)
+        IS NOT (excluded.previous, excluded.previous_published, excluded.previous_number)
+        OR (first_previous = '' AND coalesce(first_previous_published, '') = '')))
 RETURNING id
 )sql";
+
+// The release of an indicator at a moment, through the unique index.
+constexpr const char* EXISTING = "SELECT id FROM releases WHERE indicator = ?1 AND moment = ?2";
 
 // The releases of an indicator on a date, found through the order index: whatever its zone, a
 // release on date D sorts within a day of D's midnight in UTC.
@@ -134,16 +152,21 @@ ReleaseWriter::ReleaseWriter(sqlite_db::Connection& db, std::int64_t now)
     : upsert_(db, UPSERT)
     , same_day_(db, SAME_DAY)
     , rekey_(db, REKEY)
+    , existing_(db, EXISTING)
     , now_(now)
     , last_id_before_(db.integer_of("SELECT coalesce(max(id), 0) FROM releases")) {}
 
-bool ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
+ReleaseWrite ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
     const RowTiming timing = row_timing(row);
     const ArchivedValue actual = value_of(row, "Actual");
     const ArchivedValue consensus = value_of(row, "Consensus");
     const ArchivedValue previous = value_of(row, "Previous");
     const std::string key = key_of_release(row, timing);
-    take_over_other_kind(indicator, row, timing, key);
+    // A release the archive has by this moment is the row's: no other release takes it over.
+    const std::optional<std::int64_t> existing = release_id(indicator, key);
+    if (!existing) {
+        take_over_other_kind(indicator, row, timing, key);
+    }
     upsert_.bind(1, indicator)
         .bind(2, key)
         .bind(3, row.date)
@@ -164,13 +187,33 @@ bool ReleaseWriter::write(std::int64_t indicator, const EventRow& row) {
         .bind(24, given(actual))
         .bind(25, given(consensus))
         .bind(26, given(previous));
-    upsert_.step();
+    if (!upsert_.step()) {
+        upsert_.reset();
+        const std::optional<std::int64_t> kept = existing ? existing : release_id(indicator, key);
+        if (!kept) {
+            throw sqlite_db::Error(SQLITE_ERROR, "a release was neither written nor found");
+        }
+        written_.insert(*kept);
+        return ReleaseWrite::unchanged;
+    }
     const std::int64_t id = upsert_.integer(0);
     upsert_.reset();
     written_.insert(id);
     // A release new to the archive has an id past those it had; the same release twice in
     // one fetch is new once.
-    return id > last_id_before_ && added_.insert(id).second;
+    return id > last_id_before_ && added_.insert(id).second ? ReleaseWrite::added
+                                                            : ReleaseWrite::updated;
+}
+
+std::optional<std::int64_t> ReleaseWriter::release_id(std::int64_t indicator,
+                                                      const std::string& key) {
+    existing_.bind(1, indicator).bind(2, key);
+    std::optional<std::int64_t> id;
+    if (existing_.step()) {
+        id = existing_.integer(0);
+    }
+    existing_.reset();
+    return id;
 }
 
 void ReleaseWriter::take_over_other_kind(std::int64_t indicator, const EventRow& row,
@@ -203,6 +246,10 @@ void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrde
                   std::optional<std::size_t> limit,
                   const std::function<void(ArchivedRelease&&)>& each) {
     const char* direction = order == ReleaseOrder::oldest_first ? "ASC" : "DESC";
+    // The calendar's id of the indicator, the same in all its releases: read once, not joined.
+    Statement id_query(db, "SELECT calendar_id FROM indicators WHERE id = ?1");
+    id_query.bind(1, indicator);
+    const std::string calendar_id = id_query.step() ? id_query.text(0) : std::string();
     Statement statement(
         db, std::string("SELECT r.date, r.time, r.time_zone, r.utc, r.untimed, r.event, "
                         "r.country, r.currency, r.impact, r.outcome, r.actual, "
@@ -210,9 +257,8 @@ void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrde
                         "r.consensus_published, r.consensus_number, r.previous, "
                         "r.previous_published, r.previous_number, r.first_previous, "
                         "r.first_previous_published, r.first_previous_number, "
-                        "r.first_fetched, r.last_fetched, i.calendar_id "
-                        "FROM releases r JOIN indicators i ON i.id = r.indicator "
-                        "WHERE r.indicator = ?1 ORDER BY r.sort_at ") +
+                        "r.first_fetched, r.last_fetched "
+                        "FROM releases r WHERE r.indicator = ?1 ORDER BY r.sort_at ") +
                 direction + ", r.id " + direction + " LIMIT ?2");
     statement.bind(1, indicator);
     statement.bind(2, limit ? static_cast<std::int64_t>(*limit) : std::int64_t{-1});
@@ -238,7 +284,7 @@ void each_release(sqlite_db::Connection& db, std::int64_t indicator, ReleaseOrde
         release.first_previous = read_value(statement, 19);
         release.first_fetched = moment_of(statement.integer(22));
         release.last_fetched = moment_of(statement.integer(23));
-        row.indicator_id = statement.text(24);
+        row.indicator_id = calendar_id;
         row.actual = release.actual.text;
         row.consensus = release.consensus.text;
         row.previous = release.previous.text;

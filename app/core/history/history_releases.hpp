@@ -21,23 +21,27 @@ namespace tidewell::history {
 // A release that gains a clock time ("Tentative" before, 08:30 now) or loses it stays the same
 // release: when its indicator has one release on that date, of the other kind and not written
 // by this fetch, that release takes the new moment.
+enum class ReleaseWrite { added, updated, unchanged };
+
 class ReleaseWriter {
 public:
     // `now`: the fetch time, in seconds since the epoch.
     ReleaseWriter(sqlite_db::Connection& db, std::int64_t now);
 
-    // True when the release was new to the archive. A value the row leaves out (an actual,
-    // consensus or previous value, an impact) keeps the one the archive has, and so does the
-    // outcome with the actual; the first previous value seen stays.
-    bool write(std::int64_t indicator, const EventRow& row);
+    // A value the row leaves out (an actual, consensus or previous value, an impact) keeps the
+    // one the archive has, and so does the outcome with the actual; the first previous value
+    // seen stays. A release the row would not change is not written.
+    ReleaseWrite write(std::int64_t indicator, const EventRow& row);
 
 private:
+    std::optional<std::int64_t> release_id(std::int64_t indicator, const std::string& key);
     void take_over_other_kind(std::int64_t indicator, const EventRow& row, const RowTiming& timing,
                               const std::string& key);
 
     sqlite_db::Statement upsert_;
     sqlite_db::Statement same_day_;
     sqlite_db::Statement rekey_;
+    sqlite_db::Statement existing_;
     std::int64_t now_;
     std::int64_t last_id_before_; // new releases come after it
     std::unordered_set<std::int64_t> added_;

@@ -11,21 +11,37 @@
 namespace tidewell {
 namespace {
 
-void write_field(std::ostream& out, std::string_view text) {
+void put(std::ostream& out, std::string_view text) {
+    out << text;
+}
+
+void put(std::string& out, std::string_view text) {
+    out += text;
+}
+
+// The field as a CSV cell, to a stream or appended to a string: neutralized, and quoted when it
+// holds a comma, a quote, CR or LF.
+template <typename Out>
+void write_field(Out& out, std::string_view text) {
     const std::string cell = base::csv_cell::neutralized(text);
     const std::string_view value = cell;
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out << value;
+        put(out, value);
         return;
     }
-    out << '"';
-    for (const char c : value) {
-        if (c == '"') {
-            out << '"';
+    put(out, "\"");
+    for (std::size_t from = 0; from < value.size();) {
+        // Each quote written twice: the text up to and with it, then the quote again.
+        const std::size_t quote = value.find('"', from);
+        if (quote == std::string_view::npos) {
+            put(out, value.substr(from));
+            break;
         }
-        out << c;
+        put(out, value.substr(from, quote + 1 - from));
+        put(out, "\"");
+        from = quote + 1;
     }
-    out << '"';
+    put(out, "\"");
 }
 
 template <typename ValueOf>
@@ -58,6 +74,18 @@ void write_csv_line(std::ostream& out, const std::vector<std::string_view>& fiel
         write_field(out, field);
     }
     out << "\r\n";
+}
+
+void append_csv_line(std::string& out, std::span<const std::string_view> fields) {
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        write_field(out, field);
+    }
+    out += "\r\n";
 }
 
 void write_events_csv(std::ostream& out, const std::vector<EventRow>& rows) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ std::string events_csv_with_details(const std::vector<EventRow>& rows);
 
 // One line of such a file: the fields, each neutralized and quoted as above, then CRLF.
 void write_csv_line(std::ostream& out, const std::vector<std::string_view>& fields);
+// The same line appended to `out`.
+void append_csv_line(std::string& out, std::span<const std::string_view> fields);
 
 // The name an export of `source`'s rows is offered under on `day`:
 // "tidewell-fx-street-2026-03-10.csv", the source lower-cased with its spaces as hyphens.

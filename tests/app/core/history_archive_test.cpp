@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -209,9 +210,11 @@ TEST(HistoryArchive, FetchingAReleaseAgainUpdatesItAndKeepsTheFirstPrevious) {
                                fetches[i].actual, "-0.4M", fetches[i].previous, "10"});
         row.outcome = outcome_labelled(fetches[i].outcome);
         const WriteSummary summary = archive.write_fetch("Forex Factory", {row, row});
-        // The same release twice in one fetch is one release too.
+        // The same release twice in one fetch is one release too, and its second row changes
+        // nothing; the third fetch brings nothing new.
         EXPECT_EQ(summary.added, i == 0 ? 1u : 0u) << i;
-        EXPECT_EQ(summary.updated, i == 0 ? 1u : 2u) << i;
+        EXPECT_EQ(summary.updated, i == 1 ? 1u : 0u) << i;
+        EXPECT_EQ(summary.unchanged, i == 2 ? 2u : 1u) << i;
     }
 
     EXPECT_EQ(archive.release_count(), 1);
@@ -234,8 +237,76 @@ TEST(HistoryArchive, FetchingAReleaseAgainUpdatesItAndKeepsTheFirstPrevious) {
         EXPECT_EQ(release.first_fetched, base::clock::utc_now());
     }
     {
-        const auto pinned = fetched_on(3);
+        // The last fetch that changed it.
+        const auto pinned = fetched_on(2);
         EXPECT_EQ(release.last_fetched, base::clock::utc_now());
+    }
+}
+
+// A release fetched again as the archive has it costs no write: the write-ahead log, where
+// every changed page of a commit goes, does not grow. Any change is written.
+TEST(HistoryArchive, AReleaseFetchedAgainUnchangedIsNotWritten) {
+    const Release before = {
+        "2026-09-02", "10:30pm", "Crude Oil Inventories", "USD", "-4.5M", "-0.4M", "0.1M", "10"};
+    struct Case {
+        const char* name;
+        std::function<void(EventRow&)> change; // to the row fetched again
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"the same row", [](EventRow&) {}, false},
+        {"a row without its values",
+         [](EventRow& row) {
+             row.actual = row.consensus = row.previous = "";
+             row.published_actual = row.published_consensus = row.published_previous = "";
+             row.outcome = Outcome::none;
+             row.impact = Impact::none;
+         },
+         false},
+        {"the actual revised",
+         [](EventRow& row) {
+             row.actual = "-4.4";
+             row.published_actual = "-4.4M";
+         },
+         true},
+        {"the outcome", [](EventRow& row) { row.outcome = Outcome::worse; }, true},
+        {"the previous revised",
+         [](EventRow& row) {
+             row.previous = "0.2";
+             row.published_previous = "0.2M";
+         },
+         true},
+        {"the consensus as published", [](EventRow& row) { row.published_consensus = "-0.40M"; },
+         true},
+        {"the impact", [](EventRow& row) { row.impact = Impact::low; }, true},
+        {"the country", [](EventRow& row) { row.country = "US"; }, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const auto file = folder.path() / "history.sqlite";
+        Archive archive = open_archive(file);
+        const auto wal_size = [&file] {
+            return std::filesystem::file_size(file.string() + "-wal");
+        };
+        {
+            const auto pinned = base::clock::ScopedFixedTime(local_days{year{2026} / 9 / 2});
+            archive.write_fetch("Forex Factory", {row_of(before)});
+        }
+        const auto size_before = wal_size();
+        EventRow again = row_of(before);
+        c.change(again);
+        const auto pinned = base::clock::ScopedFixedTime(local_days{year{2026} / 9 / 3});
+        const WriteSummary summary = archive.write_fetch("Forex Factory", {again});
+        EXPECT_EQ(summary.updated, c.written ? 1u : 0u) << c.name;
+        EXPECT_EQ(summary.unchanged, c.written ? 0u : 1u) << c.name;
+        EXPECT_EQ(wal_size() > size_before, c.written) << c.name;
+        const auto releases =
+            archive.releases(only_indicator(archive, before.event).id, ReleaseOrder::oldest_first);
+        ASSERT_EQ(releases.size(), 1u) << c.name;
+        EXPECT_EQ(releases[0].last_fetched == base::clock::utc_now(), c.written) << c.name;
+        if (!c.written) {
+            EXPECT_EQ(releases[0].actual, (ArchivedValue{"-4.5", "-4.5M", -4.5e6})) << c.name;
+        }
     }
 }
 

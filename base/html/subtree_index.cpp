@@ -13,27 +13,30 @@ namespace base::html {
 
 // Follows the markup as it is written, noting where each word last ended in its lower-cased
 // form. When an indexed element ends, a word occurs in its markup exactly when the word's last
-// occurrence so far started inside the element. Pieces are often a character or two, so they
-// are gathered and searched only when an indexed element ends, the last few characters kept in
-// front to find words that span the searches.
+// occurrence so far started inside the element. The words are found by one automaton that
+// reads each byte once, whatever piece it arrives in (Aho-Corasick, with ASCII lower-casing
+// folded into its transitions): a byte costs a table look-up, and a word spanning pieces is
+// found as well as one inside a piece.
 class SubtreeScanner : public MarkupSink {
 public:
     SubtreeScanner(SubtreeIndex& index, std::string_view tag_name)
         : index_(index)
         , tag_name_(tag_name)
         , last_end_(index.words_.size()) {
-        for (std::size_t w = 0; w < index_.words_.size(); ++w) {
-            const std::string& word = index_.words_[w];
-            longest_ = std::max(longest_, word.size());
-            starting_with_[static_cast<unsigned char>(word.front())] |= std::uint32_t{1} << w;
-            if (word.size() >= 4) {
-                std::memcpy(&heads_[w], word.data(), sizeof heads_[w]);
-            }
-        }
+        build_automaton();
     }
 
     void write(std::string_view piece) override {
-        window_.append(piece);
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data());
+        const std::uint32_t* const next = next_.data();
+        std::uint32_t state = state_;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            state = next[state + bytes[i]];
+            if (const std::uint32_t ended = ends_[state / 256]; ended != 0) {
+                note(ended, written_ + i + 1);
+            }
+        }
+        state_ = state;
         written_ += piece.size();
     }
 
@@ -53,7 +56,6 @@ public:
         if (found == index_.spans_.end()) {
             return;
         }
-        search();
         SubtreeIndex::Span& span = found->second;
         span.text_end = index_.text_.size();
         for (std::size_t w = 0; w < last_end_.size(); ++w) {
@@ -65,58 +67,79 @@ public:
     }
 
 private:
-    // Finds the words ending in what was written since the last search, in one pass: a byte
-    // that starts no word (most of them) costs one table look-up.
-    void search() {
-        for (std::size_t i = searched_; i < window_.size(); ++i) {
-            window_[i] = text::ascii_lower(window_[i]);
+    // The words' trie, each state's failure falling back to the longest proper suffix that is
+    // also a prefix, then flattened into a full transition table. States are stored times 256
+    // so that a transition is one add and one load.
+    void build_automaton() {
+        std::vector<std::array<std::int32_t, 256>> child(1);
+        child[0].fill(-1);
+        ends_.assign(1, 0);
+        for (std::size_t w = 0; w < index_.words_.size(); ++w) {
+            std::size_t state = 0;
+            for (const char c : index_.words_[w]) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (child[state][byte] < 0) {
+                    child[state][byte] = static_cast<std::int32_t>(child.size());
+                    child.emplace_back().fill(-1);
+                    ends_.push_back(0);
+                }
+                state = static_cast<std::size_t>(child[state][byte]);
+            }
+            ends_[state] |= std::uint32_t{1} << w;
         }
-        const std::size_t window_start = written_ - window_.size();
-        // Occurrences inside the kept part were seen by the last search.
-        const std::size_t from = searched_ >= longest_ ? searched_ - longest_ + 1 : 0;
-        const char* const data = window_.data();
-        const std::size_t size = window_.size();
-        for (std::size_t at = from; at < size; ++at) {
-            std::uint32_t candidates = starting_with_[static_cast<unsigned char>(data[at])];
-            while (candidates != 0) {
-                const auto w = static_cast<std::size_t>(std::countr_zero(candidates));
-                candidates &= candidates - 1;
-                const std::string& word = index_.words_[w];
-                const std::size_t end = at + word.size();
-                // A word that ends in the kept part was counted by the last search.
-                if (end > size || end <= searched_) {
-                    continue;
-                }
-                // The first four bytes compared as one word sort out nearly every candidate.
-                if (word.size() >= 4) {
-                    std::uint32_t head = 0;
-                    std::memcpy(&head, data + at, sizeof head);
-                    if (head != heads_[w]) {
-                        continue;
-                    }
-                }
-                if (std::memcmp(data + at, word.data(), word.size()) == 0) {
-                    last_end_[w] = window_start + end;
+        // The markup is lower-cased before matching, so an upper-case letter follows its
+        // lower-case edge (and an upper-case letter in a word is never reached).
+        const auto folded = [](unsigned byte) {
+            return static_cast<unsigned char>(text::ascii_lower(static_cast<char>(byte)));
+        };
+        next_.assign(child.size() * 256, 0);
+        std::vector<std::size_t> failure(child.size(), 0);
+        std::vector<std::size_t> queue;
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const std::int32_t target = child[0][folded(byte)];
+            if (target > 0) {
+                next_[byte] = static_cast<std::uint32_t>(target) * 256;
+                if (folded(byte) == byte) {
+                    queue.push_back(static_cast<std::size_t>(target));
                 }
             }
         }
-        window_.erase(0, window_.size() - std::min(window_.size(), longest_ - 1));
-        searched_ = window_.size();
+        // Breadth first: a state's failure is complete before those of its children.
+        for (std::size_t at = 0; at < queue.size(); ++at) {
+            const std::size_t state = queue[at];
+            ends_[state] |= ends_[failure[state]];
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                const std::int32_t target = child[state][folded(byte)];
+                const std::uint32_t fallback = next_[failure[state] * 256 + byte];
+                if (target < 0) {
+                    next_[state * 256 + byte] = fallback;
+                    continue;
+                }
+                next_[state * 256 + byte] = static_cast<std::uint32_t>(target) * 256;
+                if (folded(byte) == byte) {
+                    failure[static_cast<std::size_t>(target)] = fallback / 256;
+                    queue.push_back(static_cast<std::size_t>(target));
+                }
+            }
+        }
+    }
+
+    void note(std::uint32_t ended, std::size_t end) {
+        while (ended != 0) {
+            last_end_[static_cast<std::size_t>(std::countr_zero(ended))] = end;
+            ended &= ended - 1;
+        }
     }
 
     SubtreeIndex& index_;
     TagName tag_name_;
-    std::size_t longest_ = 1;
-    // Per byte value, the words that start with it (bit i for words[i]).
-    std::array<std::uint32_t, 256> starting_with_{};
-    // Per word of four bytes or more, its first four bytes as one number.
-    std::array<std::uint32_t, 32> heads_{};
+    // next_[state + byte]: the state after the byte; states are multiples of 256.
+    std::vector<std::uint32_t> next_;
+    // Per state (divided by 256), the words that end there (bit i for words[i]).
+    std::vector<std::uint32_t> ends_;
+    std::uint32_t state_ = 0;
     std::size_t written_ = 0;
-    // The markup written since the last search, after the last few characters searched before.
-    std::string window_;
-    // How much of the window was searched (and lower-cased) already.
-    std::size_t searched_ = 0;
-    // Per word, the end offset of its last occurrence in the markup searched so far.
+    // Per word, the end offset of its last occurrence in the markup read so far.
     std::vector<std::optional<std::size_t>> last_end_;
 };
 

@@ -4,6 +4,7 @@
 #include "base/html/parse_arena.hpp"
 #include "base/text/text.hpp"
 
+#include <algorithm>
 #include <gumbo.h>
 #include <mutex>
 #include <utility>
@@ -201,32 +202,42 @@ bool Element::has_class(std::string_view class_name) const {
         return false;
     }
     // HTML splits the class attribute at ASCII white space only.
-    constexpr std::string_view separators = " \t\n\f\r";
+    const auto is_separator = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+    };
+    const std::size_t size = classes->size();
     std::size_t pos = 0;
-    while (pos < classes->size()) {
-        const std::size_t begin = classes->find_first_not_of(separators, pos);
-        if (begin == std::string_view::npos) {
-            break;
+    while (pos < size) {
+        while (pos < size && is_separator((*classes)[pos])) {
+            ++pos;
         }
-        std::size_t end = classes->find_first_of(separators, begin);
-        if (end == std::string_view::npos) {
-            end = classes->size();
+        const std::size_t begin = pos;
+        while (pos < size && !is_separator((*classes)[pos])) {
+            ++pos;
         }
-        if (classes->substr(begin, end - begin) == class_name) {
+        if (classes->substr(begin, pos - begin) == class_name) {
             return true;
         }
-        pos = end;
     }
     return false;
 }
 
 std::optional<std::string_view> Element::attribute(std::string_view name) const {
-    const std::string key = text::ascii_lower(name);
-    const GumboAttribute* found = gumbo_get_attribute(&node_->v.element.attributes, key.c_str());
-    if (found == nullptr) {
-        return std::nullopt;
+    // Attribute names compare without regard to ASCII case.
+    const auto same_name = [&](std::string_view written) {
+        return written.size() == name.size() &&
+               std::equal(written.begin(), written.end(), name.begin(), [](char a, char b) {
+                   return text::ascii_lower(a) == text::ascii_lower(b);
+               });
+    };
+    const GumboVector& attributes = node_->v.element.attributes;
+    for (unsigned int i = 0; i < attributes.length; ++i) {
+        const auto* found = static_cast<const GumboAttribute*>(attributes.data[i]);
+        if (same_name(found->name)) {
+            return std::string_view(found->value);
+        }
     }
-    return std::string_view(found->value);
+    return std::nullopt;
 }
 
 std::string Element::attribute_or(std::string_view name, std::string_view fallback) const {

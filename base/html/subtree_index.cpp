@@ -1,5 +1,6 @@
 #include "base/html/subtree_index.hpp"
 
+#include "base/html/markup_writer.hpp"
 #include "base/text/text.hpp"
 
 #include <algorithm>
@@ -16,8 +17,9 @@ namespace base::html {
 // occurrence so far started inside the element. The words are found by one automaton that
 // reads each byte once, whatever piece it arrives in (Aho-Corasick, with ASCII lower-casing
 // folded into its transitions): a byte costs a table look-up, and a word spanning pieces is
-// found as well as one inside a piece.
-class SubtreeScanner : public MarkupSink {
+// found as well as one inside a piece. The markup is written to it directly rather than
+// through MarkupSink, so that each piece costs no call.
+class SubtreeScanner {
 public:
     SubtreeScanner(SubtreeIndex& index, std::string_view tag_name)
         : index_(index)
@@ -26,29 +28,46 @@ public:
         build_automaton();
     }
 
-    void write(std::string_view piece) override {
-        const auto* const bytes = reinterpret_cast<const unsigned char*>(piece.data());
-        const std::uint32_t* const next = next_.data();
+    void write(std::string_view piece) {
         std::uint32_t state = state_;
         for (std::size_t i = 0; i < piece.size(); ++i) {
-            state = next[state + bytes[i]];
-            if (const std::uint32_t ended = ends_[state / 256]; ended != 0) {
-                note(ended, written_ + i + 1);
-            }
+            step(state, static_cast<unsigned char>(piece[i]), written_ + i + 1);
         }
         state_ = state;
         written_ += piece.size();
     }
 
-    void text(std::string_view piece) override { index_.text_ += text::trim_view(piece); }
+    // The value as markup writes it, with &, <, > (and " in attributes) as entities, read in
+    // the same pass that finds them.
+    void write_escaped(std::string_view value, bool in_attribute) {
+        static constexpr std::array<std::string_view, 4> entities = {"&amp;", "&lt;", "&gt;",
+                                                                     "&quot;"};
+        std::uint32_t state = state_;
+        std::size_t at = written_;
+        for (const char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            const std::uint8_t entity = escapes_[byte];
+            if (entity == 0 || (entity == 4 && !in_attribute)) {
+                step(state, byte, ++at);
+                continue;
+            }
+            for (const char e : entities[entity - 1]) {
+                step(state, static_cast<unsigned char>(e), ++at);
+            }
+        }
+        state_ = state;
+        written_ = at;
+    }
 
-    void element_start(const Element& element) override {
+    void text(std::string_view piece) { index_.text_ += text::trim_view(piece); }
+
+    void element_start(const Element& element) {
         if (element.is(tag_name_)) {
             index_.spans_[element.node()] = {written_, index_.text_.size()};
         }
     }
 
-    void element_end(const Element& element) override {
+    void element_end(const Element& element) {
         if (!element.is(tag_name_)) {
             return;
         }
@@ -122,6 +141,17 @@ private:
                 }
             }
         }
+        for (std::uint32_t& target : next_) {
+            target |= ends_[target / 256] != 0 ? 1 : 0;
+        }
+    }
+
+    // Moves the automaton over one byte that ends at offset `end` of the markup.
+    void step(std::uint32_t& state, unsigned char byte, std::size_t end) {
+        state = next_[(state & ~std::uint32_t{0xFF}) + byte];
+        if ((state & 1) != 0) {
+            note(ends_[state / 256], end);
+        }
     }
 
     void note(std::uint32_t ended, std::size_t end) {
@@ -133,12 +163,23 @@ private:
 
     SubtreeIndex& index_;
     TagName tag_name_;
-    // next_[state + byte]: the state after the byte; states are multiples of 256.
+    // next_[state + byte]: the state after the byte. States are multiples of 256, plus 1 when
+    // a word ends there.
     std::vector<std::uint32_t> next_;
     // Per state (divided by 256), the words that end there (bit i for words[i]).
     std::vector<std::uint32_t> ends_;
     std::uint32_t state_ = 0;
     std::size_t written_ = 0;
+    // Per byte value, the entity markup writes for it: 1 &amp;, 2 &lt;, 3 &gt;, 4 &quot; (in
+    // attributes only), 0 none.
+    static constexpr std::array<std::uint8_t, 256> escapes_ = [] {
+        std::array<std::uint8_t, 256> table{};
+        table['&'] = 1;
+        table['<'] = 2;
+        table['>'] = 3;
+        table['"'] = 4;
+        return table;
+    }();
     // Per word, the end offset of its last occurrence in the markup read so far.
     std::vector<std::optional<std::size_t>> last_end_;
 };
@@ -155,7 +196,7 @@ SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
         }
     }
     SubtreeScanner scanner(*this, tag_name);
-    root.write_markup(scanner);
+    detail::write_markup(root.node(), scanner);
 }
 
 SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace base::html {
@@ -76,42 +75,69 @@ constexpr std::array known_names = {
 };
 
 // Numbers the lower-cased tag names of one markup, so that the pass compares and counts
-// numbers rather than strings.
+// numbers rather than strings. A page has few distinct names and many tags, so the look-up is
+// an open-addressed table hashed while the name is lower-cased.
 class Names {
 public:
     Names() {
+        slots_.assign(64, empty);
         for (const KnownName& known : known_names) {
-            add(std::string(known.name), known.flags);
+            number(known.name, known.flags);
         }
     }
 
     // The number of the name, lower-cased.
-    std::uint32_t number(std::string_view written) {
-        scratch_.assign(written);
-        for (char& c : scratch_) {
-            c = text::ascii_lower(c);
-        }
-        if (const auto found = numbers_.find(scratch_); found != numbers_.end()) {
-            return found->second;
-        }
-        return add(scratch_, 0);
-    }
+    std::uint32_t number(std::string_view written) { return number(written, 0); }
 
     std::uint8_t flags(std::uint32_t number) const { return flags_[number]; }
     const std::string& name(std::uint32_t number) const { return names_[number]; }
     std::size_t size() const { return names_.size(); }
 
 private:
-    std::uint32_t add(const std::string& name, std::uint8_t flags) {
-        const auto number = static_cast<std::uint32_t>(names_.size());
-        numbers_.emplace(name, number);
-        names_.push_back(name);
+    static constexpr std::uint32_t empty = ~std::uint32_t{0};
+
+    std::uint32_t number(std::string_view written, std::uint8_t flags) {
+        scratch_.resize(written.size());
+        std::uint32_t hash = 2166136261U; // FNV-1a
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const char c = text::ascii_lower(written[i]);
+            scratch_[i] = c;
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = hash & mask;
+        while (slots_[slot] != empty) {
+            if (names_[slots_[slot]] == scratch_) {
+                return slots_[slot];
+            }
+            slot = (slot + 1) & mask;
+        }
+        const auto added = static_cast<std::uint32_t>(names_.size());
+        slots_[slot] = added;
+        names_.push_back(scratch_);
+        hashes_.push_back(hash);
         flags_.push_back(flags);
-        return number;
+        if (names_.size() * 2 > slots_.size()) {
+            grow();
+        }
+        return added;
     }
 
-    std::unordered_map<std::string, std::uint32_t> numbers_;
+    void grow() {
+        slots_.assign(slots_.size() * 2, empty);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint32_t n = 0; n < names_.size(); ++n) {
+            std::size_t slot = hashes_[n] & mask;
+            while (slots_[slot] != empty) {
+                slot = (slot + 1) & mask;
+            }
+            slots_[slot] = n;
+        }
+    }
+
+    std::vector<std::uint32_t> slots_; // name numbers, or empty
     std::vector<std::string> names_;
+    std::vector<std::uint32_t> hashes_;
     std::vector<std::uint8_t> flags_;
     std::string scratch_;
 };

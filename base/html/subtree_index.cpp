@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -63,7 +64,8 @@ public:
 
     void element_start(const Element& element) {
         if (element.is(tag_name_)) {
-            index_.spans_[element.node()] = {written_, index_.text_.size()};
+            open_.push_back(index_.spans_.size());
+            index_.spans_.push_back({element.node(), {written_, index_.text_.size()}});
         }
     }
 
@@ -71,11 +73,9 @@ public:
         if (!element.is(tag_name_)) {
             return;
         }
-        const auto found = index_.spans_.find(element.node());
-        if (found == index_.spans_.end()) {
-            return;
-        }
-        SubtreeIndex::Span& span = found->second;
+        // Elements end in the reverse order of their starts.
+        SubtreeIndex::Span& span = index_.spans_[open_.back()].second;
+        open_.pop_back();
         span.text_end = index_.text_.size();
         for (std::size_t w = 0; w < last_end_.size(); ++w) {
             const auto& end = last_end_[w];
@@ -182,6 +182,8 @@ private:
     }();
     // Per word, the end offset of its last occurrence in the markup read so far.
     std::vector<std::optional<std::size_t>> last_end_;
+    // The places in index_.spans_ of the indexed elements open at this point.
+    std::vector<std::size_t> open_;
 };
 
 SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
@@ -197,11 +199,17 @@ SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
     }
     SubtreeScanner scanner(*this, tag_name);
     detail::write_markup(root.node(), scanner);
+    std::sort(spans_.begin(), spans_.end(),
+              [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
 }
 
 SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {
-    const auto found = spans_.find(element.node());
-    if (found == spans_.end()) {
+    const auto found =
+        std::lower_bound(spans_.begin(), spans_.end(), element.node(),
+                         [](const std::pair<const void*, Span>& entry, const void* node) {
+                             return std::less<>()(entry.first, node);
+                         });
+    if (found == spans_.end() || found->first != element.node()) {
         throw std::out_of_range("SubtreeIndex: element not indexed");
     }
     const Span& span = found->second;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace base::html {
@@ -43,7 +43,8 @@ private:
     std::vector<std::string> words_;
     // The stripped text of the root; each element's is a part of it.
     std::string text_;
-    std::unordered_map<const void*, Span> spans_;
+    // Per indexed element, sorted by its node's address once the markup is read.
+    std::vector<std::pair<const void*, Span>> spans_;
 };
 
 } // namespace base::html

@@ -169,6 +169,41 @@ std::optional<Element> Element::first_descendant(std::string_view tag_name,
     return find_first(node_, tag_name, class_name);
 }
 
+Element::Nested Element::nested_descendants(std::string_view outer, std::string_view inner) const {
+    const TagName outer_tag(outer);
+    const TagName inner_tag(inner);
+    Nested found;
+    // The places in found.outer of the outer elements open at this point of the walk.
+    std::vector<std::size_t> open;
+    std::vector<std::pair<const GumboNode*, unsigned int>> stack;
+    stack.emplace_back(node_, 0);
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const GumboVector& children = children_of(node);
+        if (next >= children.length) {
+            if (!open.empty() && found.outer[open.back()].element.node() == node) {
+                found.outer[open.back()].end = found.inner.size();
+                open.pop_back();
+            }
+            stack.pop_back();
+            continue;
+        }
+        const GumboNode* child = child_at(children, next++);
+        if (!is_element(child)) {
+            continue;
+        }
+        if (inner_tag.matches(child)) {
+            found.inner.emplace_back(child);
+        }
+        if (outer_tag.matches(child)) {
+            open.push_back(found.outer.size());
+            found.outer.push_back({Element(child), found.inner.size(), found.inner.size()});
+        }
+        stack.emplace_back(child, 0);
+    }
+    return found;
+}
+
 std::string Element::stripped_text() const {
     return stripped_text(std::string::npos);
 }
@@ -278,7 +313,7 @@ std::vector<Element> Document::body_descendants(std::string_view tag_name) const
     if (body == nullptr) {
         return {};
     }
-    std::vector<Element> found = find_all(body, tag_name);
+    std::vector<Element> found = elements_in_body(body, tag_name);
     if (body->v.element.original_tag.length != 0) {
         return found;
     }
@@ -290,6 +325,52 @@ std::vector<Element> Document::body_descendants(std::string_view tag_name) const
     std::erase_if(found, [&](const Element& element) {
         return element.node()->v.element.start_pos.offset < *written;
     });
+    return found;
+}
+
+std::vector<Element> Document::elements_in_body(const GumboNode* body,
+                                                std::string_view tag_name) const {
+    // The parser puts the html element alone under the document, with the head and then the
+    // body as its only elements: the body's elements are then those of the whole document's
+    // index that follow the html element, the head and what it holds, and the body itself,
+    // which saves walking the whole body again. Any other tree is walked.
+    const GumboNode* html = body->parent;
+    const auto only_elements = [](const GumboNode* parent, std::initializer_list<GumboTag> tags) {
+        std::size_t at = 0;
+        const GumboVector& children = children_of(parent);
+        for (unsigned int i = 0; i < children.length; ++i) {
+            const GumboNode* child = child_at(children, i);
+            if (is_element(child) &&
+                (at == tags.size() || child->v.element.tag != tags.begin()[at++])) {
+                return false;
+            }
+        }
+        return at == tags.size();
+    };
+    if (html == nullptr || html->parent != output_->document ||
+        !only_elements(output_->document, {GUMBO_TAG_HTML}) ||
+        !only_elements(html, {GUMBO_TAG_HEAD, GUMBO_TAG_BODY})) {
+        return find_all(body, tag_name);
+    }
+    const GumboNode* head = nullptr;
+    for (unsigned int i = 0; head == nullptr; ++i) {
+        const GumboNode* child = child_at(children_of(html), i);
+        head = is_element(child) ? child : nullptr;
+    }
+    const TagName matcher(tag_name);
+    // The elements with the tag before the body in document order.
+    std::size_t before = (matcher.matches(html) ? 1 : 0) + (matcher.matches(head) ? 1 : 0);
+    walk_descendants(head, [&](const GumboNode* node) {
+        before += is_element(node) && matcher.matches(node) ? 1 : 0;
+        return true;
+    });
+    std::vector<Element> found;
+    std::size_t seen = 0;
+    for (const GumboNode* node : tag_index().by_tag[static_cast<std::size_t>(matcher.tag_)]) {
+        if (matcher.matches(node) && seen++ >= before && node != body) {
+            found.emplace_back(node);
+        }
+    }
     return found;
 }
 

@@ -103,6 +103,58 @@ TEST(HtmlDocument, BodyDescendantsAreThoseOfTheBodyAsWritten) {
     }
 }
 
+// With a written body, its elements of a tag are those a walk from the body finds, whatever
+// the head holds and whatever stands around the html element.
+TEST(HtmlDocument, BodySearchAgreesWithAWalkOfTheBody) {
+    const char* const pages[] = {
+        "<!DOCTYPE html><html><head><script>a</script><noscript></noscript></head>"
+        "<body><script>b</script><my-box id=b><MY-BOX id=c></MY-BOX></my-box><div></div></body>"
+        "</html>",
+        "<!-- before --><html><head><title>t</title></head><!-- between --><body>"
+        "<div><div></div></div><body id=again><head></head></body><!-- after -->",
+        "<html><head><style>s</style><template><div></div></template></head><body><table>"
+        "<div>fostered</div><tr><td><script>c</script></td></tr></table></body></html>",
+        "<html><head></head><body></body></html>",
+    };
+    for (const char* page : pages) {
+        const Document document(page);
+        const auto body = document.body();
+        ASSERT_TRUE(body) << page;
+        for (const char* tag : {"script", "div", "my-box", "MY-BOX", "body", "head", "html",
+                                "title", "template", "noscript", "x"}) {
+            EXPECT_EQ(document.body_descendants(tag), body->descendants(tag)) << page << tag;
+        }
+    }
+}
+
+// Rows with their own cells, found in one walk, are the rows and then each row's cells found
+// by separate searches: rows in rows, cells outside rows, rows without cells.
+TEST(HtmlDocument, NestedDescendantsAgreeWithSeparateSearches) {
+    const Document document(
+        "<table id=t><tr id=r1><td>a</td><td><table><tr id=r2><td>b</td></tr><tr id=r3></tr>"
+        "</table></td></tr><caption><td>c</td></caption><tr id=r4><td>d<td>e</tr></table>"
+        "<div><section id=s1><section id=s2></section><section id=s3><p>x</p></section></section>"
+        "<p>y</p></div>");
+    const auto html = document.first_descendant("html");
+    ASSERT_TRUE(html);
+    const std::pair<const char*, const char*> searches[] = {
+        {"tr", "td"},           {"table", "tr"}, {"section", "p"},
+        {"section", "section"}, {"x", "td"},     {"td", "x"}};
+    for (const auto& [outer, inner] : searches) {
+        const Element::Nested nested = html->nested_descendants(outer, inner);
+        const std::vector<Element> outers = html->descendants(outer);
+        ASSERT_EQ(nested.outer.size(), outers.size()) << outer << " " << inner;
+        for (std::size_t i = 0; i < outers.size(); ++i) {
+            EXPECT_EQ(nested.outer[i].element, outers[i]) << outer << " " << i;
+            const auto cells = nested.inner_of(nested.outer[i]);
+            EXPECT_EQ(std::vector<Element>(cells.begin(), cells.end()),
+                      outers[i].descendants(inner))
+                << outer << " " << inner << " " << i;
+        }
+        EXPECT_EQ(nested.inner, html->descendants(inner)) << inner;
+    }
+}
+
 TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested) {
     const Document document(
         "<body><section id='a'><section id='b'></section></section><section id='c'>"

@@ -5,6 +5,7 @@
 #include "orrery/calendar_parser.hpp"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -22,8 +23,12 @@ constexpr std::array<CellKind, 7> kinds = {CellKind::Event,    CellKind::Date,  
                                            CellKind::Currency, CellKind::Actual, CellKind::Forecast,
                                            CellKind::Previous};
 
+// The impact cell's class word comes last: a cell whose markup lacks it has no such class.
+constexpr std::uint32_t impact_class_word = std::uint32_t{1} << kinds.size();
+
 std::vector<std::string> words() {
-    return {"event", "date", "time", "currency", "actual", "forecast", "previous"};
+    return {"event",  "date",     "time",     "currency",
+            "actual", "forecast", "previous", "calendar__impact"};
 }
 
 } // namespace
@@ -63,6 +68,9 @@ const CellNumber& CalendarCells::number(const base::html::Element& cell) {
 }
 
 std::string_view CalendarCells::impact(const base::html::Element& cell) {
+    if ((index_.facts(cell).words & impact_class_word) == 0) {
+        return {};
+    }
     auto [found, added] = impacts_.try_emplace(cell.node());
     if (added) {
         found->second = calendar_marks::impact_of_cell(cell);

@@ -34,7 +34,7 @@ std::vector<std::string> words() {
 } // namespace
 
 CalendarCells::CalendarCells(const base::html::Element& table)
-    : index_(table, "td", words()) {}
+    : index_(table, "td", words(), "tr") {}
 
 CalendarCells::Cell CalendarCells::read(const base::html::Element& cell, bool name_is_set) const {
     const base::html::SubtreeIndex::Facts facts = index_.facts(cell);

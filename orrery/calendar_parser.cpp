@@ -48,6 +48,9 @@ public:
     explicit RowReader(const base::html::Element& table)
         : cells_(table) {}
 
+    // The table's rows, each with its cells.
+    const base::html::Element::Nested& rows() const { return cells_.rows(); }
+
     // The record of one row, or no value when the row is not kept.
     std::optional<CalendarRecord> read(std::span<const base::html::Element> cells) {
         // The fields point into the cell texts until the row is done: a row reads the cells of
@@ -206,7 +209,7 @@ CalendarParse parse_calendar_page(const base::html::Document& page) {
     }
     RowReader reader(*table);
     std::vector<calendar_state::DrawnRow> rows;
-    const base::html::Element::Nested table_rows = table->nested_descendants("tr", "td");
+    const base::html::Element::Nested& table_rows = reader.rows();
     for (const auto& row : table_rows.outer) {
         const std::span<const base::html::Element> cells = table_rows.inner_of(row);
         if (cells.empty()) {

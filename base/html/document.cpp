@@ -169,41 +169,6 @@ std::optional<Element> Element::first_descendant(std::string_view tag_name,
     return find_first(node_, tag_name, class_name);
 }
 
-Element::Nested Element::nested_descendants(std::string_view outer, std::string_view inner) const {
-    const TagName outer_tag(outer);
-    const TagName inner_tag(inner);
-    Nested found;
-    // The places in found.outer of the outer elements open at this point of the walk.
-    std::vector<std::size_t> open;
-    std::vector<std::pair<const GumboNode*, unsigned int>> stack;
-    stack.emplace_back(node_, 0);
-    while (!stack.empty()) {
-        auto& [node, next] = stack.back();
-        const GumboVector& children = children_of(node);
-        if (next >= children.length) {
-            if (!open.empty() && found.outer[open.back()].element.node() == node) {
-                found.outer[open.back()].end = found.inner.size();
-                open.pop_back();
-            }
-            stack.pop_back();
-            continue;
-        }
-        const GumboNode* child = child_at(children, next++);
-        if (!is_element(child)) {
-            continue;
-        }
-        if (inner_tag.matches(child)) {
-            found.inner.emplace_back(child);
-        }
-        if (outer_tag.matches(child)) {
-            open.push_back(found.outer.size());
-            found.outer.push_back({Element(child), found.inner.size(), found.inner.size()});
-        }
-        stack.emplace_back(child, 0);
-    }
-    return found;
-}
-
 std::string Element::stripped_text() const {
     return stripped_text(std::string::npos);
 }

@@ -67,9 +67,8 @@ public:
     std::optional<Element> first_descendant(std::string_view tag_name) const;
     std::optional<Element> first_descendant(std::string_view tag_name,
                                             std::string_view class_name) const;
-    // descendants(outer), each with its own descendants(inner), found in one walk.
+    // descendants(outer), each with its own descendants(inner); SubtreeIndex gathers them.
     struct Nested;
-    Nested nested_descendants(std::string_view outer, std::string_view inner) const;
 
     // Every text piece inside, trimmed of Unicode white space; empty pieces dropped; the rest
     // joined with nothing between them. Comments are not text.

@@ -22,10 +22,15 @@ namespace base::html {
 // through MarkupSink, so that each piece costs no call.
 class SubtreeScanner {
 public:
-    SubtreeScanner(SubtreeIndex& index, std::string_view tag_name)
+    SubtreeScanner(SubtreeIndex& index, const Element& root, std::string_view tag_name,
+                   std::optional<std::string_view> group_tag)
         : index_(index)
+        , root_(root)
         , tag_name_(tag_name)
         , last_end_(index.words_.size()) {
+        if (group_tag) {
+            group_tag_.emplace(*group_tag);
+        }
         build_automaton();
     }
 
@@ -63,13 +68,30 @@ public:
     void text(std::string_view piece) { index_.text_ += text::trim_view(piece); }
 
     void element_start(const Element& element) {
-        if (element.is(tag_name_)) {
+        const bool indexed = element.is(tag_name_);
+        if (indexed) {
             open_.push_back(index_.spans_.size());
             index_.spans_.push_back({element.node(), {written_, index_.text_.size()}});
+        }
+        if (!group_tag_ || element == root_) {
+            return;
+        }
+        Element::Nested& groups = index_.groups_;
+        if (indexed) {
+            groups.inner.push_back(element);
+        }
+        if (element.is(*group_tag_)) {
+            open_groups_.push_back(groups.outer.size());
+            groups.outer.push_back({element, groups.inner.size(), groups.inner.size()});
         }
     }
 
     void element_end(const Element& element) {
+        Element::Nested& groups = index_.groups_;
+        if (!open_groups_.empty() && groups.outer[open_groups_.back()].element == element) {
+            groups.outer[open_groups_.back()].end = groups.inner.size();
+            open_groups_.pop_back();
+        }
         if (!element.is(tag_name_)) {
             return;
         }
@@ -162,7 +184,11 @@ private:
     }
 
     SubtreeIndex& index_;
+    Element root_;
     TagName tag_name_;
+    std::optional<TagName> group_tag_;
+    // The places in index_.groups_.outer of the group elements open at this point.
+    std::vector<std::size_t> open_groups_;
     // next_[state + byte]: the state after the byte. States are multiples of 256, plus 1 when
     // a word ends there.
     std::vector<std::uint32_t> next_;
@@ -187,7 +213,8 @@ private:
 };
 
 SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
-                           std::vector<std::string> words)
+                           std::vector<std::string> words,
+                           std::optional<std::string_view> group_tag)
     : words_(std::move(words)) {
     if (words_.size() > 32) {
         throw std::invalid_argument("SubtreeIndex: more than 32 words");
@@ -197,7 +224,7 @@ SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
             throw std::invalid_argument("SubtreeIndex: empty word");
         }
     }
-    SubtreeScanner scanner(*this, tag_name);
+    SubtreeScanner scanner(*this, root, tag_name, group_tag);
     detail::write_markup(root.node(), scanner);
     std::sort(spans_.begin(), spans_.end(),
               [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });

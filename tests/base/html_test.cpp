@@ -127,34 +127,6 @@ TEST(HtmlDocument, BodySearchAgreesWithAWalkOfTheBody) {
     }
 }
 
-// Rows with their own cells, found in one walk, are the rows and then each row's cells found
-// by separate searches: rows in rows, cells outside rows, rows without cells.
-TEST(HtmlDocument, NestedDescendantsAgreeWithSeparateSearches) {
-    const Document document(
-        "<table id=t><tr id=r1><td>a</td><td><table><tr id=r2><td>b</td></tr><tr id=r3></tr>"
-        "</table></td></tr><caption><td>c</td></caption><tr id=r4><td>d<td>e</tr></table>"
-        "<div><section id=s1><section id=s2></section><section id=s3><p>x</p></section></section>"
-        "<p>y</p></div>");
-    const auto html = document.first_descendant("html");
-    ASSERT_TRUE(html);
-    const std::pair<const char*, const char*> searches[] = {
-        {"tr", "td"},           {"table", "tr"}, {"section", "p"},
-        {"section", "section"}, {"x", "td"},     {"td", "x"}};
-    for (const auto& [outer, inner] : searches) {
-        const Element::Nested nested = html->nested_descendants(outer, inner);
-        const std::vector<Element> outers = html->descendants(outer);
-        ASSERT_EQ(nested.outer.size(), outers.size()) << outer << " " << inner;
-        for (std::size_t i = 0; i < outers.size(); ++i) {
-            EXPECT_EQ(nested.outer[i].element, outers[i]) << outer << " " << i;
-            const auto cells = nested.inner_of(nested.outer[i]);
-            EXPECT_EQ(std::vector<Element>(cells.begin(), cells.end()),
-                      outers[i].descendants(inner))
-                << outer << " " << inner << " " << i;
-        }
-        EXPECT_EQ(nested.inner, html->descendants(inner)) << inner;
-    }
-}
-
 TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested) {
     const Document document(
         "<body><section id='a'><section id='b'></section></section><section id='c'>"

@@ -5,6 +5,7 @@
 #include "orrery/calendar_parser.hpp"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -22,14 +23,18 @@ constexpr std::array<CellKind, 7> kinds = {CellKind::Event,    CellKind::Date,  
                                            CellKind::Currency, CellKind::Actual, CellKind::Forecast,
                                            CellKind::Previous};
 
+// The impact cell's class word comes last: a cell whose markup lacks it has no such class.
+constexpr std::uint32_t impact_class_word = std::uint32_t{1} << kinds.size();
+
 std::vector<std::string> words() {
-    return {"event", "date", "time", "currency", "actual", "forecast", "previous"};
+    return {"event",  "date",     "time",     "currency",
+            "actual", "forecast", "previous", "calendar__impact"};
 }
 
 } // namespace
 
 CalendarCells::CalendarCells(const base::html::Element& table)
-    : index_(table, "td", words()) {}
+    : index_(table, "td", words(), "tr") {}
 
 CalendarCells::Cell CalendarCells::read(const base::html::Element& cell, bool name_is_set) const {
     const base::html::SubtreeIndex::Facts facts = index_.facts(cell);
@@ -63,6 +68,9 @@ const CellNumber& CalendarCells::number(const base::html::Element& cell) {
 }
 
 std::string_view CalendarCells::impact(const base::html::Element& cell) {
+    if ((index_.facts(cell).words & impact_class_word) == 0) {
+        return {};
+    }
     auto [found, added] = impacts_.try_emplace(cell.node());
     if (added) {
         found->second = calendar_marks::impact_of_cell(cell);

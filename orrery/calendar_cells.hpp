@@ -26,6 +26,9 @@ class CalendarCells {
 public:
     explicit CalendarCells(const base::html::Element& table);
 
+    // The table's rows, each with its cells (those of tables inside it too), in document order.
+    const base::html::Element::Nested& rows() const { return index_.groups(); }
+
     struct Cell {
         CellKind kind;
         std::string_view text; // stripped

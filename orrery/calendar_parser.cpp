@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace orrery::calendar_parser {
@@ -47,8 +48,11 @@ public:
     explicit RowReader(const base::html::Element& table)
         : cells_(table) {}
 
+    // The table's rows, each with its cells.
+    const base::html::Element::Nested& rows() const { return cells_.rows(); }
+
     // The record of one row, or no value when the row is not kept.
-    std::optional<CalendarRecord> read(const std::vector<base::html::Element>& cells) {
+    std::optional<CalendarRecord> read(std::span<const base::html::Element> cells) {
         // The fields point into the cell texts until the row is done: a row reads the cells of
         // tables nested in it too, and copying their texts for each would cost their size.
         Draft draft;
@@ -205,13 +209,14 @@ CalendarParse parse_calendar_page(const base::html::Document& page) {
     }
     RowReader reader(*table);
     std::vector<calendar_state::DrawnRow> rows;
-    for (const base::html::Element& row : table->descendants("tr")) {
-        const std::vector<base::html::Element> cells = row.descendants("td");
+    const base::html::Element::Nested& table_rows = reader.rows();
+    for (const auto& row : table_rows.outer) {
+        const std::span<const base::html::Element> cells = table_rows.inner_of(row);
         if (cells.empty()) {
             continue;
         }
         calendar_state::DrawnRow drawn{std::nullopt, reader.read(cells)};
-        if (const auto id = row.attribute("data-event-id")) {
+        if (const auto id = row.element.attribute("data-event-id")) {
             drawn.id = std::string(*id);
         }
         rows.push_back(std::move(drawn));

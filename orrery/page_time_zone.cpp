@@ -101,6 +101,10 @@ std::string page_time_zone(const base::html::Document& page) {
     // division's whole text would cost the page's size for each level of nesting.
     constexpr std::size_t header_bytes = header_label.size() + 1024;
     for (const base::html::Element& division : page.descendants("div")) {
+        // Most divisions are told apart by the label's length of text.
+        if (!division.stripped_text(header_label.size()).starts_with(header_label)) {
+            continue;
+        }
         if (auto zone = zone_in_header(division.stripped_text(header_bytes));
             zone && is_time_zone_id(*zone)) {
             return std::move(*zone);

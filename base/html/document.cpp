@@ -1,9 +1,11 @@
 #include "base/html/document.hpp"
 
+#include "base/html/markup_writer.hpp"
 #include "base/html/nesting_limit.hpp"
 #include "base/html/parse_arena.hpp"
 #include "base/text/text.hpp"
 
+#include <algorithm>
 #include <gumbo.h>
 #include <mutex>
 #include <utility>
@@ -11,29 +13,12 @@
 namespace base::html {
 namespace {
 
+using detail::child_at;
+using detail::children_of;
+using detail::tag_name_of;
+
 bool is_element(const GumboNode* node) {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
-}
-
-const GumboVector& children_of(const GumboNode* node) {
-    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
-}
-
-const GumboNode* child_at(const GumboVector& children, unsigned int index) {
-    return static_cast<const GumboNode*>(children.data[index]);
-}
-
-// The lower-case tag name: gumbo's own for known tags, else the written one lower-cased into
-// `scratch`.
-std::string_view tag_name_of(const GumboNode* node, std::string& scratch) {
-    const GumboElement& element = node->v.element;
-    if (element.tag != GUMBO_TAG_UNKNOWN) {
-        return gumbo_normalized_tagname(element.tag);
-    }
-    GumboStringPiece piece = element.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    scratch = text::ascii_lower(std::string_view(piece.data, piece.length));
-    return scratch;
 }
 
 // Visits the descendants of `root` in document order without recursion (pages can nest
@@ -91,78 +76,6 @@ bool is_text(const GumboNode* node) {
            node->type == GUMBO_NODE_CDATA;
 }
 
-bool is_void_element(GumboTag tag) {
-    switch (tag) {
-    case GUMBO_TAG_AREA:
-    case GUMBO_TAG_BASE:
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_COL:
-    case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_HR:
-    case GUMBO_TAG_IMG:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_LINK:
-    case GUMBO_TAG_META:
-    case GUMBO_TAG_PARAM:
-    case GUMBO_TAG_SOURCE:
-    case GUMBO_TAG_TRACK:
-    case GUMBO_TAG_WBR:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool is_raw_text_element(GumboTag tag) {
-    return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE;
-}
-
-// Writes the value with &, <, > (and " in attribute values) as entities.
-void write_escaped(MarkupSink& sink, std::string_view value, bool in_attribute) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        std::string_view entity;
-        switch (value[i]) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '"':
-            entity = in_attribute ? "&quot;" : "";
-            break;
-        default:
-            break;
-        }
-        if (entity.empty()) {
-            continue;
-        }
-        sink.write(value.substr(run, i - run));
-        sink.write(entity);
-        run = i + 1;
-    }
-    sink.write(value.substr(run));
-}
-
-void write_start_tag(MarkupSink& sink, const GumboNode* node, std::string& scratch) {
-    sink.write("<");
-    sink.write(tag_name_of(node, scratch));
-    const GumboVector& attributes = node->v.element.attributes;
-    for (unsigned int i = 0; i < attributes.length; ++i) {
-        const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
-        sink.write(" ");
-        sink.write(attribute->name);
-        sink.write("=\"");
-        write_escaped(sink, attribute->value, true);
-        sink.write("\"");
-    }
-    sink.write(">");
-}
-
 class StringSink : public MarkupSink {
 public:
     void write(std::string_view piece) override { out += piece; }
@@ -201,32 +114,42 @@ bool Element::has_class(std::string_view class_name) const {
         return false;
     }
     // HTML splits the class attribute at ASCII white space only.
-    constexpr std::string_view separators = " \t\n\f\r";
+    const auto is_separator = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+    };
+    const std::size_t size = classes->size();
     std::size_t pos = 0;
-    while (pos < classes->size()) {
-        const std::size_t begin = classes->find_first_not_of(separators, pos);
-        if (begin == std::string_view::npos) {
-            break;
+    while (pos < size) {
+        while (pos < size && is_separator((*classes)[pos])) {
+            ++pos;
         }
-        std::size_t end = classes->find_first_of(separators, begin);
-        if (end == std::string_view::npos) {
-            end = classes->size();
+        const std::size_t begin = pos;
+        while (pos < size && !is_separator((*classes)[pos])) {
+            ++pos;
         }
-        if (classes->substr(begin, end - begin) == class_name) {
+        if (classes->substr(begin, pos - begin) == class_name) {
             return true;
         }
-        pos = end;
     }
     return false;
 }
 
 std::optional<std::string_view> Element::attribute(std::string_view name) const {
-    const std::string key = text::ascii_lower(name);
-    const GumboAttribute* found = gumbo_get_attribute(&node_->v.element.attributes, key.c_str());
-    if (found == nullptr) {
-        return std::nullopt;
+    // Attribute names compare without regard to ASCII case.
+    const auto same_name = [&](std::string_view written) {
+        return written.size() == name.size() &&
+               std::equal(written.begin(), written.end(), name.begin(), [](char a, char b) {
+                   return text::ascii_lower(a) == text::ascii_lower(b);
+               });
+    };
+    const GumboVector& attributes = node_->v.element.attributes;
+    for (unsigned int i = 0; i < attributes.length; ++i) {
+        const auto* found = static_cast<const GumboAttribute*>(attributes.data[i]);
+        if (same_name(found->name)) {
+            return std::string_view(found->value);
+        }
     }
-    return std::string_view(found->value);
+    return std::nullopt;
 }
 
 std::string Element::attribute_or(std::string_view name, std::string_view fallback) const {
@@ -279,54 +202,7 @@ std::string Element::markup() const {
 }
 
 void Element::write_markup(MarkupSink& sink) const {
-    std::string scratch;
-    sink.element_start(*this);
-    write_start_tag(sink, node_, scratch);
-    // Each stack entry is an open element and the index of its next child.
-    std::vector<std::pair<const GumboNode*, unsigned int>> stack;
-    stack.emplace_back(node_, 0);
-    while (!stack.empty()) {
-        auto& [node, next] = stack.back();
-        const GumboVector& children = children_of(node);
-        if (next >= children.length) {
-            if (!is_void_element(node->v.element.tag)) {
-                sink.write("</");
-                sink.write(tag_name_of(node, scratch));
-                sink.write(">");
-            }
-            sink.element_end(Element(node));
-            stack.pop_back();
-            continue;
-        }
-        const GumboNode* child = child_at(children, next++);
-        const bool raw = is_raw_text_element(node->v.element.tag);
-        switch (child->type) {
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-            sink.element_start(Element(child));
-            write_start_tag(sink, child, scratch);
-            stack.emplace_back(child, 0);
-            break;
-        case GUMBO_NODE_COMMENT:
-            sink.write("<!--");
-            sink.write(child->v.text.text);
-            sink.write("-->");
-            break;
-        case GUMBO_NODE_CDATA:
-            sink.text(child->v.text.text);
-            sink.write("<![CDATA[");
-            sink.write(child->v.text.text);
-            sink.write("]]>");
-            break;
-        default:
-            sink.text(child->v.text.text);
-            if (raw) {
-                sink.write(child->v.text.text);
-            } else {
-                write_escaped(sink, child->v.text.text, false);
-            }
-        }
-    }
+    detail::write_markup(node_, sink);
 }
 
 struct Document::TagIndex {
@@ -402,7 +278,7 @@ std::vector<Element> Document::body_descendants(std::string_view tag_name) const
     if (body == nullptr) {
         return {};
     }
-    std::vector<Element> found = find_all(body, tag_name);
+    std::vector<Element> found = elements_in_body(body, tag_name);
     if (body->v.element.original_tag.length != 0) {
         return found;
     }
@@ -414,6 +290,52 @@ std::vector<Element> Document::body_descendants(std::string_view tag_name) const
     std::erase_if(found, [&](const Element& element) {
         return element.node()->v.element.start_pos.offset < *written;
     });
+    return found;
+}
+
+std::vector<Element> Document::elements_in_body(const GumboNode* body,
+                                                std::string_view tag_name) const {
+    // The parser puts the html element alone under the document, with the head and then the
+    // body as its only elements: the body's elements are then those of the whole document's
+    // index that follow the html element, the head and what it holds, and the body itself,
+    // which saves walking the whole body again. Any other tree is walked.
+    const GumboNode* html = body->parent;
+    const auto only_elements = [](const GumboNode* parent, std::initializer_list<GumboTag> tags) {
+        std::size_t at = 0;
+        const GumboVector& children = children_of(parent);
+        for (unsigned int i = 0; i < children.length; ++i) {
+            const GumboNode* child = child_at(children, i);
+            if (is_element(child) &&
+                (at == tags.size() || child->v.element.tag != tags.begin()[at++])) {
+                return false;
+            }
+        }
+        return at == tags.size();
+    };
+    if (html == nullptr || html->parent != output_->document ||
+        !only_elements(output_->document, {GUMBO_TAG_HTML}) ||
+        !only_elements(html, {GUMBO_TAG_HEAD, GUMBO_TAG_BODY})) {
+        return find_all(body, tag_name);
+    }
+    const GumboNode* head = nullptr;
+    for (unsigned int i = 0; head == nullptr; ++i) {
+        const GumboNode* child = child_at(children_of(html), i);
+        head = is_element(child) ? child : nullptr;
+    }
+    const TagName matcher(tag_name);
+    // The elements with the tag before the body in document order.
+    std::size_t before = (matcher.matches(html) ? 1 : 0) + (matcher.matches(head) ? 1 : 0);
+    walk_descendants(head, [&](const GumboNode* node) {
+        before += is_element(node) && matcher.matches(node) ? 1 : 0;
+        return true;
+    });
+    std::vector<Element> found;
+    std::size_t seen = 0;
+    for (const GumboNode* node : tag_index().by_tag[static_cast<std::size_t>(matcher.tag_)]) {
+        if (matcher.matches(node) && seen++ >= before && node != body) {
+            found.emplace_back(node);
+        }
+    }
     return found;
 }
 

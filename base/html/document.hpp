@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,8 @@ public:
     std::optional<Element> first_descendant(std::string_view tag_name) const;
     std::optional<Element> first_descendant(std::string_view tag_name,
                                             std::string_view class_name) const;
+    // descendants(outer), each with its own descendants(inner); SubtreeIndex gathers them.
+    struct Nested;
 
     // Every text piece inside, trimmed of Unicode white space; empty pieces dropped; the rest
     // joined with nothing between them. Comments are not text.
@@ -84,6 +87,22 @@ public:
 
 private:
     const GumboInternalNode* node_;
+};
+
+struct Element::Nested {
+    struct Outer {
+        Element element;
+        // Its own descendants with the inner tag are inner[begin, end).
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    std::vector<Outer> outer;
+    // The descendants with the inner tag, in document order.
+    std::vector<Element> inner;
+
+    std::span<const Element> inner_of(const Outer& element) const {
+        return std::span(inner).subspan(element.begin, element.end - element.begin);
+    }
 };
 
 // A parsed page. The tree points into the markup, which must outlive the document.
@@ -114,6 +133,8 @@ private:
     struct TagIndex;
     Element root() const;
     const GumboInternalNode* body_node() const;
+    std::vector<Element> elements_in_body(const GumboInternalNode* body,
+                                          std::string_view tag_name) const;
     const TagIndex& tag_index() const;
     // The flattened markup when the given one nested too deeply; the tree points into it.
     std::unique_ptr<const std::string> limited_markup_;

@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace base::html {
@@ -19,8 +20,14 @@ namespace base::html {
 class SubtreeIndex {
 public:
     // Indexes the elements with the tag inside `root` (the root too, when it has the tag). The
-    // words (at most 32) are lower-case and not empty.
-    SubtreeIndex(const Element& root, std::string_view tag_name, std::vector<std::string> words);
+    // words (at most 32) are lower-case and not empty. With a group tag, the same pass gathers
+    // the root's descendants with that tag, each with its own descendants with `tag_name`.
+    SubtreeIndex(const Element& root, std::string_view tag_name, std::vector<std::string> words,
+                 std::optional<std::string_view> group_tag = std::nullopt);
+
+    // The elements with the group tag inside the root, each with its own indexed elements;
+    // empty without a group tag.
+    const Element::Nested& groups() const { return groups_; }
 
     struct Facts {
         // Bit i is set when words[i] occurs in the element's lower-cased markup().
@@ -43,7 +50,9 @@ private:
     std::vector<std::string> words_;
     // The stripped text of the root; each element's is a part of it.
     std::string text_;
-    std::unordered_map<const void*, Span> spans_;
+    Element::Nested groups_;
+    // Per indexed element, sorted by its node's address once the markup is read.
+    std::vector<std::pair<const void*, Span>> spans_;
 };
 
 } // namespace base::html

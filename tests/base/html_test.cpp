@@ -103,6 +103,30 @@ TEST(HtmlDocument, BodyDescendantsAreThoseOfTheBodyAsWritten) {
     }
 }
 
+// With a written body, its elements of a tag are those a walk from the body finds, whatever
+// the head holds and whatever stands around the html element.
+TEST(HtmlDocument, BodySearchAgreesWithAWalkOfTheBody) {
+    const char* const pages[] = {
+        "<!DOCTYPE html><html><head><script>a</script><noscript></noscript></head>"
+        "<body><script>b</script><my-box id=b><MY-BOX id=c></MY-BOX></my-box><div></div></body>"
+        "</html>",
+        "<!-- before --><html><head><title>t</title></head><!-- between --><body>"
+        "<div><div></div></div><body id=again><head></head></body><!-- after -->",
+        "<html><head><style>s</style><template><div></div></template></head><body><table>"
+        "<div>fostered</div><tr><td><script>c</script></td></tr></table></body></html>",
+        "<html><head></head><body></body></html>",
+    };
+    for (const char* page : pages) {
+        const Document document(page);
+        const auto body = document.body();
+        ASSERT_TRUE(body) << page;
+        for (const char* tag : {"script", "div", "my-box", "MY-BOX", "body", "head", "html",
+                                "title", "template", "noscript", "x"}) {
+            EXPECT_EQ(document.body_descendants(tag), body->descendants(tag)) << page << tag;
+        }
+    }
+}
+
 TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested) {
     const Document document(
         "<body><section id='a'><section id='b'></section></section><section id='c'>"

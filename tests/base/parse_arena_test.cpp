@@ -65,6 +65,30 @@ TEST(ParseArena, LargeBlocksGoBackWhenReleased) {
     arena.release(nullptr);
 }
 
+// Each text gumbo reads grows in a buffer of its own by doubling, and the outgrown buffers are
+// freed: the next text's buffers take their place, so many texts cost what one does.
+TEST(ParseArena, FreedBlocksAreTakenAgain) {
+    ParseArena arena;
+    std::vector<void*> kept;
+    for (int text = 0; text < 20000; ++text) {
+        void* buffer = arena.allocate(10);
+        for (std::size_t size = 20; size <= 2560; size *= 2) {
+            void* grown = arena.allocate(size);
+            std::memset(grown, 'x', size);
+            arena.release(buffer);
+            buffer = grown;
+        }
+        kept.push_back(arena.allocate(40)); // what the text leaves in the tree
+        arena.release(buffer);
+    }
+    // 20,000 kept blocks of 48 bytes: under 1 MB; without reuse the buffers alone take 100 MB.
+    EXPECT_LE(arena.mapped_bytes(), std::size_t{4} << 20);
+    // A block freed is handed out again for another size of its class.
+    void* freed = arena.allocate(100);
+    arena.release(freed);
+    EXPECT_EQ(arena.allocate(97), freed);
+}
+
 TEST(ParseArena, DocumentTreeOutlivesMoves) {
     const std::string long_text(3 << 20, 'x');
     const std::string markup = "<div><p id='a'>" + long_text + "</p><td>cell</td></div>";

@@ -446,8 +446,7 @@ std::optional<Element> Document::body() const {
     // gumbo always builds a body, and when content comes before the body tag it makes one up
     // early and only copies the tag's attributes onto it: the body counts as written when the
     // markup has the tag.
-    if (body == nullptr ||
-        (body->v.element.original_tag.length == 0 && !written_body_tag())) {
+    if (body == nullptr || (body->v.element.original_tag.length == 0 && !written_body_tag())) {
         return std::nullopt;
     }
     return Element(body);

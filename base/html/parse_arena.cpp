@@ -191,7 +191,8 @@ void* ParseArena::cut(std::size_t size, unsigned char block_class) {
     char* block = next_;
     next_ += taken;
     const Region& region = regions_.back();
-    region.classes[static_cast<std::size_t>(block - region.memory.start) / class_unit] = block_class;
+    region.classes[static_cast<std::size_t>(block - region.memory.start) / class_unit] =
+        block_class;
 #ifdef TIDEWELL_ARENA_ASAN
     ASAN_UNPOISON_MEMORY_REGION(block, size);
     checked_sizes_[block] = size;

@@ -37,11 +37,20 @@ public:
         written_ += piece.size();
     }
 
-    void text(std::string_view piece) override { index_.text_ += text::trim_view(piece); }
+    void text(std::string_view piece) override {
+        if (const std::string_view trimmed = text::trim_view(piece); !trimmed.empty()) {
+            index_.pieces_.push_back(trimmed);
+        }
+    }
 
     void element_start(const Element& element) override {
         if (element.is(tag_name_)) {
-            index_.spans_[element.node()] = {written_, index_.text_.size()};
+            if (!open_.empty()) {
+                open_.back()->holds_indexed = true;
+            }
+            SubtreeIndex::Span& span = index_.spans_[element.node()];
+            span = {written_, index_.pieces_.size()};
+            open_.push_back(&span);
         }
     }
 
@@ -55,7 +64,10 @@ public:
         }
         search();
         SubtreeIndex::Span& span = found->second;
-        span.text_end = index_.text_.size();
+        span.piece_end = index_.pieces_.size();
+        if (!open_.empty() && open_.back() == &span) {
+            open_.pop_back();
+        }
         for (std::size_t w = 0; w < last_end_.size(); ++w) {
             const auto& end = last_end_[w];
             if (end && *end >= span.markup_begin + index_.words_[w].size()) {
@@ -118,6 +130,8 @@ private:
     std::size_t searched_ = 0;
     // Per word, the end offset of its last occurrence in the markup searched so far.
     std::vector<std::optional<std::size_t>> last_end_;
+    // The indexed elements open, innermost last (the map keeps its entries in place).
+    std::vector<SubtreeIndex::Span*> open_;
 };
 
 SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
@@ -141,8 +155,36 @@ SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {
         throw std::out_of_range("SubtreeIndex: element not indexed");
     }
     const Span& span = found->second;
+    const std::size_t count = span.piece_end - span.piece_begin;
+    if (count <= 1) {
+        return {span.words, count == 0 ? std::string_view() : pieces_[span.piece_begin]};
+    }
+    if (!span.holds_indexed) {
+        auto [text, added] = leaf_texts_.try_emplace(element.node());
+        if (added) {
+            for (std::size_t i = span.piece_begin; i < span.piece_end; ++i) {
+                text->second += pieces_[i];
+            }
+        }
+        return {span.words, text->second};
+    }
+    // All pieces are joined at once, so the texts handed out before stay where they are.
+    if (piece_starts_.empty()) {
+        std::size_t size = 0;
+        for (const std::string_view piece : pieces_) {
+            size += piece.size();
+        }
+        joined_text_.reserve(size);
+        piece_starts_.reserve(pieces_.size() + 1);
+        piece_starts_.push_back(0);
+        for (const std::string_view piece : pieces_) {
+            joined_text_ += piece;
+            piece_starts_.push_back(joined_text_.size());
+        }
+    }
+    const std::size_t begin = piece_starts_[span.piece_begin];
     return {span.words,
-            std::string_view(text_).substr(span.text_begin, span.text_end - span.text_begin)};
+            std::string_view(joined_text_).substr(begin, piece_starts_[span.piece_end] - begin)};
 }
 
 } // namespace base::html

@@ -1,11 +1,12 @@
 #include "orrery/calendar_parser.hpp"
 
+#include "base/console.hpp"
+#include "base/text/text.hpp"
 #include "orrery/calendar_cells.hpp"
 #include "orrery/calendar_state_records.hpp"
-#include "base/console.hpp"
 #include "orrery/scraper/scraper.hpp"
-#include "base/text/text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace orrery::calendar_parser {
 namespace {
 
 std::optional<base::html::Element> find_calendar_table(const base::html::Document& page,
-                                                 std::string& missing_table) {
+                                                       std::string& missing_table) {
     std::vector<base::html::Element> sections;
     if (page.body()) {
         sections = page.body_descendants("section");
@@ -24,7 +25,8 @@ std::optional<base::html::Element> find_calendar_table(const base::html::Documen
     }
     std::optional<base::html::Element> table;
     if (sections.size() < 2) {
-        base::console::write_line("Warning: Less than 2 sections found. Looking for table directly.");
+        base::console::write_line(
+            "Warning: Less than 2 sections found. Looking for table directly.");
         table = page.first_descendant("table");
         if (!table) {
             missing_table = "No tables found in document";
@@ -204,8 +206,10 @@ CalendarParse parse_calendar_page(const base::html::Document& page) {
         return result;
     }
     RowReader reader(*table);
+    const std::vector<base::html::Element> table_rows = table->descendants("tr");
     std::vector<calendar_state::DrawnRow> rows;
-    for (const base::html::Element& row : table->descendants("tr")) {
+    rows.reserve(table_rows.size());
+    for (const base::html::Element& row : table_rows) {
         const std::vector<base::html::Element> cells = row.descendants("td");
         if (cells.empty()) {
             continue;
@@ -220,6 +224,8 @@ CalendarParse parse_calendar_page(const base::html::Document& page) {
         result.records = calendar_state::merge(*state, std::move(rows));
         return result;
     }
+    result.records.reserve(static_cast<std::size_t>(std::count_if(
+        rows.begin(), rows.end(), [](const auto& row) { return row.record.has_value(); })));
     for (auto& row : rows) {
         if (row.record) {
             result.records.push_back(std::move(*row.record));

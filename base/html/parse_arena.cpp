@@ -39,33 +39,35 @@ std::size_t round_up(std::size_t size, std::size_t unit) {
     return (size + unit - 1) / unit * unit;
 }
 
-// Size classes: multiples of 16 bytes up to 1 KB (classes 1 to 64), then four to each doubling
-// up to large_block (65 to 96), so a block is rounded up by at most a quarter.
+// Size classes: multiples of 16 bytes up to 1 KB (classes 1 to 64), then eight to each doubling
+// up to large_block (65 to 128), so a block is rounded up by at most an eighth.
 constexpr std::size_t class_unit = 16;
 constexpr std::size_t fine_limit = 1024;
 constexpr unsigned char first_coarse_class = fine_limit / class_unit + 1;
+constexpr std::size_t steps_per_doubling = 8;
 
-unsigned char size_class(std::size_t size) {
+constexpr unsigned char size_class(std::size_t size) {
     if (size <= fine_limit) {
         return static_cast<unsigned char>((std::max<std::size_t>(size, 1) + class_unit - 1) /
                                           class_unit);
     }
     const std::size_t power = std::bit_floor(size - 1);
     const auto doublings = static_cast<std::size_t>(std::countr_zero(power / fine_limit));
-    return static_cast<unsigned char>(first_coarse_class + doublings * 4 +
-                                      (size - 1 - power) / (power / 4));
+    return static_cast<unsigned char>(first_coarse_class + doublings * steps_per_doubling +
+                                      (size - 1 - power) / (power / steps_per_doubling));
 }
 
-std::size_t class_size(unsigned char size_class) {
+constexpr std::size_t class_size(unsigned char size_class) {
     if (size_class < first_coarse_class) {
         return std::size_t{size_class} * class_unit;
     }
-    const std::size_t doublings = (size_class - first_coarse_class) / 4;
-    const std::size_t quarters = (size_class - first_coarse_class) % 4 + 1;
-    return (fine_limit << doublings) + quarters * ((fine_limit / 4) << doublings);
+    const std::size_t doublings = (size_class - first_coarse_class) / steps_per_doubling;
+    const std::size_t steps = (size_class - first_coarse_class) % steps_per_doubling + 1;
+    return (fine_limit << doublings) + steps * ((fine_limit / steps_per_doubling) << doublings);
 }
 
 static_assert(alignment <= class_unit);
+static_assert(size_class(large_block - 1) == 128 && class_size(128) == large_block);
 
 } // namespace
 

@@ -46,11 +46,11 @@ public:
     void element_start(const Element& element) override {
         if (element.is(tag_name_)) {
             if (!open_.empty()) {
-                open_.back()->holds_indexed = true;
+                open_.back().span->holds_indexed = true;
             }
             SubtreeIndex::Span& span = index_.spans_[element.node()];
-            span = {written_, index_.pieces_.size()};
-            open_.push_back(&span);
+            span = {static_cast<std::uint32_t>(index_.pieces_.size())};
+            open_.push_back({&span, written_});
         }
     }
 
@@ -64,13 +64,13 @@ public:
         }
         search();
         SubtreeIndex::Span& span = found->second;
-        span.piece_end = index_.pieces_.size();
-        if (!open_.empty() && open_.back() == &span) {
-            open_.pop_back();
-        }
+        span.piece_end = static_cast<std::uint32_t>(index_.pieces_.size());
+        // Elements end in the order opposite to their starts.
+        const std::size_t markup_begin = open_.back().markup_begin;
+        open_.pop_back();
         for (std::size_t w = 0; w < last_end_.size(); ++w) {
             const auto& end = last_end_[w];
-            if (end && *end >= span.markup_begin + index_.words_[w].size()) {
+            if (end && *end >= markup_begin + index_.words_[w].size()) {
                 span.words |= std::uint32_t{1} << w;
             }
         }
@@ -130,8 +130,13 @@ private:
     std::size_t searched_ = 0;
     // Per word, the end offset of its last occurrence in the markup searched so far.
     std::vector<std::optional<std::size_t>> last_end_;
-    // The indexed elements open, innermost last (the map keeps its entries in place).
-    std::vector<SubtreeIndex::Span*> open_;
+    // The indexed elements open, innermost last, with where their markup starts (the map keeps
+    // its entries in place).
+    struct Open {
+        SubtreeIndex::Span* span;
+        std::size_t markup_begin;
+    };
+    std::vector<Open> open_;
 };
 
 SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,

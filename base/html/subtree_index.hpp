@@ -32,11 +32,11 @@ public:
     Facts facts(const Element& element) const;
 
 private:
+    // One per indexed element, kept small: a page holds hundreds of thousands of cells.
     struct Span {
-        std::size_t markup_begin = 0;
         // The element's text pieces: pieces_[piece_begin, piece_end).
-        std::size_t piece_begin = 0;
-        std::size_t piece_end = 0;
+        std::uint32_t piece_begin = 0;
+        std::uint32_t piece_end = 0;
         std::uint32_t words = 0;
         // Whether an indexed element is inside it.
         bool holds_indexed = false;

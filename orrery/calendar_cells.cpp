@@ -63,6 +63,10 @@ const CellNumber& CalendarCells::number(const base::html::Element& cell) {
 }
 
 std::string_view CalendarCells::impact(const base::html::Element& cell) {
+    // Every cell is asked: only impact cells, known by a class, take a place in the lookup.
+    if (!calendar_marks::is_impact_cell(cell)) {
+        return {};
+    }
     auto [found, added] = impacts_.try_emplace(cell.node());
     if (added) {
         found->second = calendar_marks::impact_of_cell(cell);

@@ -177,6 +177,27 @@ std::optional<calendar_state::State> find_state(const base::html::Document& page
     return std::nullopt;
 }
 
+// The rows of the table as drawn. The reader's lookups go with it when this returns, before
+// the records are gathered.
+std::vector<calendar_state::DrawnRow> read_rows(const base::html::Element& table) {
+    RowReader reader(table);
+    const std::vector<base::html::Element> table_rows = table.descendants("tr");
+    std::vector<calendar_state::DrawnRow> rows;
+    rows.reserve(table_rows.size());
+    for (const base::html::Element& row : table_rows) {
+        const std::vector<base::html::Element> cells = row.descendants("td");
+        if (cells.empty()) {
+            continue;
+        }
+        calendar_state::DrawnRow drawn{std::nullopt, reader.read(cells)};
+        if (const auto id = row.attribute("data-event-id")) {
+            drawn.id = std::string(*id);
+        }
+        rows.push_back(std::move(drawn));
+    }
+    return rows;
+}
+
 } // namespace
 
 std::string normalise_weekday(const std::string& date) {
@@ -205,21 +226,7 @@ CalendarParse parse_calendar_page(const base::html::Document& page) {
     if (!table) {
         return result;
     }
-    RowReader reader(*table);
-    const std::vector<base::html::Element> table_rows = table->descendants("tr");
-    std::vector<calendar_state::DrawnRow> rows;
-    rows.reserve(table_rows.size());
-    for (const base::html::Element& row : table_rows) {
-        const std::vector<base::html::Element> cells = row.descendants("td");
-        if (cells.empty()) {
-            continue;
-        }
-        calendar_state::DrawnRow drawn{std::nullopt, reader.read(cells)};
-        if (const auto id = row.attribute("data-event-id")) {
-            drawn.id = std::string(*id);
-        }
-        rows.push_back(std::move(drawn));
-    }
+    std::vector<calendar_state::DrawnRow> rows = read_rows(*table);
     if (const auto state = find_state(page, rows)) {
         result.records = calendar_state::merge(*state, std::move(rows));
         return result;

@@ -46,7 +46,16 @@ constexpr std::size_t fine_limit = 1024;
 constexpr unsigned char first_coarse_class = fine_limit / class_unit + 1;
 constexpr std::size_t steps_per_doubling = 8;
 
+// Blocks of at most 8 bytes (most of gumbo's: vectors of one pointer, short names) hold no type
+// that needs more than 8-byte alignment; two of them share 16 bytes. Not under AddressSanitizer,
+// whose red zones follow each block.
+constexpr std::size_t half_size = class_unit / 2;
+constexpr unsigned char half_class = 129;
+
 constexpr unsigned char size_class(std::size_t size) {
+    if (size <= half_size && red_zone == 0) {
+        return half_class;
+    }
     if (size <= fine_limit) {
         return static_cast<unsigned char>((std::max<std::size_t>(size, 1) + class_unit - 1) /
                                           class_unit);
@@ -57,7 +66,11 @@ constexpr unsigned char size_class(std::size_t size) {
                                       (size - 1 - power) / (power / steps_per_doubling));
 }
 
+// The space a block of the class is cut from: 16 bytes for two halves.
 constexpr std::size_t class_size(unsigned char size_class) {
+    if (size_class == half_class) {
+        return class_unit;
+    }
     if (size_class < first_coarse_class) {
         return std::size_t{size_class} * class_unit;
     }
@@ -182,7 +195,14 @@ void* ParseArena::allocate(std::size_t size) {
 #endif
         return freed;
     }
-    return cut(size, block_class);
+    void* const block = cut(size, block_class);
+    if (block_class == half_class) {
+        // The other half waits for the next small block.
+        auto* const other = reinterpret_cast<FreeBlock*>(static_cast<char*>(block) + half_size);
+        other->next = nullptr;
+        free_[half_class] = other;
+    }
+    return block;
 }
 
 void* ParseArena::cut(std::size_t size, unsigned char block_class) {

@@ -56,7 +56,7 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
-    static constexpr std::size_t class_count = 129; // classes 1 to 128 (see parse_arena.cpp)
+    static constexpr std::size_t class_count = 130; // classes 1 to 129 (see parse_arena.cpp)
 
     static Mapping map(std::size_t size);
     void add_region(std::size_t at_least);

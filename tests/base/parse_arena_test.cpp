@@ -12,7 +12,8 @@ namespace base::html {
 namespace {
 
 // Blocks of mixed sizes, small and large, over several regions: each is aligned for any type
-// and keeps what was written to it while the others are written and some are released.
+// that fits in it (8 bytes hold none that needs more than 8-byte alignment) and keeps what was
+// written to it while the others are written and some are released.
 TEST(ParseArena, BlocksStayApartAcrossRegions) {
     ParseArena arena;
     struct Block {
@@ -21,7 +22,7 @@ TEST(ParseArena, BlocksStayApartAcrossRegions) {
         unsigned char fill;
     };
     std::vector<Block> blocks;
-    const std::size_t sizes[] = {0, 1, 15, 16, 17, 100, 4096, 40, 1000};
+    const std::size_t sizes[] = {0, 1, 15, 16, 17, 100, 4096, 40, 1000, 8, 5, 8, 9};
     for (int round = 0; round < 20000; ++round) {
         std::size_t size = sizes[round % std::size(sizes)];
         if (round % 1000 == 999) {
@@ -29,7 +30,8 @@ TEST(ParseArena, BlocksStayApartAcrossRegions) {
         }
         auto* start = static_cast<unsigned char*>(arena.allocate(size));
         ASSERT_NE(start, nullptr);
-        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(start) % alignof(std::max_align_t), 0u);
+        const std::size_t needed = size <= 8 ? 8 : alignof(std::max_align_t);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(start) % needed, 0u) << size;
         const auto fill = static_cast<unsigned char>(round);
         std::memset(start, fill, size);
         blocks.push_back({start, size, fill});
@@ -51,6 +53,21 @@ TEST(ParseArena, SmallTreeTakesLittle) {
         arena.allocate(24);
     }
     EXPECT_LE(arena.mapped_bytes(), std::size_t{64} << 10);
+}
+
+// Most of gumbo's blocks hold 8 bytes or less (a vector of one child, a short name): two share
+// 16 bytes.
+TEST(ParseArena, SmallestBlocksTakeHalfOfSixteenBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "each block has a red zone of its own under AddressSanitizer";
+#endif
+    ParseArena arena;
+    for (int i = 0; i < 3000; ++i) {
+        arena.allocate(i % 9); // 0 to 8 bytes
+    }
+    arena.allocate(16);
+    // 3,000 halves and one whole: 24,016 bytes, cut from the first region of 32 KB.
+    EXPECT_EQ(arena.mapped_bytes(), std::size_t{32} << 10);
 }
 
 // A long text grows by doubling; the outgrown copies are given back, so the tree maps about

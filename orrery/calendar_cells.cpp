@@ -49,15 +49,29 @@ const std::string& CalendarCells::date(const base::html::Element& cell) {
     return found->second;
 }
 
+namespace {
+
+CellNumber read_number(std::string_view text) {
+    try {
+        return {calendar_conversions::convert_to_float(std::string(text)), std::nullopt};
+    } catch (const std::exception& error) {
+        return {0LL, error.what()};
+    }
+}
+
+} // namespace
+
 const CellNumber& CalendarCells::number(const base::html::Element& cell) {
+    const base::html::SubtreeIndex::Facts facts = index_.facts(cell);
+    // A cell outside other cells is read by its own row alone: it is worked out each time
+    // rather than kept for a page's worth of cells.
+    if (!facts.nested) {
+        last_number_ = read_number(facts.stripped_text);
+        return last_number_;
+    }
     auto [found, added] = numbers_.try_emplace(cell.node());
     if (added) {
-        try {
-            found->second.value = calendar_conversions::convert_to_float(
-                std::string(index_.facts(cell).stripped_text));
-        } catch (const std::exception& error) {
-            found->second = {0LL, error.what()};
-        }
+        found->second = read_number(facts.stripped_text);
     }
     return found->second;
 }
@@ -75,6 +89,9 @@ std::string_view CalendarCells::impact(const base::html::Element& cell) {
 }
 
 std::string_view CalendarCells::outcome(const base::html::Element& cell) {
+    if (!index_.facts(cell).nested) {
+        return calendar_marks::outcome_of_cell(cell);
+    }
     auto [found, added] = outcomes_.try_emplace(cell.node());
     if (added) {
         found->second = calendar_marks::outcome_of_cell(cell);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orrery/calendar_record.hpp"
 #include "base/html/document.hpp"
 #include "base/html/subtree_index.hpp"
+#include "orrery/calendar_record.hpp"
 
 #include <optional>
 #include <string>
@@ -35,6 +35,7 @@ public:
     Cell read(const base::html::Element& cell, bool name_is_set) const;
     // The cell's text with the weekday moved to the front.
     const std::string& date(const base::html::Element& cell);
+    // Valid until the next call.
     const CellNumber& number(const base::html::Element& cell);
     // The level of an impact cell, "" for other cells.
     std::string_view impact(const base::html::Element& cell);
@@ -44,8 +45,11 @@ public:
 private:
     base::html::SubtreeIndex index_;
     std::unordered_map<const void*, std::string> dates_;
+    // Of the cells inside other cells, which each row around them reads again.
     std::unordered_map<const void*, CellNumber> numbers_;
+    CellNumber last_number_;
     std::unordered_map<const void*, std::string_view> impacts_;
+    // Of the cells inside other cells.
     std::unordered_map<const void*, std::string_view> outcomes_;
 };
 

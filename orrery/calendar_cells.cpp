@@ -4,6 +4,7 @@
 #include "orrery/calendar_marks.hpp"
 #include "orrery/calendar_parser.hpp"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <vector>
@@ -26,10 +27,19 @@ std::vector<std::string> words() {
     return {"event", "date", "time", "currency", "actual", "forecast", "previous"};
 }
 
+// Whether a row of the table holds rows of its own, whose cells each row around them reads.
+bool rows_nest(const base::html::Element& table) {
+    const std::vector<base::html::Element> rows = table.descendants("tr");
+    return std::any_of(rows.begin(), rows.end(), [](const base::html::Element& row) {
+        return row.first_descendant("tr").has_value();
+    });
+}
+
 } // namespace
 
 CalendarCells::CalendarCells(const base::html::Element& table)
-    : index_(table, "td", words()) {}
+    : index_(table, "td", words())
+    , keeps_facts_(rows_nest(table)) {}
 
 CalendarCells::Cell CalendarCells::read(const base::html::Element& cell, bool name_is_set) const {
     const base::html::SubtreeIndex::Facts facts = index_.facts(cell);
@@ -42,6 +52,10 @@ CalendarCells::Cell CalendarCells::read(const base::html::Element& cell, bool na
 }
 
 const std::string& CalendarCells::date(const base::html::Element& cell) {
+    if (!keeps_facts_) {
+        last_date_ = normalise_weekday(std::string(index_.facts(cell).stripped_text));
+        return last_date_;
+    }
     auto [found, added] = dates_.try_emplace(cell.node());
     if (added) {
         found->second = normalise_weekday(std::string(index_.facts(cell).stripped_text));
@@ -62,16 +76,13 @@ CellNumber read_number(std::string_view text) {
 } // namespace
 
 const CellNumber& CalendarCells::number(const base::html::Element& cell) {
-    const base::html::SubtreeIndex::Facts facts = index_.facts(cell);
-    // A cell outside other cells is read by its own row alone: it is worked out each time
-    // rather than kept for a page's worth of cells.
-    if (!facts.nested) {
-        last_number_ = read_number(facts.stripped_text);
+    if (!keeps_facts_) {
+        last_number_ = read_number(index_.facts(cell).stripped_text);
         return last_number_;
     }
     auto [found, added] = numbers_.try_emplace(cell.node());
     if (added) {
-        found->second = read_number(facts.stripped_text);
+        found->second = read_number(index_.facts(cell).stripped_text);
     }
     return found->second;
 }
@@ -81,6 +92,9 @@ std::string_view CalendarCells::impact(const base::html::Element& cell) {
     if (!calendar_marks::is_impact_cell(cell)) {
         return {};
     }
+    if (!keeps_facts_) {
+        return calendar_marks::impact_of_cell(cell);
+    }
     auto [found, added] = impacts_.try_emplace(cell.node());
     if (added) {
         found->second = calendar_marks::impact_of_cell(cell);
@@ -89,7 +103,7 @@ std::string_view CalendarCells::impact(const base::html::Element& cell) {
 }
 
 std::string_view CalendarCells::outcome(const base::html::Element& cell) {
-    if (!index_.facts(cell).nested) {
+    if (!keeps_facts_) {
         return calendar_marks::outcome_of_cell(cell);
     }
     auto [found, added] = outcomes_.try_emplace(cell.node());

@@ -50,7 +50,6 @@ public:
             }
             SubtreeIndex::Span& span = index_.spans_[element.node()];
             span = {static_cast<std::uint32_t>(index_.pieces_.size())};
-            span.nested = !open_.empty();
             open_.push_back({&span, written_});
         }
     }
@@ -163,8 +162,7 @@ SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {
     const Span& span = found->second;
     const std::size_t count = span.piece_end - span.piece_begin;
     if (count <= 1) {
-        return {span.words, count == 0 ? std::string_view() : pieces_[span.piece_begin],
-                span.nested};
+        return {span.words, count == 0 ? std::string_view() : pieces_[span.piece_begin]};
     }
     if (!span.holds_indexed) {
         auto [text, added] = leaf_texts_.try_emplace(element.node());
@@ -173,7 +171,7 @@ SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {
                 text->second += pieces_[i];
             }
         }
-        return {span.words, text->second, span.nested};
+        return {span.words, text->second};
     }
     // All pieces are joined at once, so the texts handed out before stay where they are.
     if (piece_starts_.empty()) {
@@ -191,8 +189,7 @@ SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {
     }
     const std::size_t begin = piece_starts_[span.piece_begin];
     return {span.words,
-            std::string_view(joined_text_).substr(begin, piece_starts_[span.piece_end] - begin),
-            span.nested};
+            std::string_view(joined_text_).substr(begin, piece_starts_[span.piece_end] - begin)};
 }
 
 } // namespace base::html

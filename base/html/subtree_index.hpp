@@ -27,9 +27,6 @@ public:
         std::uint32_t words = 0;
         // The element's stripped_text(), valid while the index and its document live.
         std::string_view stripped_text;
-        // Whether the element lies inside another indexed element (and is so part of its
-        // subtree as well).
-        bool nested = false;
     };
     // The facts of an element, one of those indexed (std::out_of_range otherwise).
     Facts facts(const Element& element) const;
@@ -43,8 +40,6 @@ private:
         std::uint32_t words = 0;
         // Whether an indexed element is inside it.
         bool holds_indexed = false;
-        // Whether it is inside an indexed element.
-        bool nested = false;
     };
     friend class SubtreeScanner;
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -46,26 +47,23 @@ public:
     void element_start(const Element& element) override {
         if (element.is(tag_name_)) {
             if (!open_.empty()) {
-                open_.back().span->holds_indexed = true;
+                index_.spans_[open_.back().span].second.holds_indexed = true;
             }
-            SubtreeIndex::Span& span = index_.spans_[element.node()];
-            span = {static_cast<std::uint32_t>(index_.pieces_.size())};
-            open_.push_back({&span, written_});
+            open_.push_back({index_.spans_.size(), written_});
+            index_.spans_.push_back(
+                {element.node(), {static_cast<std::uint32_t>(index_.pieces_.size())}});
         }
     }
 
     void element_end(const Element& element) override {
-        if (!element.is(tag_name_)) {
-            return;
-        }
-        const auto found = index_.spans_.find(element.node());
-        if (found == index_.spans_.end()) {
+        // Elements end in the order opposite to their starts.
+        if (!element.is(tag_name_) || open_.empty() ||
+            index_.spans_[open_.back().span].first != element.node()) {
             return;
         }
         search();
-        SubtreeIndex::Span& span = found->second;
+        SubtreeIndex::Span& span = index_.spans_[open_.back().span].second;
         span.piece_end = static_cast<std::uint32_t>(index_.pieces_.size());
-        // Elements end in the order opposite to their starts.
         const std::size_t markup_begin = open_.back().markup_begin;
         open_.pop_back();
         for (std::size_t w = 0; w < last_end_.size(); ++w) {
@@ -130,10 +128,10 @@ private:
     std::size_t searched_ = 0;
     // Per word, the end offset of its last occurrence in the markup searched so far.
     std::vector<std::optional<std::size_t>> last_end_;
-    // The indexed elements open, innermost last, with where their markup starts (the map keeps
-    // its entries in place).
+    // The indexed elements open, innermost last: their place in the spans and where their
+    // markup starts.
     struct Open {
-        SubtreeIndex::Span* span;
+        std::size_t span;
         std::size_t markup_begin;
     };
     std::vector<Open> open_;
@@ -152,11 +150,16 @@ SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
     }
     SubtreeScanner scanner(*this, tag_name);
     root.write_markup(scanner);
+    std::sort(spans_.begin(), spans_.end(),
+              [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
 }
 
 SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {
-    const auto found = spans_.find(element.node());
-    if (found == spans_.end()) {
+    const void* const node = element.node();
+    const auto found = std::lower_bound(
+        spans_.begin(), spans_.end(), node,
+        [](const auto& entry, const void* key) { return std::less<>()(entry.first, key); });
+    if (found == spans_.end() || found->first != node) {
         throw std::out_of_range("SubtreeIndex: element not indexed");
     }
     const Span& span = found->second;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace base::html {
@@ -47,7 +48,8 @@ private:
     // The trimmed, non-empty text pieces of the root in order, pointing into the document's
     // tree: an element of one piece (most cells) costs no copy of its text.
     std::vector<std::string_view> pieces_;
-    std::unordered_map<const void*, Span> spans_;
+    // Sorted by element once indexed: a flat list costs a third of a map's nodes.
+    std::vector<std::pair<const void*, Span>> spans_;
     // The texts of elements of several pieces, joined when first asked for. One holding no
     // indexed element is joined on its own; those holding others take their part of all the
     // pieces joined in order (joined_text_, each piece's start in piece_starts_), so that

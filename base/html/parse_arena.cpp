@@ -257,6 +257,10 @@ void ParseArena::release(void* block) {
     if (block_class == 0) {
         return;
     }
+#ifdef TIDEWELL_ARENA_ASAN
+    // The block may be shorter than its link, or poisoned past what was asked for.
+    ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));
+#endif
     auto* const freed = static_cast<FreeBlock*>(block);
     freed->next = free_[block_class];
     free_[block_class] = freed;

@@ -35,8 +35,12 @@ std::string_view impact_of_classes(std::string_view classes) {
     return {};
 }
 
+bool is_impact_cell(const base::html::Element& cell) {
+    return cell.has_class("calendar__impact");
+}
+
 std::string_view impact_of_cell(const base::html::Element& cell) {
-    if (!cell.has_class("calendar__impact")) {
+    if (!is_impact_cell(cell)) {
         return {};
     }
     for (const base::html::Element& span : cell.descendants("span")) {

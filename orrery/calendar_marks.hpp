@@ -11,6 +11,8 @@ namespace orrery::calendar_marks {
 // -yel or -gra; "" for none.
 std::string_view impact_of_classes(std::string_view classes);
 
+// Whether the cell is an impact cell (class calendar__impact).
+bool is_impact_cell(const base::html::Element& cell);
 // The level of an impact cell (class calendar__impact): by the class of the first span inside
 // that has a known one; the span's title is often missing and not read. "" for any other cell.
 std::string_view impact_of_cell(const base::html::Element& cell);

@@ -1,11 +1,12 @@
 #include "orrery/calendar_parser.hpp"
 
+#include "base/console.hpp"
+#include "base/text/text.hpp"
 #include "orrery/calendar_cells.hpp"
 #include "orrery/calendar_state_records.hpp"
-#include "base/console.hpp"
 #include "orrery/scraper/scraper.hpp"
-#include "base/text/text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -15,7 +16,7 @@ namespace orrery::calendar_parser {
 namespace {
 
 std::optional<base::html::Element> find_calendar_table(const base::html::Document& page,
-                                                 std::string& missing_table) {
+                                                       std::string& missing_table) {
     std::vector<base::html::Element> sections;
     if (page.body()) {
         sections = page.body_descendants("section");
@@ -25,7 +26,8 @@ std::optional<base::html::Element> find_calendar_table(const base::html::Documen
     }
     std::optional<base::html::Element> table;
     if (sections.size() < 2) {
-        base::console::write_line("Warning: Less than 2 sections found. Looking for table directly.");
+        base::console::write_line(
+            "Warning: Less than 2 sections found. Looking for table directly.");
         table = page.first_descendant("table");
         if (!table) {
             missing_table = "No tables found in document";
@@ -179,6 +181,27 @@ std::optional<calendar_state::State> find_state(const base::html::Document& page
     return std::nullopt;
 }
 
+// The rows of the table as drawn. The reader's lookups go with it when this returns, before
+// the records are gathered.
+std::vector<calendar_state::DrawnRow> read_rows(const base::html::Element& table) {
+    RowReader reader(table);
+    const base::html::Element::Nested& table_rows = reader.rows();
+    std::vector<calendar_state::DrawnRow> rows;
+    rows.reserve(table_rows.outer.size());
+    for (const auto& row : table_rows.outer) {
+        const std::span<const base::html::Element> cells = table_rows.inner_of(row);
+        if (cells.empty()) {
+            continue;
+        }
+        calendar_state::DrawnRow drawn{std::nullopt, reader.read(cells)};
+        if (const auto id = row.element.attribute("data-event-id")) {
+            drawn.id = std::string(*id);
+        }
+        rows.push_back(std::move(drawn));
+    }
+    return rows;
+}
+
 } // namespace
 
 std::string normalise_weekday(const std::string& date) {
@@ -207,24 +230,13 @@ CalendarParse parse_calendar_page(const base::html::Document& page) {
     if (!table) {
         return result;
     }
-    RowReader reader(*table);
-    std::vector<calendar_state::DrawnRow> rows;
-    const base::html::Element::Nested& table_rows = reader.rows();
-    for (const auto& row : table_rows.outer) {
-        const std::span<const base::html::Element> cells = table_rows.inner_of(row);
-        if (cells.empty()) {
-            continue;
-        }
-        calendar_state::DrawnRow drawn{std::nullopt, reader.read(cells)};
-        if (const auto id = row.element.attribute("data-event-id")) {
-            drawn.id = std::string(*id);
-        }
-        rows.push_back(std::move(drawn));
-    }
+    std::vector<calendar_state::DrawnRow> rows = read_rows(*table);
     if (const auto state = find_state(page, rows)) {
         result.records = calendar_state::merge(*state, std::move(rows));
         return result;
     }
+    result.records.reserve(static_cast<std::size_t>(std::count_if(
+        rows.begin(), rows.end(), [](const auto& row) { return row.record.has_value(); })));
     for (auto& row : rows) {
         if (row.record) {
             result.records.push_back(std::move(*row.record));

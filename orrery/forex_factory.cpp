@@ -64,8 +64,9 @@ scraper::Page ForexFactory::fetch_page(const std::string& url) const {
 
 CalendarResult ForexFactory::calendar_call(const std::string& address,
                                            const std::string& data_type) {
-    const scraper::Page page = fetch_page(address);
-    const base::html::Document document(page.text);
+    scraper::Page page = fetch_page(address);
+    // The page text goes as soon as it is parsed: a large page is not held beside its tree.
+    const auto document = base::html::Document::from_owned(std::move(page.text));
     calendar_parser::CalendarParse parse = calendar_parser::parse_calendar_page(document);
     last_failure_ = page.ok() ? parse.missing_table : page.failure;
     last_failure_status_ = page.http_status;

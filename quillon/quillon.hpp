@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace base::html {
+class Document;
+}
+
 namespace quillon {
 
 // A date as range() takes it: "%Y%m%d".
@@ -59,8 +63,12 @@ public:
     // nearest to today.
     std::vector<WidgetRecord> process(const std::string& html) const;
     std::vector<WidgetRecord> process(const std::string& html, const WidgetYearRule& years) const;
+    // The same, letting the page text go as soon as it is parsed.
+    std::vector<WidgetRecord> process(std::string&& html, const WidgetYearRule& years) const;
 
 private:
+    std::vector<WidgetRecord> process_page(const base::html::Document& document,
+                                           const WidgetYearRule& years) const;
     bool keeps_currency(const std::string& code) const;
     std::string get(const std::string& page_url);
     std::vector<WidgetRecord> fetch(const std::string& start_date, const std::string& end_date,

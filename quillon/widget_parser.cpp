@@ -76,8 +76,16 @@ std::vector<WidgetRecord> Quillon::process(const std::string& html) const {
 
 std::vector<WidgetRecord> Quillon::process(const std::string& html,
                                            const WidgetYearRule& years) const {
+    return process_page(base::html::Document(html), years);
+}
+
+std::vector<WidgetRecord> Quillon::process(std::string&& html, const WidgetYearRule& years) const {
+    return process_page(base::html::Document::from_owned(std::move(html)), years);
+}
+
+std::vector<WidgetRecord> Quillon::process_page(const base::html::Document& document,
+                                                const WidgetYearRule& years) const {
     std::vector<WidgetRecord> records;
-    const base::html::Document document(html);
     std::string current_date;
     WidgetYearRule placing = years;
 

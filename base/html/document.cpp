@@ -227,16 +227,72 @@ Document::Document(std::string_view markup)
     output_ = gumbo_parse_with_options(&options, markup_.data(), markup_.size());
 }
 
+Document Document::from_owned(std::string markup) {
+    auto owned = std::make_unique<std::string>(std::move(markup));
+    Document document(*owned);
+    document.owned_markup_ = std::move(owned);
+    document.release_markup();
+    return document;
+}
+
+void Document::release_markup() {
+    const GumboNode* body = body_node();
+    body_tag_ = body != nullptr && body->v.element.original_tag.length == 0
+                    ? find_start_tag(markup_, "body")
+                    : std::nullopt;
+    std::vector<GumboNode*> unknown;
+    std::size_t names_size = 0;
+    walk_descendants(output_->document, [&](const GumboNode* node) {
+        if (is_element(node) && node->v.element.tag == GUMBO_TAG_UNKNOWN) {
+            // The tree is the document's own; only the handles given out are read-only.
+            unknown.push_back(const_cast<GumboNode*>(node));
+            GumboStringPiece piece = node->v.element.original_tag;
+            gumbo_tag_from_original_text(&piece);
+            names_size += piece.length + 2;
+        }
+        return true;
+    });
+    auto names = std::make_unique<std::string>();
+    names->reserve(names_size);
+    for (GumboNode* node : unknown) {
+        GumboStringPiece& original = node->v.element.original_tag;
+        GumboStringPiece piece = original;
+        gumbo_tag_from_original_text(&piece);
+        const std::size_t at = names->size();
+        *names += '<';
+        names->append(piece.data, piece.length);
+        *names += '>';
+        original = {names->data() + at, piece.length + 2};
+    }
+    unknown_tags_ = std::move(names);
+    owned_markup_.reset();
+    limited_markup_.reset();
+    markup_ = {};
+}
+
+std::optional<std::size_t> Document::written_body_tag() const {
+    return body_tag_ ? *body_tag_ : find_start_tag(markup_, "body");
+}
+
 Document::~Document() = default;
 
 Document::Document(Document&& other) noexcept
-    : limited_markup_(std::move(other.limited_markup_))
+    : unknown_tags_(std::move(other.unknown_tags_))
+    , body_tag_(std::move(other.body_tag_))
+    , owned_markup_(std::move(other.owned_markup_))
+    , limited_markup_(std::move(other.limited_markup_))
     , markup_(other.markup_)
     , arena_(std::move(other.arena_))
     , output_(std::exchange(other.output_, nullptr))
     , tags_(std::move(other.tags_)) {}
 
 Document& Document::operator=(Document&& other) noexcept {
+    // The tree goes first: it may point into the names and markup below.
+    tags_.reset();
+    arena_.reset();
+    unknown_tags_ = std::move(other.unknown_tags_);
+    body_tag_ = std::move(other.body_tag_);
+    owned_markup_ = std::move(other.owned_markup_);
     limited_markup_ = std::move(other.limited_markup_);
     markup_ = other.markup_;
     arena_ = std::move(other.arena_);
@@ -266,8 +322,7 @@ std::optional<Element> Document::body() const {
     // gumbo always builds a body, and when content comes before the body tag it makes one up
     // early and only copies the tag's attributes onto it: the body counts as written when the
     // markup has the tag.
-    if (body == nullptr ||
-        (body->v.element.original_tag.length == 0 && !has_start_tag(markup_, "body"))) {
+    if (body == nullptr || (body->v.element.original_tag.length == 0 && !written_body_tag())) {
         return std::nullopt;
     }
     return Element(body);
@@ -283,7 +338,7 @@ std::vector<Element> Document::body_descendants(std::string_view tag_name) const
         return found;
     }
     // A body made up early: what stands before the written tag is not inside it.
-    const auto written = find_start_tag(markup_, "body");
+    const auto written = written_body_tag();
     if (!written) {
         return {};
     }

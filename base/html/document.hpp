@@ -109,6 +109,9 @@ struct Element::Nested {
 class Document {
 public:
     explicit Document(std::string_view markup);
+    // Parses the markup and lets it go once the tree is built: what the tree needs of it is
+    // kept, so a large page is not held beside its tree.
+    static Document from_owned(std::string markup);
     ~Document();
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
@@ -136,6 +139,17 @@ private:
     std::vector<Element> elements_in_body(const GumboInternalNode* body,
                                           std::string_view tag_name) const;
     const TagIndex& tag_index() const;
+    // Where the body's start tag is written, found while the markup is at hand.
+    std::optional<std::size_t> written_body_tag() const;
+    // Copies the names of unknown tags out of the markup, notes the body's tag and drops the
+    // markup.
+    void release_markup();
+    // The names of unknown tags ("<name>") once the markup is gone; the tree points into it.
+    std::unique_ptr<const std::string> unknown_tags_;
+    // Set when the markup was released: where the body's start tag was, when written.
+    std::optional<std::optional<std::size_t>> body_tag_;
+    // The markup itself when the document was given it, until the tree is built.
+    std::unique_ptr<std::string> owned_markup_;
     // The flattened markup when the given one nested too deeply; the tree points into it.
     std::unique_ptr<const std::string> limited_markup_;
     // The markup parsed: the given one, or the flattened copy above.

@@ -16,6 +16,13 @@ namespace base::html {
 // cost about as much as the parse itself. A block too large for a region (a long
 // text growing by doubling) gets a mapping of its own that is unmapped when gumbo frees it, so
 // memory stays close to what gumbo holds with malloc.
+//
+// gumbo frees about half of what it asks for while it parses (each text and attribute value
+// grows by doubling in a buffer of its own, outgrown vectors, tokens), so small blocks are
+// rounded up to size classes and a freed one is handed out again for the next request of its
+// class. The class of each block is noted in a byte per 16 bytes of its region rather than in
+// a header before the block, which would cost more than the rounding for gumbo's many small
+// blocks.
 class ParseArena {
 public:
     ParseArena() = default;
@@ -39,12 +46,27 @@ private:
         std::size_t size = 0;
         bool on_heap = false;
     };
+    struct Region {
+        Mapping memory;
+        // Per 16 bytes of the region, the size class of the block starting there (0: none).
+        // Zeroed pages from calloc, touched only as blocks are cut.
+        unsigned char* classes = nullptr;
+    };
+    // A freed block, linked into the free list of its class.
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static constexpr std::size_t class_count = 130; // classes 1 to 129 (see parse_arena.cpp)
+
     static Mapping map(std::size_t size);
     void add_region(std::size_t at_least);
     void use_region(const Mapping& region);
     void make_room(std::size_t taken);
+    void* cut(std::size_t size, unsigned char size_class);
+    const Region* region_of(const void* block) const;
 
-    std::vector<Mapping> regions_;
+    std::vector<Region> regions_;
+    FreeBlock* free_[class_count] = {};
     std::vector<Mapping> large_blocks_;
     char* next_ = nullptr;
     char* end_ = nullptr;

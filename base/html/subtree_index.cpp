@@ -65,13 +65,21 @@ public:
         written_ = at;
     }
 
-    void text(std::string_view piece) { index_.text_ += text::trim_view(piece); }
+    void text(std::string_view piece) {
+        if (const std::string_view trimmed = text::trim_view(piece); !trimmed.empty()) {
+            index_.pieces_.push_back(trimmed);
+        }
+    }
 
     void element_start(const Element& element) {
         const bool indexed = element.is(tag_name_);
         if (indexed) {
-            open_.push_back(index_.spans_.size());
-            index_.spans_.push_back({element.node(), {written_, index_.text_.size()}});
+            if (!open_.empty()) {
+                index_.spans_[open_.back().span].second.holds_indexed = true;
+            }
+            open_.push_back({index_.spans_.size(), written_});
+            index_.spans_.push_back(
+                {element.node(), {static_cast<std::uint32_t>(index_.pieces_.size())}});
         }
         if (!group_tag_ || element == root_) {
             return;
@@ -92,16 +100,18 @@ public:
             groups.outer[open_groups_.back()].end = groups.inner.size();
             open_groups_.pop_back();
         }
-        if (!element.is(tag_name_)) {
+        // Elements end in the reverse order of their starts.
+        if (!element.is(tag_name_) || open_.empty() ||
+            index_.spans_[open_.back().span].first != element.node()) {
             return;
         }
-        // Elements end in the reverse order of their starts.
-        SubtreeIndex::Span& span = index_.spans_[open_.back()].second;
+        SubtreeIndex::Span& span = index_.spans_[open_.back().span].second;
+        span.piece_end = static_cast<std::uint32_t>(index_.pieces_.size());
+        const std::size_t markup_begin = open_.back().markup_begin;
         open_.pop_back();
-        span.text_end = index_.text_.size();
         for (std::size_t w = 0; w < last_end_.size(); ++w) {
             const auto& end = last_end_[w];
-            if (end && *end >= span.markup_begin + index_.words_[w].size()) {
+            if (end && *end >= markup_begin + index_.words_[w].size()) {
                 span.words |= std::uint32_t{1} << w;
             }
         }
@@ -208,8 +218,13 @@ private:
     }();
     // Per word, the end offset of its last occurrence in the markup read so far.
     std::vector<std::optional<std::size_t>> last_end_;
-    // The places in index_.spans_ of the indexed elements open at this point.
-    std::vector<std::size_t> open_;
+    // The indexed elements open at this point, innermost last: their place in index_.spans_
+    // and where their markup starts.
+    struct Open {
+        std::size_t span;
+        std::size_t markup_begin;
+    };
+    std::vector<Open> open_;
 };
 
 SubtreeIndex::SubtreeIndex(const Element& root, std::string_view tag_name,
@@ -240,8 +255,36 @@ SubtreeIndex::Facts SubtreeIndex::facts(const Element& element) const {
         throw std::out_of_range("SubtreeIndex: element not indexed");
     }
     const Span& span = found->second;
+    const std::size_t count = span.piece_end - span.piece_begin;
+    if (count <= 1) {
+        return {span.words, count == 0 ? std::string_view() : pieces_[span.piece_begin]};
+    }
+    if (!span.holds_indexed) {
+        auto [text, added] = leaf_texts_.try_emplace(element.node());
+        if (added) {
+            for (std::size_t i = span.piece_begin; i < span.piece_end; ++i) {
+                text->second += pieces_[i];
+            }
+        }
+        return {span.words, text->second};
+    }
+    // All pieces are joined at once, so the texts handed out before stay where they are.
+    if (piece_starts_.empty()) {
+        std::size_t size = 0;
+        for (const std::string_view piece : pieces_) {
+            size += piece.size();
+        }
+        joined_text_.reserve(size);
+        piece_starts_.reserve(pieces_.size() + 1);
+        piece_starts_.push_back(0);
+        for (const std::string_view piece : pieces_) {
+            joined_text_ += piece;
+            piece_starts_.push_back(joined_text_.size());
+        }
+    }
+    const std::size_t begin = piece_starts_[span.piece_begin];
     return {span.words,
-            std::string_view(text_).substr(span.text_begin, span.text_end - span.text_begin)};
+            std::string_view(joined_text_).substr(begin, piece_starts_[span.piece_end] - begin)};
 }
 
 } // namespace base::html

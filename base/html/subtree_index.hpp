@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,27 +33,39 @@ public:
     struct Facts {
         // Bit i is set when words[i] occurs in the element's lower-cased markup().
         std::uint32_t words = 0;
-        // The element's stripped_text(), valid while the index lives.
+        // The element's stripped_text(), valid while the index and its document live.
         std::string_view stripped_text;
     };
     // The facts of an element, one of those indexed (std::out_of_range otherwise).
     Facts facts(const Element& element) const;
 
 private:
+    // One per indexed element, kept small: a page holds hundreds of thousands of cells.
     struct Span {
-        std::size_t markup_begin = 0;
-        std::size_t text_begin = 0;
-        std::size_t text_end = 0;
+        // The element's text pieces: pieces_[piece_begin, piece_end).
+        std::uint32_t piece_begin = 0;
+        std::uint32_t piece_end = 0;
         std::uint32_t words = 0;
+        // Whether an indexed element is inside it.
+        bool holds_indexed = false;
     };
     friend class SubtreeScanner;
 
     std::vector<std::string> words_;
-    // The stripped text of the root; each element's is a part of it.
-    std::string text_;
+    // The trimmed, non-empty text pieces of the root in order, pointing into the document's
+    // tree: an element of one piece (most cells) costs no copy of its text.
+    std::vector<std::string_view> pieces_;
     Element::Nested groups_;
-    // Per indexed element, sorted by its node's address once the markup is read.
+    // Per indexed element, sorted by its node's address once the markup is read: a flat list
+    // costs a third of a map's nodes.
     std::vector<std::pair<const void*, Span>> spans_;
+    // The texts of elements of several pieces, joined when first asked for. One holding no
+    // indexed element is joined on its own; those holding others take their part of all the
+    // pieces joined in order (joined_text_, each piece's start in piece_starts_), so that
+    // nested elements share the text instead of each copying it.
+    mutable std::unordered_map<const void*, std::string> leaf_texts_;
+    mutable std::string joined_text_;
+    mutable std::vector<std::size_t> piece_starts_;
 };
 
 } // namespace base::html

@@ -312,8 +312,9 @@ Page fetch_with(const Request& request, Reader&& read) {
         }
     } catch (const nlohmann::json::exception& error) {
         page.text.clear();
-        page.failure = "An error occurred: the answer is not valid JSON: " +
-                       without_secrets(base::error_text::describe_json_error(error), request.headers);
+        page.failure =
+            "An error occurred: the answer is not valid JSON: " +
+            without_secrets(base::error_text::describe_json_error(error), request.headers);
         page.trouble = Trouble::unreadable;
     } catch (const TooLarge& error) {
         page.text.clear();
@@ -353,12 +354,26 @@ std::string read_widget_content(const std::string& body) {
     return page ? std::move(*page) : std::string();
 }
 
+namespace {
+
+// The same reading of a body it may let go: each text goes as soon as the next is read from it,
+// so no more than two are held at once.
+std::string read_owned_widget_content(std::string body) {
+    std::string widget_text = read_content_member(body, "service answer").value_or("{}");
+    std::string().swap(body);
+    std::optional<std::string> page = read_content_member(widget_text, "widget answer");
+    return page ? std::move(*page) : std::string();
+}
+
+} // namespace
+
 Page fetch_markup(const Request& request) {
     return fetch_with(request, [](std::string body) { return body; });
 }
 
 Page fetch_widget_content(const Request& request) {
-    return fetch_with(request, [](std::string body) { return read_widget_content(body); });
+    return fetch_with(request,
+                      [](std::string body) { return read_owned_widget_content(std::move(body)); });
 }
 
 } // namespace orrery::scraper

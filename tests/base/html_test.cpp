@@ -127,6 +127,44 @@ TEST(HtmlDocument, BodySearchAgreesWithAWalkOfTheBody) {
     }
 }
 
+// A document given its markup drops it once parsed. What the tree needed of it (where the body
+// tag is written, the names of unknown tags) must stay: each page is padded past the size that
+// malloc maps on its own, so that reading the freed markup faults instead of finding it intact.
+TEST(HtmlDocument, DocumentFromOwnedMarkupAnswersAsOneOverIt) {
+    const std::string padding = "<p>" + std::string(512 * 1024, 'x') + "</p>";
+    const char* pages[] = {
+        "<html><body><section id='a'><My-Widget id='w'><x-y>t</x-y></My-Widget></section>"
+        "</body></html>",
+        "<section id='early'>text<body><section id='in'><x-card>c</x-card></section></body>",
+        "<p>x</p><!-- <body> --><section id='s'><tile-row/><Tile-Row>r</Tile-Row></section>",
+        "<script>'<body>'</script><section id='s'></section><body><section id='t'></section>",
+    };
+    const auto facts = [](const Document& document) {
+        std::vector<std::string> out{document.body() ? "body" : "no body"};
+        for (const auto& section : document.body_descendants("section")) {
+            out.push_back(section.attribute_or("id", ""));
+        }
+        for (const char* tag : {"my-widget", "x-y", "x-card", "tile-row"}) {
+            for (const auto& element : document.descendants(tag)) {
+                out.push_back(element.tag() + ":" + element.markup());
+            }
+        }
+        const auto html = document.first_descendant("html");
+        out.push_back(html ? html->markup().substr(0, 400) : "no html");
+        return out;
+    };
+    for (const char* page : pages) {
+        const std::string markup = page + padding;
+        const Document over(markup);
+        const auto owned = Document::from_owned(markup);
+        EXPECT_EQ(facts(owned), facts(over)) << page;
+    }
+    const auto first = Document::from_owned(pages[0] + padding);
+    const auto widget = first.first_descendant("my-widget");
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->markup(), "<my-widget id=\"w\"><x-y>t</x-y></my-widget>");
+}
+
 TEST(HtmlDocument, DescendantsInDocumentOrderIncludingNested) {
     const Document document(
         "<body><section id='a'><section id='b'></section></section><section id='c'>"

@@ -1,5 +1,5 @@
-#include "orrery/calendar_cells.hpp"
 #include "base/html/document.hpp"
+#include "orrery/calendar_cells.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -151,13 +151,20 @@ void compare_cells(const std::string& page, std::set<CellKind>& kinds_seen) {
     const base::html::Document document(page);
     for (const base::html::Element& table : document.descendants("table")) {
         const CalendarCells cells(table);
+        // A row keeps the texts of its cells while it reads the next ones: each text read must
+        // stay as it was until the cells go.
+        std::vector<std::pair<std::string_view, std::string>> texts_read;
         for (const base::html::Element& cell : table.descendants("td")) {
             for (const bool name_is_set : {false, true}) {
                 const auto [kind, text] = cells.read(cell, name_is_set);
                 EXPECT_EQ(kind, reference_kind(cell, name_is_set)) << cell.markup();
                 EXPECT_EQ(text, cell.stripped_text()) << cell.markup();
                 kinds_seen.insert(kind);
+                texts_read.emplace_back(text, cell.stripped_text());
             }
+        }
+        for (const auto& [text, expected] : texts_read) {
+            EXPECT_EQ(text, expected);
         }
     }
 }

@@ -57,9 +57,8 @@ void RowSurprises::rows_taken(const std::string& source) {
     });
     ++running_;
     // The worker reads with copies of what it needs; the window may close before it ends.
-    watcher->setFuture(QtConcurrent::run([file = archive_file_, source, rows] {
-        return read_row_surprises(file, source, *rows);
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [file = archive_file_, source, rows] { return read_row_surprises(file, source, *rows); }));
 }
 
 } // namespace tidewell::window

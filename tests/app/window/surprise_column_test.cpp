@@ -51,9 +51,8 @@ void write_history(const std::filesystem::path& file) {
 
 // Against a spread of 10K: 184K over 160K is +2.4, 145K is -1.5, 165K is +0.5.
 std::vector<EventRow> loaded_rows() {
-    return {release(10, "184K", "160K"), release(11, "145K", "160K"),
-            release(12, "165K", "160K"), release(12, "260K", "220K", "2002"),
-            release(13, "", "160K")};
+    return {release(10, "184K", "160K"), release(11, "145K", "160K"), release(12, "165K", "160K"),
+            release(12, "260K", "220K", "2002"), release(13, "", "160K")};
 }
 
 class SurpriseFigures : public ::testing::Test {
@@ -67,8 +66,7 @@ protected:
     // surprises are read.
     void open() {
         window::write_fetch_cache(
-            app.cache_path,
-            CachedFetch{{"FX Street", "Today", {}, {}}, utc(10, 0), loaded_rows()});
+            app.cache_path, CachedFetch{{"FX Street", "Today", {}, {}}, utc(10, 0), loaded_rows()});
         app.open();
         EXPECT_TRUE(ui().wait_for_surprises());
     }
@@ -110,11 +108,13 @@ TEST_F(SurpriseFigures, SortByTheFigureWithRowsWithoutOneLastEitherWay) {
     EXPECT_EQ(ui().column("Surprise"),
               (std::vector<std::string>{"-1.5σ", "+0.5σ", "+2.4σ", "", ""}));
     // Equal (missing) figures keep their fetch order: the claims before the coming payrolls.
-    EXPECT_EQ(ui().column("Actual"), (std::vector<std::string>{"145K", "165K", "184K", "260K", ""}));
+    EXPECT_EQ(ui().column("Actual"),
+              (std::vector<std::string>{"145K", "165K", "184K", "260K", ""}));
     ui().click_heading("Surprise");
     EXPECT_EQ(ui().column("Surprise"),
               (std::vector<std::string>{"+2.4σ", "+0.5σ", "-1.5σ", "", ""}));
-    EXPECT_EQ(ui().column("Actual"), (std::vector<std::string>{"184K", "165K", "145K", "260K", ""}));
+    EXPECT_EQ(ui().column("Actual"),
+              (std::vector<std::string>{"184K", "165K", "145K", "260K", ""}));
 }
 
 TEST_F(SurpriseFigures, SurprisesOnlyKeepsTheFiguresThatReachTheThresholdAndIsKept) {

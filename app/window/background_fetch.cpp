@@ -8,22 +8,23 @@
 #include "app/core/zones/show_times_in.hpp"
 #include "app/window/alerts/alerts_controller.hpp"
 #include "app/window/alerts/calendar_file_controller.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
 #include "app/window/common/dark_style.hpp"
-#include "app/window/settings/data_files.hpp"
 #include "app/window/common/date_entries.hpp"
-#include "app/window/settings/display_choices.hpp"
+#include "app/window/common/prompts.hpp"
 #include "app/window/fetch/fetch_controller.hpp"
 #include "app/window/fetch/fetch_controls.hpp"
 #include "app/window/fetch/fetch_gate.hpp"
-#include "app/window/table/filter_panel.hpp"
 #include "app/window/fetch/key_check.hpp"
-#include "app/window/common/prompts.hpp"
-#include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/settings/data_files.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/settings/view_memory.hpp"
+#include "app/window/table/filter_panel.hpp"
 #include "app/window/table/results_view.hpp"
+#include "app/window/table/row_surprises.hpp"
 #include "app/window/table/table_columns.hpp"
 #include "app/window/table/table_marks.hpp"
 #include "app/window/tidewell_app.hpp"
-#include "app/window/settings/view_memory.hpp"
 #include "base/clock.hpp"
 
 #include <QComboBox>
@@ -138,8 +139,9 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<FetchF
         view_memory->_keep_fetch(CachedFetch{
             _fetch_view, scheduler->last_fetch_start().value_or(base::clock::utc_now()), rows});
         calendar_file->write(rows, _fetch_view.source);
-        alerts->check_after(_fetch_view.source, rows);
+        auto previous = alerts->previous_rows(_fetch_view.source);
         _take_rows(std::move(rows), automatic);
+        alerts->check_after(_rows.row_set(), _fetch_view.source, std::move(previous));
     }
     key_check->offer(failure);
 }
@@ -147,6 +149,7 @@ void TidewellApp::_finish_fetch(std::vector<EventRow> rows, std::optional<FetchF
 void TidewellApp::_take_rows(std::vector<EventRow> rows, bool refresh) {
     _rows_source = _fetch_view.source;
     results_view->take_rows(std::move(rows), display->_show_times_in, refresh);
+    row_surprises->rows_taken(_rows_source);
     scheduler->plan();
     alerts->update_tray();
 }

@@ -4,27 +4,28 @@
 #include "app/core/rows/fetch_choices.hpp"
 #include "app/core/zones/refresh_plan.hpp"
 #include "app/window/alerts/alerts_controller.hpp"
-#include "app/window/fetch/archive_status.hpp"
 #include "app/window/alerts/calendar_file_controller.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
 #include "app/window/choice_keys.hpp"
 #include "app/window/common/dark_style.hpp"
-#include "app/window/settings/data_files.hpp"
 #include "app/window/common/date_entries.hpp"
-#include "app/window/table/day_bands.hpp"
-#include "app/window/settings/display_choices.hpp"
-#include "app/window/table/event_table_model.hpp"
+#include "app/window/common/startup_message.hpp"
+#include "app/window/fetch/archive_status.hpp"
 #include "app/window/fetch/fetch_controller.hpp"
 #include "app/window/fetch/fetch_controls.hpp"
-#include "app/window/settings/preferences.hpp"
-#include "app/window/alerts/refresh_scheduler.hpp"
-#include "app/window/table/results_view.hpp"
 #include "app/window/fetch/scraper_address_setting.hpp"
+#include "app/window/settings/data_files.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/settings/preferences.hpp"
 #include "app/window/settings/shortcuts_dialog.hpp"
-#include "app/window/common/startup_message.hpp"
-#include "app/window/table/table_columns.hpp"
 #include "app/window/settings/view_memory.hpp"
 #include "app/window/settings/window_keys.hpp"
 #include "app/window/settings/window_shortcuts.hpp"
+#include "app/window/table/day_bands.hpp"
+#include "app/window/table/event_table_model.hpp"
+#include "app/window/table/results_view.hpp"
+#include "app/window/table/row_surprises.hpp"
+#include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "base/text/text.hpp"
 #include "orrery/forex_factory.hpp"
@@ -199,6 +200,10 @@ TidewellApp::TidewellApp(const std::string& startup_warnings, WindowSetup setup)
         },
         this);
     connect(results_view, &window::ResultsView::rows_to_render, this, [this] { _render_rows(); });
+    row_surprises =
+        new window::RowSurprises(_rows, *results_view, window::history_file(setup_), this);
+    connect(row_surprises, &window::RowSurprises::measured, alerts,
+            &window::AlertsController::rows_measured);
     display = new window::DisplayChoices(this);
     connect(display, &window::DisplayChoices::show_times_in_changed, results_view,
             &window::ResultsView::_refresh_shown_rows);

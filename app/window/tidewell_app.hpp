@@ -5,11 +5,11 @@
 #include "app/core/rows/currency_choices.hpp"
 #include "app/core/rows/event_row.hpp"
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/window/fetch/fetch_result_queue.hpp"
-#include "app/window/table/loaded_rows.hpp"
 #include "app/window/common/observable_text.hpp"
 #include "app/window/common/text_colour.hpp"
 #include "app/window/common/window_setup.hpp"
+#include "app/window/fetch/fetch_result_queue.hpp"
+#include "app/window/table/loaded_rows.hpp"
 #include "base/endpoints.hpp"
 
 #include <QMainWindow>
@@ -54,6 +54,7 @@ class KeyCheck;
 class Preferences;
 class RefreshScheduler;
 class ResultsView;
+class RowSurprises;
 class ScraperAddressSetting;
 class ViewMemory;
 class WindowShortcuts;
@@ -151,6 +152,7 @@ public:
     window::IcsExport* ics_export = nullptr;
     window::WindowShortcuts* shortcuts = nullptr;
     window::ResultsView* results_view = nullptr;
+    window::RowSurprises* row_surprises = nullptr; // the loaded rows' surprises, read off-thread
     window::DisplayChoices* display = nullptr;
     window::ViewMemory* view_memory = nullptr;
 

@@ -1,7 +1,8 @@
 // One search keystroke (filter, sort, table refresh), one heading click and one impact or
-// currency filter change on the main window with 10,000 and 100,000 loaded rows, and a fetch
-// listing 20,000 currencies. Target: median CPU time <= 8 ms at 100,000 rows for the click,
-// the filter change and the keystroke. Run with --benchmark_repetitions=N to see the median.
+// currency filter change on the main window with 10,000 and 100,000 loaded rows, the same for
+// "Surprise" and "Surprises only" on rows with figures, and a fetch listing 20,000 currencies.
+// Target: median CPU time <= 8 ms at 100,000 rows for the clicks, the filter changes and the
+// keystroke. Run with --benchmark_repetitions=N to see the median.
 #include "app/window/table/filter_panel.hpp"
 #include "app/window/table/results_view.hpp"
 #include "app/window/tidewell_app.hpp"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 namespace {
@@ -109,6 +111,40 @@ void BM_FilterChange(benchmark::State& state) {
     state.counters["visible"] = drive(*window).table()->model()->rowCount();
 }
 
+// The same with two rows in three measured against their history: a click on "Surprise" and
+// another heading, and "Surprises only" switched on and off.
+std::unique_ptr<TidewellApp> measured_window(std::size_t count) {
+    auto window = loaded_window(count);
+    drive(*window).wait_for_surprises();
+    std::mt19937 random(7);
+    std::vector<std::optional<double>> surprises(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % 3 != 0) {
+            surprises[i] = static_cast<double>(random() % 81) / 10.0 - 4.0;
+        }
+    }
+    drive(*window).give_surprises(surprises);
+    return window;
+}
+
+void BM_SurpriseHeadingClick(benchmark::State& state) {
+    auto window = measured_window(static_cast<std::size_t>(state.range(0)));
+    const std::string_view columns[] = {"Surprise", "Event"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        drive(*window).click_heading(columns[next++ % 2]);
+    }
+}
+
+void BM_SurprisesOnlyChange(benchmark::State& state) {
+    auto window = measured_window(static_cast<std::size_t>(state.range(0)));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        drive(*window).set_surprises_only(next++ % 2 == 0);
+    }
+    state.counters["visible"] = drive(*window).table()->model()->rowCount();
+}
+
 // Rows in 20,000 currencies, as a hostile page could list: the currency list is filled for a
 // fetch and every currency switched on at once. Target: median <= 1 s.
 void BM_ManyCurrencies(benchmark::State& state) {
@@ -128,6 +164,8 @@ void BM_ManyCurrencies(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadingClick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChange)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurpriseHeadingClick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurprisesOnlyChange)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyCurrencies)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

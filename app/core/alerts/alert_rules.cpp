@@ -216,7 +216,7 @@ std::string after_release_title(const EventRow& row) {
     return release_name(row);
 }
 
-std::string after_release_body(const EventRow& row) {
+std::string after_release_body(const EventRow& row, std::string_view surprise) {
     std::string body = shown_value(row.published_actual, row.actual);
     const std::string& consensus = shown_value(row.published_consensus, row.consensus);
     if (!consensus.empty()) {
@@ -224,6 +224,10 @@ std::string after_release_body(const EventRow& row) {
     }
     if (row.outcome != Outcome::none) {
         body += ": " + std::string(label_of(row.outcome));
+    }
+    if (!surprise.empty()) {
+        body += ", ";
+        body += surprise;
     }
     return body;
 }

@@ -76,8 +76,9 @@ std::string before_release_title(const EventRow& row, std::chrono::seconds ahead
 std::string before_release_body(const EventRow& row);
 // "USD Non-Farm Employment Change"
 std::string after_release_title(const EventRow& row);
-// "256K, consensus 160K: better"; "256K" alone without consensus and outcome.
-std::string after_release_body(const EventRow& row);
+// "256K, consensus 160K: better"; "256K" alone without consensus and outcome. With the
+// release's surprise written out ("+2.4σ"): "256K, consensus 160K: better, +2.4σ".
+std::string after_release_body(const EventRow& row, std::string_view surprise = {});
 
 // The next release after `now` that will alert before it (as due_before_release takes them),
 // for the tray's tooltip.

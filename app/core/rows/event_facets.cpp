@@ -3,6 +3,7 @@
 #include "base/text/text.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tidewell {
 
@@ -30,7 +31,14 @@ bool passes_facets(const EventRow& row, const FacetFilter& filter) {
     if (filter.impacts && !filter.impacts->contains(row.impact)) {
         return false;
     }
+    if (filter.surprise_at_least && !surprise_reaches(row.surprise, *filter.surprise_at_least)) {
+        return false;
+    }
     return !filter.currencies || filter.currencies->contains(currency_facet(row.currency));
+}
+
+bool surprise_reaches(std::optional<double> surprise, double threshold) {
+    return surprise && std::abs(*surprise) >= threshold - 1e-9;
 }
 
 std::vector<EventRow> rows_passing(const std::vector<EventRow>& rows, const FacetFilter& filter) {

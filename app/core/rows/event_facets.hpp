@@ -31,16 +31,23 @@ std::optional<Impact> impact_level_named(std::string_view word);
 using FacetSet = std::set<std::string, std::less<>>;
 using ImpactSet = std::set<Impact, std::less<>>;
 
-// The impact and currency choices. A choice left unset keeps every row; a set one keeps the
-// rows whose facet it holds.
+// The impact, currency and surprise choices. A choice left unset keeps every row; a set one
+// keeps the rows whose facet it holds.
 struct FacetFilter {
     std::optional<ImpactSet> impacts;   // levels; Impact::none keeps the rows without a level
     std::optional<FacetSet> currencies; // as currency_facet writes them
+    // Keeps the rows whose surprise is at least this many standard deviations either way; rows
+    // without a figure go.
+    std::optional<double> surprise_at_least;
 
     friend bool operator==(const FacetFilter&, const FacetFilter&) = default;
 };
 
 bool passes_facets(const EventRow& row, const FacetFilter& filter);
+
+// Whether a surprise (none: no figure) reaches `threshold` standard deviations either way. A
+// figure that rounds to the threshold in the last digits of a double reaches it.
+bool surprise_reaches(std::optional<double> surprise, double threshold);
 
 // The rows that pass the filter, in their original order.
 std::vector<EventRow> rows_passing(const std::vector<EventRow>& rows, const FacetFilter& filter);

@@ -3,6 +3,7 @@
 #include "app/core/alerts/alert_ledger.hpp"
 #include "app/core/alerts/alert_rules.hpp"
 #include "app/core/files/atomic_file.hpp"
+#include "app/core/history/release_surprise.hpp"
 #include "app/window/alerts/desktop_notifier.hpp"
 #include "base/clock.hpp"
 
@@ -66,7 +67,16 @@ void AlertCenter::check_after(std::string_view source, const std::vector<EventRo
     if (share_shown_alerts(*ledger_, source, rows, timings)) {
         save_ledger();
     }
-    show(due_after_release(source, rows, timings, previous, rules_, now, *ledger_));
+    std::vector<Alert> due =
+        due_after_release(source, rows, timings, previous, rules_, now, *ledger_);
+    // A release measured against its indicator's history says how far it missed.
+    for (Alert& alert : due) {
+        const EventRow& row = rows[alert.row];
+        if (row.surprise) {
+            alert.body = after_release_body(row, history::surprise_text(*row.surprise));
+        }
+    }
+    show(due);
 }
 
 void AlertCenter::show(const std::vector<Alert>& alerts) {

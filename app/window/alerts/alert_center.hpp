@@ -54,7 +54,8 @@ public:
     // Shows the alerts due at `now` ahead of the releases of `rows` (fetched from `source`).
     void check_before(std::string_view source, const std::vector<EventRow>& rows,
                       const std::vector<RowTiming>& timings, std::chrono::sys_seconds now);
-    // Shows the alerts of releases whose actual value `rows` brought in place of `previous`.
+    // Shows the alerts of releases whose actual value `rows` brought in place of `previous`,
+    // with each release's surprise where its row has one.
     void check_after(std::string_view source, const std::vector<EventRow>& rows,
                      const std::vector<RowTiming>& timings, const std::vector<EventRow>& previous,
                      std::chrono::sys_seconds now);

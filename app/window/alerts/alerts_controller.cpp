@@ -6,14 +6,14 @@
 #include "app/core/zones/release_moment.hpp"
 #include "app/window/alerts/alert_banner.hpp"
 #include "app/window/alerts/alert_center.hpp"
-#include "app/window/table/bell_icon.hpp"
-#include "app/window/common/dark_style.hpp"
 #include "app/window/alerts/desktop_notifier.hpp"
-#include "app/window/table/event_table_model.hpp"
-#include "app/window/table/loaded_rows.hpp"
-#include "app/window/settings/preferences.hpp"
+#include "app/window/common/dark_style.hpp"
 #include "app/window/common/prompts.hpp"
 #include "app/window/common/text_colour.hpp"
+#include "app/window/settings/preferences.hpp"
+#include "app/window/table/bell_icon.hpp"
+#include "app/window/table/event_table_model.hpp"
+#include "app/window/table/loaded_rows.hpp"
 #include "base/clock.hpp"
 
 #include <QCheckBox>
@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTableView>
+#include <algorithm>
 #include <utility>
 
 namespace tidewell::window {
@@ -199,15 +200,33 @@ void AlertsController::check() {
     update_tray();
 }
 
-void AlertsController::check_after(std::string_view source, const std::vector<EventRow>& rows) {
+std::shared_ptr<const std::vector<EventRow>>
+AlertsController::previous_rows(std::string_view source) const {
+    return hooks_.rows_source() == source ? rows_.shared_published() : nullptr;
+}
+
+void AlertsController::check_after(std::uint64_t row_set, std::string source,
+                                   std::shared_ptr<const std::vector<EventRow>> previous) {
+    if (center == nullptr || !center->active() || rows_.published().empty()) {
+        return;
+    }
+    awaited_.push_back({row_set, std::move(source), std::move(previous)});
+}
+
+void AlertsController::rows_measured(std::uint64_t row_set,
+                                     std::shared_ptr<const std::vector<EventRow>> rows) {
+    const auto awaited = std::ranges::find(awaited_, row_set, &AwaitedCheck::row_set);
+    if (awaited == awaited_.end()) {
+        return;
+    }
+    const AwaitedCheck check = std::move(*awaited);
+    awaited_.erase(awaited);
     if (center == nullptr || !center->active()) {
         return;
     }
-    // Rows of another source say nothing of these rows' actual values before the fetch.
     static const std::vector<EventRow> none;
-    const std::vector<EventRow>& previous =
-        hooks_.rows_source() == source ? rows_.published() : none;
-    center->check_after(source, rows, row_timings(rows), previous, base::clock::utc_now());
+    const std::vector<EventRow>& previous = check.previous ? *check.previous : none;
+    center->check_after(check.source, *rows, row_timings(*rows), previous, base::clock::utc_now());
 }
 
 void AlertsController::show_in_window(const QString& title, const QString& body) {

@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,9 +83,17 @@ public:
 
     // The alerts due now ahead of the loaded rows' releases.
     void check();
-    // The alerts of releases whose actual a fetch from `source` brought: `rows` are about to
-    // replace the loaded rows.
-    void check_after(std::string_view source, const std::vector<EventRow>& rows);
+    // The alerts of releases whose actual a fetch from `source` brought, told once the fetch's
+    // rows are loaded as `row_set`, with the rows they replaced (previous_rows(), taken before
+    // the new rows). They wait for the rows' surprises (rows_measured), so that their text can
+    // give each release's; the worker that reads them never holds up the window.
+    void check_after(std::uint64_t row_set, std::string source,
+                     std::shared_ptr<const std::vector<EventRow>> previous);
+    // The loaded rows, when they come from `source`; nothing otherwise (rows of another source
+    // say nothing of the new rows' actual values before the fetch).
+    std::shared_ptr<const std::vector<EventRow>> previous_rows(std::string_view source) const;
+    // The rows of `row_set` with their surprises: the alerts that waited for them are due.
+    void rows_measured(std::uint64_t row_set, std::shared_ptr<const std::vector<EventRow>> rows);
     // The tray's tooltip names the next watched release.
     void update_tray();
 
@@ -117,6 +127,13 @@ private:
     QLabel* status_label_ = nullptr;
     AlertPreferences alerts_;
     bool quitting_ = false;
+    // Fetches whose alerts wait for their rows' surprises, by row set.
+    struct AwaitedCheck {
+        std::uint64_t row_set = 0;
+        std::string source;
+        std::shared_ptr<const std::vector<EventRow>> previous;
+    };
+    std::vector<AwaitedCheck> awaited_;
 };
 
 } // namespace tidewell::window

@@ -9,6 +9,7 @@
 #include "app/core/zones/show_times_in.hpp"
 #include "app/core/zones/widget_time_zones.hpp"
 #include "app/window/table/filter_panel.hpp"
+#include "app/window/table/surprise_threshold.hpp"
 #include "app/window/table/table_columns.hpp"
 
 #include <algorithm>
@@ -169,6 +170,15 @@ std::vector<PreferenceEntry> make_entries() {
          .type = text,
          .fallback = std::string("hidden"),
          .check = one_of(std::array{"shown", "hidden"})},
+        {.key = surprises_only, .name = "filters/surprises_only", .type = flag, .fallback = false},
+        {.key = surprise_threshold,
+         .name = "filters/surprise_threshold",
+         .type = text,
+         .fallback = surprise_threshold_text(SURPRISE_THRESHOLD_DEFAULT),
+         .check =
+             [](const PreferenceValue& value) {
+                 return surprise_threshold_from_text(text_of(value)).has_value();
+             }},
         // A zone this ICU does not know shows the times as published, without a word.
         {.key = show_times_in,
          .name = "display/show_times_in",
@@ -194,6 +204,7 @@ std::vector<PreferenceEntry> make_entries() {
                  return std::ranges::find(TABLE_COLUMNS, title) != TABLE_COLUMNS.end() &&
                         width >= COLUMN_MIN_WIDTH && width <= COLUMN_MAX_WIDTH;
              }},
+        {.key = surprise_column, .name = "view/surprise_column", .type = flag, .fallback = false},
         {.key = alerts_high_impact, .name = "alerts/high_impact", .type = flag, .fallback = false},
         {.key = alerts_currencies,
          .name = "alerts/currencies",

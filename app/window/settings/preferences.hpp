@@ -6,6 +6,7 @@
 #include "app/core/zones/show_times_in.hpp"
 #include "app/core/zones/widget_time_zones.hpp"
 #include "app/window/settings/preference_keys.hpp"
+#include "app/window/table/surprise_threshold.hpp"
 
 #include <QByteArray>
 #include <filesystem>
@@ -40,6 +41,11 @@ struct SavedView {
     // unticked once the list is narrowed.
     std::vector<std::string> currencies_known;
     bool hide_new_currencies = true;
+    // "Surprises only", its threshold in standard deviations, and whether the table shows the
+    // "Surprise" column.
+    bool surprises_only = false;
+    double surprise_threshold = SURPRISE_THRESHOLD_DEFAULT;
+    bool surprise_column = false;
     ShowTimesIn show_times_in;                         // the zone the loaded times are shown in
     ClockFormat clock_format = ClockFormat::published; // how the table writes clock times
     // Further view choices are added here, with their keys in preference_keys.cpp, and read and

@@ -3,6 +3,7 @@
 #include "app/core/rows/fetch_choices.hpp"
 #include "app/core/zones/refresh_plan.hpp"
 #include "app/window/settings/preferences.hpp"
+#include "app/window/table/surprise_threshold.hpp"
 
 #include <algorithm>
 
@@ -72,6 +73,11 @@ PreferencesRead Preferences::read_view() const {
     view.currencies_off = reading.get<std::vector<std::string>>(currencies_off);
     view.currencies_known = reading.get<std::vector<std::string>>(currencies_known);
     view.hide_new_currencies = reading.get<std::string>(new_currencies) == "hidden";
+    view.surprises_only = reading.get<bool>(surprises_only);
+    view.surprise_threshold =
+        surprise_threshold_from_text(reading.get<std::string>(surprise_threshold))
+            .value_or(SURPRISE_THRESHOLD_DEFAULT);
+    view.surprise_column = reading.get<bool>(surprise_column);
     view.show_times_in =
         parse_show_times_in(reading.get<std::string>(show_times_in)).value_or(ShowTimesIn{});
     view.clock_format = clock_format_from_key(reading.get<std::string>(clock_format))
@@ -109,6 +115,9 @@ std::optional<std::string> Preferences::write_view(const SavedView& view) {
     known.resize(std::min(known.size(), CURRENCIES_KNOWN_LIMIT));
     set(currencies_known, known);
     set(new_currencies, std::string(view.hide_new_currencies ? "hidden" : "shown"));
+    set(surprises_only, view.surprises_only);
+    set(surprise_threshold, surprise_threshold_text(view.surprise_threshold));
+    set(surprise_column, view.surprise_column);
     set(show_times_in, show_times_in_text(view.show_times_in));
     set(clock_format, std::string(clock_format_key(view.clock_format)));
     set(column_widths, view.column_widths);

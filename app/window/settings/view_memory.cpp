@@ -5,13 +5,13 @@
 #include "app/core/zones/zone_rules.hpp"
 #include "app/window/common/dark_style.hpp"
 #include "app/window/common/date_entries.hpp"
-#include "app/window/settings/display_choices.hpp"
-#include "app/window/fetch/fetch_cache_file.hpp"
-#include "app/window/table/filter_panel.hpp"
 #include "app/window/common/observable_text.hpp"
-#include "app/window/settings/preferences.hpp"
-#include "app/window/table/results_view.hpp"
 #include "app/window/common/screen_fit.hpp"
+#include "app/window/fetch/fetch_cache_file.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/settings/preferences.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/table/results_view.hpp"
 #include "base/clock.hpp"
 
 #include <QDebug>
@@ -65,6 +65,8 @@ void ViewMemory::_restore_view(std::vector<std::string>& startup_messages) {
     display._set_widget_time_zone(view.widget_time_zone);
     parts_.refresh.set(view.refresh);
     results.filter_panel->restore(view.impacts_off, view.currencies_off, view.currencies_known);
+    results.filter_panel->restore_surprises(view.surprises_only, view.surprise_threshold);
+    results.show_surprise_column(view.surprise_column);
     display._set_new_currencies(view.hide_new_currencies ? NewCurrencies::hidden
                                                          : NewCurrencies::shown);
     display._set_show_times_in(view.show_times_in);
@@ -85,6 +87,7 @@ void ViewMemory::_restore_view(std::vector<std::string>& startup_messages) {
     connect(results.filter_panel, &FilterPanel::changed, this, &ViewMemory::save_soon);
     results.keep_user_widths();
     connect(&results, &ResultsView::column_sized, this, &ViewMemory::save_soon);
+    connect(&results, &ResultsView::surprise_column_switched, this, &ViewMemory::_save_view);
 }
 
 void ViewMemory::_save_view() {
@@ -110,6 +113,9 @@ void ViewMemory::_save_view() {
     view.currencies_off = results.filter_panel->currencies_off();
     view.currencies_known = results.filter_panel->currencies_known();
     view.hide_new_currencies = results.filter_panel->new_currencies() == NewCurrencies::hidden;
+    view.surprises_only = results.filter_panel->surprises_only();
+    view.surprise_threshold = results.filter_panel->surprise_threshold();
+    view.surprise_column = results.surprise_column_shown();
     view.show_times_in = display._show_times_in;
     view.clock_format = display._clock_format;
     if (const auto failure = preferences_.write_view(view)) {

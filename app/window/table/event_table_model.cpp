@@ -1,8 +1,9 @@
 #include "app/window/table/event_table_model.hpp"
 
+#include "app/core/history/release_surprise.hpp"
 #include "app/core/rows/shown_date.hpp"
-#include "app/window/table/bell_icon.hpp"
 #include "app/window/common/dark_style.hpp"
+#include "app/window/table/bell_icon.hpp"
 #include "app/window/table/disagreement_mark.hpp"
 #include "app/window/table/impact_marker.hpp"
 
@@ -51,6 +52,15 @@ void EventTableModel::show_rows(std::shared_ptr<const std::vector<EventRow>> row
     past_.clear();
     arrived_.clear();
     endResetModel();
+}
+
+void EventTableModel::update_rows(std::shared_ptr<const std::vector<EventRow>> rows) {
+    rows_ = std::move(rows);
+    if (!order_.empty()) {
+        const int surprise_column = column_index(TableColumn::surprise);
+        emit dataChanged(index(0, surprise_column), index(rowCount() - 1, surprise_column),
+                         {Qt::DisplayRole});
+    }
 }
 
 const EventRow& EventTableModel::event(int row) const {
@@ -118,6 +128,9 @@ QString EventTableModel::text(int row, int column) const {
         // A row without a time only holds a stand-in, which is no clock time to rewrite.
         return shown.untimed ? qt_text(shown.time)
                              : QString::fromStdString(shown_clock_time(shown.time, clock_format_));
+    case TableColumn::surprise:
+        return shown.surprise ? QString::fromStdString(history::surprise_text(*shown.surprise))
+                              : QString();
     default:
         return qt_text(column_shown(shown, column_of(column)));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/zones/clock_format.hpp"
 #include "app/core/rows/event_row.hpp"
+#include "app/core/zones/clock_format.hpp"
 #include "app/window/table/row_catalog.hpp"
 #include "app/window/table/table_columns.hpp"
 
@@ -24,6 +24,7 @@ namespace tidewell::window {
 // says so. Date carries the weekday ("Tue 2026-12-15") and Time is written in the chosen clock
 // format; the rows themselves, and so search, sort and export, keep the texts as fetched.
 // Rows that are over are drawn dimmer; an Actual that arrived a moment ago is marked.
+// "Surprise" writes the row's surprise as "+2.4σ", and nothing for a row without one.
 // An Actual or Consensus cell of a merged row whose calendars disagree carries a marker (the
 // decoration colour) and both calendars' texts as tooltip; its text stays the calendar site's.
 class EventTableModel : public QAbstractTableModel {
@@ -34,6 +35,10 @@ public:
 
     // Replaces what the table shows: `order` indexes into `rows`.
     void show_rows(std::shared_ptr<const std::vector<EventRow>> rows, std::vector<RowIndex> order);
+
+    // The same rows, in the same order, now with more in them (their surprises): the
+    // "Surprise" cells are drawn again, and nothing else moves.
+    void update_rows(std::shared_ptr<const std::vector<EventRow>> rows);
 
     // The rows shown, in display order, as indices into the rows.
     const std::vector<RowIndex>& shown_order() const { return order_; }

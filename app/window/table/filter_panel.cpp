@@ -1,6 +1,9 @@
 #include "app/window/table/filter_panel.hpp"
 
+#include "app/window/table/surprise_threshold.hpp"
+
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +52,29 @@ FilterPanel::FilterPanel(QWidget* parent)
         impact_boxes_.emplace(labels[i], box);
         impact_grid->addWidget(box, static_cast<int>(i) / 2, static_cast<int>(i) % 2);
     }
+    auto* surprises = new QWidget(impact_area);
+    auto* surprises_row = new QHBoxLayout(surprises);
+    surprises_row->setContentsMargins(0, 0, 0, 0);
+    surprises_row->setSpacing(6);
+    surprises_only_box = new QCheckBox("Surprises only", surprises);
+    surprises_only_box->setToolTip(
+        "Only the releases whose actual missed the consensus by at least this many standard "
+        "deviations of their indicator's earlier misses");
+    surprise_threshold_box = new QDoubleSpinBox(surprises);
+    surprise_threshold_box->setRange(SURPRISE_THRESHOLD_LOWEST, SURPRISE_THRESHOLD_HIGHEST);
+    surprise_threshold_box->setSingleStep(SURPRISE_THRESHOLD_STEP);
+    surprise_threshold_box->setDecimals(1);
+    surprise_threshold_box->setSuffix("σ");
+    surprise_threshold_box->setValue(SURPRISE_THRESHOLD_DEFAULT);
+    surprise_threshold_box->setAccessibleName("Surprise threshold");
+    surprises_row->addWidget(surprises_only_box, 1);
+    surprises_row->addWidget(surprise_threshold_box);
+    connect(surprises_only_box, &QCheckBox::toggled, this, [this] { emit changed(); });
+    connect(surprise_threshold_box, &QDoubleSpinBox::valueChanged, this,
+            [this] { emit changed(); });
+    // Under the impact boxes, in their grid: the panel still fits the window's
+    // smallest size without scrolling.
+    impact_grid->addWidget(surprises, static_cast<int>(labels.size() + 1) / 2, 0, 1, 2);
     column->addWidget(impact_area);
 
     column->addSpacing(12);
@@ -87,7 +113,23 @@ FilterPanel::FilterPanel(QWidget* parent)
     column->addWidget(currency_list_);
     currency_list_->installEventFilter(this);
     list_currencies();
+
     column->addStretch(1);
+}
+
+bool FilterPanel::surprises_only() const {
+    return surprises_only_box->isChecked();
+}
+
+double FilterPanel::surprise_threshold() const {
+    return surprise_threshold_box->value();
+}
+
+void FilterPanel::restore_surprises(bool only, double threshold) {
+    const QSignalBlocker box_quiet(surprises_only_box);
+    const QSignalBlocker threshold_quiet(surprise_threshold_box);
+    surprises_only_box->setChecked(only);
+    surprise_threshold_box->setValue(threshold);
 }
 
 void FilterPanel::fit_currency_list() {
@@ -135,6 +177,9 @@ FacetFilter FilterPanel::filter() const {
         currency_items_,
         [](const QListWidgetItem* item) { return item->checkState() == Qt::Checked; },
         [](const std::string& code) { return code; });
+    if (surprises_only_box->isChecked()) {
+        filter.surprise_at_least = surprise_threshold_box->value();
+    }
     return filter;
 }
 

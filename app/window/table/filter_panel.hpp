@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QDoubleSpinBox;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -19,9 +20,11 @@ namespace tidewell::window {
 
 // The sidebar's filters of the loaded rows: one check box per impact level and one for rows
 // without a level, and a list of every currency kept or seen (the majors at least), each with
-// its tick, with "All" and "None". Every box is on at first. Ticking a box or pressing a button
-// emits `changed`. The currencies are one list widget rather than a box each, so that a page
-// listing thousands of them fills it in a moment.
+// its tick, with "All" and "None", and "Surprises only" with its threshold in standard
+// deviations, which keeps the rows whose surprise reaches it either way. Every impact and
+// currency box is on at first, "Surprises only" off. Ticking a box, pressing a button or
+// changing the threshold emits `changed`. The currencies are one list widget rather than a box
+// each, so that a page listing thousands of them fills it in a moment.
 class FilterPanel : public QWidget {
     Q_OBJECT
 
@@ -62,7 +65,14 @@ public:
     void restore(const std::vector<std::string>& impacts_off,
                  const std::vector<std::string>& currencies_off,
                  const std::vector<std::string>& currencies_known = {});
+    // "Surprises only" and its threshold, for the remembered view, and setting them back
+    // (nothing emitted).
+    bool surprises_only() const;
+    double surprise_threshold() const;
+    void restore_surprises(bool only, double threshold);
 
+    QCheckBox* surprises_only_box = nullptr;
+    QDoubleSpinBox* surprise_threshold_box = nullptr;
     QPushButton* all_currencies_button = nullptr;
     QPushButton* no_currencies_button = nullptr;
 

@@ -13,7 +13,35 @@ LoadedRows::LoadedRows()
 void LoadedRows::take(std::vector<EventRow> rows, const ShowTimesIn& choice) {
     published_ = std::make_shared<const std::vector<EventRow>>(std::move(rows));
     published_timings_ = std::make_shared<const std::vector<RowTiming>>(row_timings(*published_));
+    ++row_set_;
     show_in(choice);
+}
+
+bool LoadedRows::take_surprises(std::uint64_t row_set,
+                                const std::vector<std::optional<double>>& surprises) {
+    if (row_set != row_set_ || surprises.size() != published_->size()) {
+        return false;
+    }
+    // Mostly the archive knows nothing of the rows: then they need no copy.
+    bool same = true;
+    for (std::size_t i = 0; i < surprises.size() && same; ++i) {
+        same = (*published_)[i].surprise == surprises[i];
+    }
+    if (same) {
+        return true;
+    }
+    // The shown rows are the published ones moved to a zone, one for one and in order.
+    auto with_surprises = [&](const std::vector<EventRow>& rows) {
+        auto measured = std::make_shared<std::vector<EventRow>>(rows);
+        for (std::size_t i = 0; i < measured->size(); ++i) {
+            (*measured)[i].surprise = surprises[i];
+        }
+        return std::shared_ptr<const std::vector<EventRow>>(std::move(measured));
+    };
+    const bool shown_apart = catalog_.shared_rows() != published_;
+    published_ = with_surprises(*published_);
+    catalog_.set_surprises(shown_apart ? with_surprises(catalog_.rows()) : published_);
+    return true;
 }
 
 void LoadedRows::show_in(const ShowTimesIn& choice) {

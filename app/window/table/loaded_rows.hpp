@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,16 @@ public:
     // Changes whenever the rows or the shown rows are replaced, so that what is worked out
     // from them can be kept until then.
     std::uint64_t version() const { return version_; }
+    // Changes only when new rows are taken: what is worked out from the rows as fetched (their
+    // surprises) still belongs to them in another zone.
+    std::uint64_t row_set() const { return row_set_; }
+    const std::shared_ptr<const std::vector<EventRow>>& shared_published() const {
+        return published_;
+    }
+
+    // Gives the rows of `row_set` their surprises, one per row of published(); false, and
+    // nothing changed, when other rows have been taken since.
+    bool take_surprises(std::uint64_t row_set, const std::vector<std::optional<double>>& surprises);
 
     // The shown rows that match the (unfolded) search text and pass the filter, as indices
     // into shown(), in fetch order.
@@ -50,6 +61,7 @@ private:
     std::shared_ptr<const std::vector<RowTiming>> published_timings_;
     RowCatalog catalog_;
     std::uint64_t version_ = 0;
+    std::uint64_t row_set_ = 0;
 };
 
 } // namespace tidewell::window

@@ -14,10 +14,12 @@
 #include "app/window/table/table_marks.hpp"
 #include "base/clock.hpp"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -90,6 +92,17 @@ QTableView* ResultsView::build_table(QWidget* parent) {
         header->resizeSection(static_cast<int>(i), COLUMN_WIDTHS[i]);
     }
     tree_->setColumnHidden(column_index(TableColumn::sources), true);
+    tree_->setColumnHidden(column_index(TableColumn::surprise), true);
+    heading_menu = new QMenu(tree_);
+    surprise_column_action = heading_menu->addAction("Surprise");
+    surprise_column_action->setCheckable(true);
+    connect(surprise_column_action, &QAction::triggered, this, [this](bool shown) {
+        show_surprise_column(shown);
+        emit surprise_column_switched(shown);
+    });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](QPoint at) { heading_menu->popup(header->mapToGlobal(at)); });
     tree_->viewport()->installEventFilter(this);
     // Last: the bands wrap the delegates set above.
     day_bands = new DayBands(tree_);
@@ -172,6 +185,7 @@ void ResultsView::fit_columns() {
     ColumnRoom room;
     room.sources_shown = !tree_->isColumnHidden(column_index(TableColumn::sources));
     room.country_shown = !tree_->isColumnHidden(column_index(TableColumn::country));
+    room.surprise_shown = surprise_column_shown();
     // Column headings are centred and the sort arrow sits at the right end of one of them: its
     // title clears the arrow when it has the arrow's room on both sides.
     const QStyle* style = header->style();
@@ -200,6 +214,27 @@ void ResultsView::fit_columns() {
                               sized != _column_widths.end() ? sized->second : widths[column]);
     }
     fitting_columns_ = false;
+}
+
+void ResultsView::surprises_arrived() {
+    if (sort_key_ == column_title(TableColumn::surprise) ||
+        filter_panel->filter().surprise_at_least) {
+        emit rows_to_render();
+        return;
+    }
+    table_model_->update_rows(rows_.catalog().shared_rows());
+}
+
+void ResultsView::show_surprise_column(bool shown) {
+    surprise_column_action->setChecked(shown);
+    fitting_columns_ = true;
+    tree_->setColumnHidden(column_index(TableColumn::surprise), !shown);
+    fitting_columns_ = false;
+    fit_columns();
+}
+
+bool ResultsView::surprise_column_shown() const {
+    return !tree_->isColumnHidden(column_index(TableColumn::surprise));
 }
 
 void ResultsView::show_sort_indicator() {

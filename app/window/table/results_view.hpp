@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+class QAction;
 class QBoxLayout;
+class QMenu;
 class QTableView;
 class QWidget;
 
@@ -68,6 +70,13 @@ public:
     void fit_columns();
     // The arrow on the sorted column's heading.
     void show_sort_indicator();
+    // The loaded rows took their surprises: the table shows them, filtered and sorted by them
+    // when "Surprises only" is on or "Surprise" is the sort column.
+    void surprises_arrived();
+    // Shows or hides the "Surprise" column, as its entry in the headings' menu does (nothing
+    // emitted).
+    void show_surprise_column(bool shown);
+    bool surprise_column_shown() const;
 
     EventTableModel* table_model() const { return table_model_; }
 
@@ -79,6 +88,9 @@ public:
     std::chrono::sys_seconds _arrived_until{};
     DayBands* day_bands = nullptr; // the table's day headings and now line
     FilterPanel* filter_panel = nullptr;
+    // The menu of the column headings, with the checkable "Surprise" entry.
+    QMenu* heading_menu = nullptr;
+    QAction* surprise_column_action = nullptr;
 
 signals:
     // The filters changed: the window renders the rows again.
@@ -87,6 +99,8 @@ signals:
     void zone_caption_changed(const QString& caption);
     // The user dragged a column to a new width.
     void column_sized();
+    // The user showed or hid the "Surprise" column.
+    void surprise_column_switched(bool shown);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

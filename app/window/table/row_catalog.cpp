@@ -71,7 +71,39 @@ Ranking date_ranking(const std::vector<EventRow>& rows) {
     return ranking(days, [](std::int64_t day) { return day; });
 }
 
+// Rows by their surprise, most negative first, then the rows without one.
+Ranking surprise_ranking(const std::vector<EventRow>& rows) {
+    std::vector<RowIndex> measured;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].surprise) {
+            measured.push_back(static_cast<RowIndex>(i));
+        }
+    }
+    std::sort(measured.begin(), measured.end(),
+              [&](RowIndex a, RowIndex b) { return *rows[a].surprise < *rows[b].surprise; });
+    Ranking result;
+    result.blanks_last = true;
+    result.rank.resize(rows.size());
+    RowIndex rank = 0;
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        if (i > 0 && *rows[measured[i - 1]].surprise < *rows[measured[i]].surprise) {
+            ++rank;
+        }
+        result.rank[measured[i]] = rank;
+    }
+    result.top = measured.empty() ? 0 : rank + 1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].surprise) {
+            result.rank[i] = result.top;
+        }
+    }
+    return result;
+}
+
 Ranking column_ranking(const std::vector<EventRow>& rows, TableColumn column) {
+    if (column == TableColumn::surprise) {
+        return surprise_ranking(rows);
+    }
     if (column == TableColumn::impact) {
         std::vector<std::size_t> levels(rows.size());
         std::transform(rows.begin(), rows.end(), levels.begin(),
@@ -142,6 +174,7 @@ RowCatalog::RowCatalog(std::shared_ptr<const std::vector<EventRow>> rows,
             currency_facets_.push_back(found->first);
         }
         currency_ids_.push_back(found->second);
+        surprises_.push_back(row.surprise);
     }
     field_starts_.push_back(searched_.size());
     rankings_[0] = date_ranking(all);
@@ -178,7 +211,7 @@ std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query) const 
 std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query,
                                            const FacetFilter& facets) const {
     std::vector<RowIndex> indices = matching(folded_query);
-    if (!facets.impacts && !facets.currencies) {
+    if (!facets.impacts && !facets.currencies && !facets.surprise_at_least) {
         return indices;
     }
     // The filter's answer for each impact level (no level last) and each currency, once.
@@ -194,9 +227,22 @@ std::vector<RowIndex> RowCatalog::matching(std::string_view folded_query,
         }
     }
     std::erase_if(indices, [&](RowIndex index) {
-        return !impact_kept[impact_levels_[index]] || !currency_kept[currency_ids_[index]];
+        return !impact_kept[impact_levels_[index]] || !currency_kept[currency_ids_[index]] ||
+               (facets.surprise_at_least &&
+                !surprise_reaches(surprises_[index], *facets.surprise_at_least));
     });
     return indices;
+}
+
+void RowCatalog::set_surprises(std::shared_ptr<const std::vector<EventRow>> rows) {
+    rows_ = std::move(rows);
+    surprises_.clear();
+    surprises_.reserve(rows_->size());
+    for (const EventRow& row : *rows_) {
+        surprises_.push_back(row.surprise);
+    }
+    const auto slot = static_cast<std::size_t>(TableColumn::surprise) + 1;
+    rankings_[slot] = surprise_ranking(*rows_);
 }
 
 void RowCatalog::sort(std::vector<RowIndex>& indices, std::string_view sort_key,
@@ -211,7 +257,11 @@ void RowCatalog::sort(std::vector<RowIndex>& indices, std::string_view sort_key,
     const Ranking& ranking = rankings_[*slot_of_key];
     const RowIndex top = ranking.top;
     auto slot = [&](RowIndex index) {
-        return reverse ? top - ranking.rank[index] : ranking.rank[index];
+        const RowIndex rank = ranking.rank[index];
+        if (!reverse || (ranking.blanks_last && rank == top)) {
+            return rank;
+        }
+        return ranking.blanks_last ? top - 1 - rank : top - rank;
     };
     std::vector<std::size_t> starts(static_cast<std::size_t>(top) + 2, 0);
     for (RowIndex index : indices) {

@@ -28,9 +28,10 @@ std::string count_text(std::size_t visible, std::size_t total);
 
 // The rows of one fetch together with what searching and ordering them needs, all made when
 // the rows arrive: the case-folded searched texts (shown_value) laid end to end, each row's
-// clock time and release moment (row_timing), its impact level and currency as the filter
-// reads them, and per sortable key a rank of every row (equal keys, equal rank). Answers are
-// those of the plain rule: filter in stored order, then stable sort by the key pair.
+// clock time and release moment (row_timing), its impact level, currency and surprise as the
+// filter reads them, and per sortable key a rank of every row (equal keys, equal rank). Answers
+// are those of the plain rule: filter in stored order, then stable sort by the key pair.
+// The surprises come later than the rows (set_surprises), and with them their rank.
 class RowCatalog {
 public:
     RowCatalog();
@@ -48,19 +49,26 @@ public:
     // values, and the widget's name of a merged row), in stored order; every row for an empty
     // query.
     std::vector<RowIndex> matching(std::string_view folded_query) const;
-    // The same, keeping only the rows that pass the impact and currency filter.
+    // The same, keeping only the rows that pass the impact, currency and surprise filter.
     std::vector<RowIndex> matching(std::string_view folded_query, const FacetFilter& facets) const;
 
     // Stable sort of `indices` (given in stored order) by the key pair of `sort_key`: rows
     // with a value before rows without, then the value (text by code point, the shown texts
     // of Consensus, Previous and Actual by their number as value_order reads it, dates by time).
-    // Descending compares the other way round, so equal keys keep their stored order.
+    // Descending compares the other way round, so equal keys keep their stored order. Rows
+    // without a surprise come last under "Surprise" either way.
     void sort(std::vector<RowIndex>& indices, std::string_view sort_key, bool reverse) const;
 
-    // Dense ranks of the rows under one key: rank[i] of row i, `top` the highest.
+    // The same rows, in the same order, now carrying their surprises.
+    void set_surprises(std::shared_ptr<const std::vector<EventRow>> rows);
+
+    // Dense ranks of the rows under one key: rank[i] of row i, `top` the highest. With
+    // `blanks_last`, `top` is the rank of the rows without a value, which stay last when the
+    // order is turned round.
     struct Ranking {
         std::vector<RowIndex> rank;
         RowIndex top = 0;
+        bool blanks_last = false;
     };
 
 private:
@@ -76,6 +84,7 @@ private:
     std::vector<std::uint8_t> impact_levels_;
     std::vector<RowIndex> currency_ids_;
     std::vector<std::string> currency_facets_;
+    std::vector<std::optional<double>> surprises_;
     // "_date" first, then one per table column in TABLE_COLUMNS order.
     std::array<Ranking, TABLE_COLUMN_COUNT + 1> rankings_;
 };

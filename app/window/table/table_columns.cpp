@@ -38,6 +38,7 @@ const std::string* column_value(const EventRow& row, TableColumn column) {
     case TableColumn::actual:
         return &row.actual;
     case TableColumn::sources:
+    case TableColumn::surprise:
         return nullptr;
     }
     return nullptr;
@@ -77,6 +78,7 @@ std::array<int, TABLE_COLUMN_COUNT> column_widths(int available, const ColumnRoo
         widths[i] = std::max(widths[i], room.heading_widths[i]);
         const bool hidden =
             (i == static_cast<std::size_t>(TableColumn::sources) && !room.sources_shown) ||
+            (i == static_cast<std::size_t>(TableColumn::surprise) && !room.surprise_shown) ||
             (i == country && !room.country_shown);
         if (i != event && !hidden) {
             others += widths[i];

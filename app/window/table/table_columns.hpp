@@ -12,7 +12,8 @@
 namespace tidewell::window {
 
 // The table's columns, in their order: the display columns with the narrow "Impact" marker
-// column before "Event", then "Sources", shown only for rows merged from both calendars.
+// column before "Event", then "Sources", shown only for rows merged from both calendars, and
+// "Surprise", each row's surprise in standard deviations, shown when the user asks for it.
 enum class TableColumn {
     date,
     time,
@@ -23,22 +24,23 @@ enum class TableColumn {
     consensus,
     previous,
     actual,
-    sources
+    sources,
+    surprise
 };
 
-inline constexpr std::size_t TABLE_COLUMN_COUNT = 10;
+inline constexpr std::size_t TABLE_COLUMN_COUNT = 11;
 
 // The columns' titles, in the same order.
 inline constexpr std::array<std::string_view, TABLE_COLUMN_COUNT> TABLE_COLUMNS = {
-    "Date",     "Time",      "Impact",   "Event",  "Country",
-    "Currency", "Consensus", "Previous", "Actual", "Sources"};
+    "Date",      "Time",     "Impact", "Event",   "Country", "Currency",
+    "Consensus", "Previous", "Actual", "Sources", "Surprise"};
 
 inline constexpr int COLUMN_MIN_WIDTH = 60;
-// Their sum without "Sources" is about the table's visible width at the window's first size
-// (1180 pixels). "Country" never takes more than its width here, which shows names such as
-// "United Kingdom" whole; "Event" takes whatever the others leave.
-inline constexpr std::array<int, TABLE_COLUMN_COUNT> COLUMN_WIDTHS = {116, 72, 70, 159, 134,
-                                                                      70,  84, 76, 70,  170};
+// Their sum without "Sources" and "Surprise" is about the table's visible width at the window's
+// first size (1180 pixels). "Country" never takes more than its width here, which shows names such
+// as "United Kingdom" whole; "Event" takes whatever the others leave.
+inline constexpr std::array<int, TABLE_COLUMN_COUNT> COLUMN_WIDTHS = {116, 72, 70, 159, 134, 70,
+                                                                      84,  76, 70, 170, 84};
 
 // The section of the table a column is shown in.
 constexpr int column_index(TableColumn column) {
@@ -63,20 +65,22 @@ std::optional<TableColumn> column_named(std::string_view title);
 // The index of a table column by its title; -1 for any other title.
 int table_column(std::string_view title);
 
-// The row's text value in a column; nullptr for "Impact", whose level is drawn, and for
-// "Sources", which names the row's calendars (column_shown).
+// The row's text value in a column; nullptr for "Impact", whose level is drawn, for "Sources",
+// which names the row's calendars (column_shown), and for "Surprise", a figure (the table
+// model writes it).
 const std::string* column_value(const EventRow& row, TableColumn column);
 // The text as the page published it that stands for the value of Consensus, Previous or
 // Actual, when the source gave one; nothing otherwise and for other columns.
 std::optional<std::string_view> column_published(const EventRow& row, TableColumn column);
 // The text the table shows in a column: the published text when there is one, otherwise the
-// value; empty for "Impact". The same texts as shown_value gives by title.
+// value; empty for "Impact" and "Surprise". The same texts as shown_value gives by title.
 std::string_view column_shown(const EventRow& row, TableColumn column);
 
 // What the columns need beyond their built-in widths.
 struct ColumnRoom {
     bool sources_shown = false;
     bool country_shown = true;
+    bool surprise_shown = false;
     // The width the loaded countries' names need; none: the built-in width.
     std::optional<int> country_width;
     // The width each heading needs to show its title beside the sort arrow.

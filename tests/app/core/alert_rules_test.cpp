@@ -334,6 +334,9 @@ TEST(AlertRules, TextsNameTheReleaseAndItsValues) {
         EXPECT_EQ(after_release_title(c.row), c.after_title);
         EXPECT_EQ(after_release_body(c.row), c.after_body);
     }
+    // The release's surprise, when the window knows it, closes the text.
+    EXPECT_EQ(after_release_body(full, "+2.4σ"), "256K, consensus 160K: better, +2.4σ");
+    EXPECT_EQ(after_release_body(previous_only, "-1.0σ"), "0.1%: worse, -1.0σ");
 
     struct TitleCase {
         seconds ahead;

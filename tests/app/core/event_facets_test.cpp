@@ -3,6 +3,7 @@
 #include "app/core/rows/shown_values.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,36 @@ TEST(PassesFacets, KeepsTheRowsOfTheChosenLevelsAndCurrencies) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(events_of(rows_passing(ROWS, c.filter)), c.expected) << c.name;
+    }
+}
+
+TEST(PassesFacets, SurprisesOnlyKeepsFiguresThatReachTheThresholdEitherWay) {
+    const std::vector<std::pair<const char*, std::optional<double>>> figures = {
+        {"beat", 2.0},
+        {"missed", -1.0},
+        // A square root that lands a hair under 1: shown as +1.0σ, so kept at 1.0σ.
+        {"rounded", 1.0 - 1e-12},
+        {"small", 0.5},
+        {"none", std::nullopt}};
+    std::vector<EventRow> rows;
+    for (const auto& [name, surprise] : figures) {
+        rows.push_back(row(name, "High", name == std::string("missed") ? "EUR" : "USD"));
+        rows.back().surprise = surprise;
+    }
+    struct Case {
+        const char* name;
+        FacetFilter filter;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"Off", {}, {"beat", "missed", "rounded", "small", "none"}},
+        {"OneDeviation", {{}, {}, 1.0}, {"beat", "missed", "rounded"}},
+        {"HalfADeviation", {{}, {}, 0.5}, {"beat", "missed", "rounded", "small"}},
+        {"ThreeDeviations", {{}, {}, 3.0}, {}},
+        {"WithACurrency", {{}, set({"USD"}), 1.0}, {"beat", "rounded"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(events_of(rows_passing(rows, c.filter)), c.expected) << c.name;
     }
 }
 

@@ -3,15 +3,17 @@
 // bus; late alerts within two minutes; a restart alerts nothing twice; without the service a
 // banner in the window takes their place.
 #include "app/core/alerts/alert_ledger.hpp"
+#include "app/core/history/history_archive.hpp"
+#include "app/core/rows/date_parsing.hpp"
 #include "app/window/alerts/alert_banner.hpp"
 #include "app/window/alerts/alert_center.hpp"
 #include "app/window/alerts/alert_preferences.hpp"
 #include "app/window/alerts/alerts_controller.hpp"
-#include "app/window/table/event_table_model.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/common/prompts.hpp"
 #include "app/window/history/history_action.hpp"
 #include "app/window/settings/preferences.hpp"
-#include "app/window/common/prompts.hpp"
-#include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/table/event_table_model.hpp"
 #include "restartable_window.hpp"
 #include "support/notification_service.hpp"
 #include "support/session_bus.hpp"
@@ -184,6 +186,61 @@ TEST_F(WindowAlerts, TheActualAFetchBringsAlertsOnce) {
     EXPECT_EQ(notified(1),
               (std::vector<std::string>{"USD Nonfarm Payrolls | 151K, consensus 160K"}));
     EXPECT_FALSE(window.alerts->banner->isVisible());
+}
+
+// A release on 10 March 2026 at 8:30 New York time (12:30 UTC), or the
+// same indicator's release `weeks_before` earlier; values as published ("184K") and as values.
+EventRow site_release(const std::string& indicator, const std::string& actual,
+                      const std::string& consensus, int weeks_before = 0) {
+    EventRow row =
+        zoned("8:30am", indicator == "1001" ? "Non-Farm Employment Change" : "Unemployment Claims",
+              "", NEW_YORK);
+    row._date = year_month_day{sys_days{MARCH_10} - weeks{weeks_before}};
+    row.date = iso_text(*row._date);
+    row.indicator_id = indicator;
+    const auto value = [](const std::string& published) {
+        return published.empty() ? published : published.substr(0, published.size() - 1);
+    };
+    row.published_actual = actual;
+    row.actual = value(actual);
+    row.published_consensus = consensus;
+    row.consensus = value(consensus);
+    return row;
+}
+
+TEST_F(WindowAlerts, TheAlertOfAReleaseGivesItsSurpriseWhenItsIndicatorHasHistoryEnough) {
+    // Payrolls missed by +10K and -10K in turn eight times (a standard deviation of 10K), the
+    // claims seven times only.
+    std::vector<EventRow> history;
+    for (int week = 1; week <= 8; ++week) {
+        history.push_back(site_release("1001", week % 2 == 0 ? "170K" : "150K", "160K", week));
+    }
+    for (int week = 1; week <= 7; ++week) {
+        history.push_back(site_release("2002", week % 2 == 0 ? "230K" : "210K", "220K", week));
+    }
+    {
+        history::OpenedArchive opened =
+            history::Archive::open(app.settings_path.parent_path() / history::HISTORY_FILE_NAME);
+        ASSERT_TRUE(opened.archive.has_value());
+        opened.archive->write_fetch("FX Street", history);
+    }
+    start_recording();
+    write_alert_preferences("high_impact=true\n");
+    const std::vector<EventRow> waiting = {site_release("1001", "", "160K"),
+                                           site_release("2002", "", "220K")};
+    window::write_fetch_cache(app.cache_path,
+                              CachedFetch{{"FX Street", "Today", {}, {}}, utc(12, 0), waiting});
+    TidewellApp& window = reopen_at(utc(12, 31));
+    std::vector<EventRow> released = {site_release("1001", "184K", "160K"),
+                                      site_release("2002", "230K", "220K")};
+    released[0].outcome = Outcome::better;
+    released[1].outcome = Outcome::worse;
+    drive(window).finish_fetch(released);
+    // 24K over a spread of 10K; the claims' seven releases give no figure.
+    EXPECT_EQ(notified(2),
+              (std::vector<std::string>{
+                  "USD Non-Farm Employment Change | 184K, consensus 160K: better, +2.4σ",
+                  "USD Unemployment Claims | 230K, consensus 220K: worse"}));
 }
 
 TEST_F(WindowAlerts, WithoutANotificationServiceTheWindowShowsItsAlerts) {

@@ -2,14 +2,14 @@
 // it lists the indicator's archived releases newest first with a chart, figures and an export.
 #include "app/core/history/history_archive.hpp"
 #include "app/core/rows/date_parsing.hpp"
+#include "app/window/alerts/refresh_scheduler.hpp"
 #include "app/window/common/dark_style.hpp"
-#include "app/window/settings/display_choices.hpp"
-#include "app/window/table/event_table_model.hpp"
+#include "app/window/common/prompts.hpp"
 #include "app/window/history/history_action.hpp"
 #include "app/window/history/history_fill_bar.hpp"
 #include "app/window/history/history_pane.hpp"
-#include "app/window/common/prompts.hpp"
-#include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/table/event_table_model.hpp"
 #include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
 #include "sample_pages/calendar_site_page.hpp"
@@ -478,6 +478,9 @@ TEST_F(WindowHistoryPane, ASingleReleaseDrawsItsPointInTheDarkStyle) {
 // nothing; the window is not held up.
 TEST_F(WindowHistoryPane, ALockedArchiveIsReportedSoon) {
     fill_archive();
+    // The loaded rows' surprises are read from the archive in the background: that read is
+    // over before the archive is locked.
+    ASSERT_TRUE(user.wait_for_surprises());
     sqlite3* locker = nullptr;
     ASSERT_EQ(sqlite3_open(archive_file().c_str(), &locker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(locker, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
@@ -688,7 +691,8 @@ TEST_F(WindowHistoryFill, WithoutAKeyNothingIsSent) {
         .table()
         ->setCurrentIndex(drive(*keyless.window).table()->model()->index(0, 0));
     QTest::keyClick(drive(*keyless.window).table(), Qt::Key_Return);
-    ASSERT_TRUE(keyless.window->history_action->pane && keyless.window->history_action->pane->fill_bar);
+    ASSERT_TRUE(keyless.window->history_action->pane &&
+                keyless.window->history_action->pane->fill_bar);
     window::HistoryFillBar& fill = *keyless.window->history_action->pane->fill_bar;
     window::prompts::set_next_question_answer(true);
     fill.fill_button->click();

@@ -2,6 +2,7 @@
 #include "app/window/table/loaded_rows.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,76 @@ TEST(LoadedRowsTimings, FollowTheRowsAsShown) {
     loaded.show_in({ShowTimesIn::Kind::utc, ""});
     EXPECT_EQ(loaded.shown()[0].time, "12:30pm");
     EXPECT_EQ(loaded.published_timings(), row_timings(loaded.published()));
+}
+
+// Rows named after their surprise ("plus 2.4"); "none" has no figure.
+std::vector<std::string> events_of(const LoadedRows& loaded, const std::vector<RowIndex>& order) {
+    std::vector<std::string> names;
+    for (const RowIndex index : order) {
+        names.push_back(loaded.shown()[index].event);
+    }
+    return names;
+}
+
+TEST(LoadedRowsSurprises, SortNumericallyWithRowsWithoutAFigureLastAndFilterByTheirSize) {
+    const std::vector<std::string> names = {"none",      "plus 2.4", "minus 1.0", "plus 0.3",
+                                            "minus 3.1", "none too", "plus 1.0"};
+    const std::vector<std::optional<double>> figures = {std::nullopt, 2.4,          -1.0, 0.3,
+                                                        -3.1,         std::nullopt, 1.0};
+    std::vector<EventRow> rows;
+    for (const std::string& name : names) {
+        rows.push_back(row("2026-03-10", name, "USD"));
+    }
+    LoadedRows loaded;
+    loaded.take(rows, ShowTimesIn{});
+    ASSERT_TRUE(loaded.take_surprises(loaded.row_set(), figures));
+    // In every zone the shown rows carry the figures of the rows they show.
+    for (const ShowTimesIn& choice :
+         {ShowTimesIn{}, ShowTimesIn{ShowTimesIn::Kind::zone, "Asia/Tokyo"}}) {
+        SCOPED_TRACE(show_times_in_text(choice));
+        loaded.show_in(choice);
+        std::vector<RowIndex> order = loaded.matching("", {});
+        loaded.catalog().sort(order, "Surprise", false);
+        EXPECT_EQ(events_of(loaded, order),
+                  (std::vector<std::string>{"minus 3.1", "minus 1.0", "plus 0.3", "plus 1.0",
+                                            "plus 2.4", "none", "none too"}));
+        loaded.catalog().sort(order = loaded.matching("", {}), "Surprise", true);
+        EXPECT_EQ(events_of(loaded, order),
+                  (std::vector<std::string>{"plus 2.4", "plus 1.0", "plus 0.3", "minus 1.0",
+                                            "minus 3.1", "none", "none too"}));
+    }
+
+    struct Case {
+        double threshold;
+        std::vector<std::string> kept;
+    };
+    for (const Case& c : {
+             Case{1.0, {"plus 2.4", "minus 1.0", "minus 3.1", "plus 1.0"}},
+             Case{2.5, {"minus 3.1"}},
+             Case{0.3, {"plus 2.4", "minus 1.0", "plus 0.3", "minus 3.1", "plus 1.0"}},
+         }) {
+        SCOPED_TRACE(c.threshold);
+        FacetFilter filter;
+        filter.surprise_at_least = c.threshold;
+        EXPECT_EQ(visible_events(loaded.published(), "", filter), c.kept);
+        EXPECT_EQ(events_of(loaded, loaded.matching("", filter)), c.kept);
+    }
+}
+
+TEST(LoadedRowsSurprises, FiguresForRowsReplacedSinceAreDropped) {
+    LoadedRows loaded;
+    loaded.take({row("2026-03-10", "first", "USD")}, ShowTimesIn{});
+    const std::uint64_t first = loaded.row_set();
+    loaded.take({row("2026-03-11", "second", "USD")}, ShowTimesIn{});
+    EXPECT_NE(loaded.row_set(), first);
+    EXPECT_FALSE(loaded.take_surprises(first, {2.0}));
+    EXPECT_FALSE(loaded.published()[0].surprise.has_value());
+    // Another zone shows the same rows: their figures still belong to them.
+    const std::uint64_t second = loaded.row_set();
+    loaded.show_in({ShowTimesIn::Kind::utc, ""});
+    EXPECT_TRUE(loaded.take_surprises(second, {-1.5}));
+    EXPECT_EQ(loaded.published()[0].surprise, -1.5);
+    EXPECT_EQ(loaded.shown()[0].surprise, -1.5);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // The window remembers its view, keeps the last fetch, refreshes on its own and marks the next
 // release. Run with TZ=UTC, so the pinned local clock and the instants agree.
 #include "app/core/files/settings_store.hpp"
-#include "app/window/settings/display_choices.hpp"
-#include "app/window/table/event_table_model.hpp"
-#include "app/window/fetch/fetch_cache_file.hpp"
-#include "app/window/table/filter_panel.hpp"
-#include "app/window/settings/preferences.hpp"
 #include "app/window/alerts/refresh_scheduler.hpp"
+#include "app/window/fetch/fetch_cache_file.hpp"
+#include "app/window/settings/display_choices.hpp"
+#include "app/window/settings/preferences.hpp"
+#include "app/window/table/event_table_model.hpp"
+#include "app/window/table/filter_panel.hpp"
 #include "app/window/table/results_view.hpp"
 #include "app/window/table/table_columns.hpp"
 #include "base/clock.hpp"
@@ -388,18 +388,20 @@ TEST_F(RememberedView, RowsWithoutAZoneAreNeverMarked) {
 }
 
 // A view as the window wrote it while the menus' choices were kept as their labels, and the same
-// view with those choices kept as keys.
+// view with those choices kept as keys; a file written since the surprise choices were added
+// has them too, at their defaults.
 std::string saved_view_file(const std::string& refresh, const std::string& source,
-                            const std::string& time_frame) {
+                            const std::string& time_frame, bool surprise_choices = false) {
     return "[column_widths]\nCountry=222\n\n"
            "[display]\nclock_format=24h\nshow_times_in=Asia/Tokyo\n\n"
            "[fetch]\nwidget_currencies=every\nwidget_time_zone=Tokyo Standard Time\n\n"
            "[filters]\ncurrencies_known=\"JPY,USD\"\ncurrencies_off=JPY\n"
-           "impacts_off=\"Low,Not rated\"\nnew_currencies=shown\n\n"
-           "[view]\nend_date=03/20/2026\nrefresh=" +
-           refresh + "\nsort_column=Event\nsort_descending=true\nsource=" + source +
-           "\nstart_date=2026-03-02\ntime_frame=" + time_frame +
-           "\n\n[window]\ngeometry=@ByteArray(abc)\n";
+           "impacts_off=\"Low,Not rated\"\nnew_currencies=shown\n" +
+           std::string(surprise_choices ? "surprise_threshold=1.0\nsurprises_only=false\n" : "") +
+           "\n[view]\nend_date=03/20/2026\nrefresh=" + refresh +
+           "\nsort_column=Event\nsort_descending=true\nsource=" + source +
+           "\nstart_date=2026-03-02\n" + (surprise_choices ? "surprise_column=false\n" : "") +
+           "time_frame=" + time_frame + "\n\n[window]\ngeometry=@ByteArray(abc)\n";
 }
 
 TEST(SavedViewFile, AFileOfMenuLabelsGivesTheSameViewAndTheNextSaveWritesKeys) {
@@ -425,10 +427,12 @@ TEST(SavedViewFile, AFileOfMenuLabelsGivesTheSameViewAndTheNextSaveWritesKeys) {
     EXPECT_FALSE(from_keys.warning) << *from_keys.warning;
     EXPECT_EQ(read.view, from_keys.view);
 
-    // Reading leaves the file alone; the next save writes the keys and every other byte as it was.
+    // Reading leaves the file alone; the next save writes the keys and every other byte as it
+    // was, with the choices added since.
     EXPECT_EQ(read_text(labels_file), of_labels);
     ASSERT_EQ(from_labels.write_view(read.view), std::nullopt);
-    EXPECT_EQ(read_text(labels_file), of_keys);
+    EXPECT_EQ(read_text(labels_file),
+              saved_view_file("every_15_minutes", "forex_factory", "specific", true));
 }
 
 TEST(SavedViewFile, EachMenuEntryIsKeptByItsKeyAndItsLabelStillReads) {

@@ -2,17 +2,24 @@
 
 #include "app/window/history/history_action.hpp"
 #include "app/window/history/recent_releases_tip.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/table/results_view.hpp"
+#include "app/window/table/row_surprises.hpp"
 #include "app/window/table/table_columns.hpp"
 #include "orrery/forex_factory.hpp"
 #include "quillon/quillon.hpp"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -87,6 +94,53 @@ void WindowDriver::finish_fetch(std::vector<EventRow> rows) {
 
 void WindowDriver::show_rows(std::vector<EventRow> rows, bool refresh) {
     window_._take_rows(std::move(rows), refresh);
+}
+
+bool WindowDriver::wait_for_surprises(std::chrono::milliseconds limit) const {
+    return QTest::qWaitFor([this] { return window_.row_surprises->running() == 0; },
+                           static_cast<int>(limit.count()));
+}
+
+void WindowDriver::on_surprise_answer(std::function<void()> then) {
+    QObject::connect(window_.row_surprises, &window::RowSurprises::measured, window_.row_surprises,
+                     [then = std::move(then)] { then(); });
+}
+
+void WindowDriver::give_surprises(const std::vector<std::optional<double>>& surprises) {
+    if (window_._rows.take_surprises(window_._rows.row_set(), surprises)) {
+        window_.results_view->surprises_arrived();
+    }
+}
+
+std::vector<std::pair<std::string, bool>> WindowDriver::heading_menu() const {
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const QAction* action : window_.results_view->heading_menu->actions()) {
+        entries.emplace_back(action->text().toStdString(), action->isChecked());
+    }
+    return entries;
+}
+
+void WindowDriver::click_heading_menu(std::string_view entry) {
+    for (QAction* action : window_.results_view->heading_menu->actions()) {
+        if (action->text().toStdString() == entry) {
+            action->trigger();
+            return;
+        }
+    }
+    throw std::runtime_error("no entry " + std::string(entry) + " in the headings' menu");
+}
+
+bool WindowDriver::column_shown(std::string_view title) const {
+    const int section = window::table_column(title);
+    return section >= 0 && !table()->isColumnHidden(section);
+}
+
+void WindowDriver::set_surprises_only(bool on) {
+    window_.results_view->filter_panel->surprises_only_box->setChecked(on);
+}
+
+void WindowDriver::set_surprise_threshold(double deviations) {
+    window_.results_view->filter_panel->surprise_threshold_box->setValue(deviations);
 }
 
 void WindowDriver::pick_source(std::string_view label) {

@@ -3,8 +3,11 @@
 #include "app/window/tidewell_app.hpp"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QTableView;
@@ -29,6 +32,13 @@ public:
     void finish_fetch(std::vector<EventRow> rows);
     // Rows arrive as a fetch (or, with `refresh`, an automatic refresh) hands them over.
     void show_rows(std::vector<EventRow> rows, bool refresh = false);
+    // Processes events until every surprise look-up has answered; false when one outlives
+    // `limit`.
+    bool wait_for_surprises(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // Runs `then` each time a look-up has answered and the window has taken its answer.
+    void on_surprise_answer(std::function<void()> then);
+    // The loaded rows' surprises arrive as a look-up of the archive hands them over.
+    void give_surprises(const std::vector<std::optional<double>>& surprises);
 
     // Picks an entry of the source or time-frame menu, as a click on it does (a pick fetches).
     void pick_source(std::string_view label);
@@ -49,6 +59,13 @@ public:
     QTableView* table() const;
     // A click on a column heading: sorts by it, or turns the order round.
     void click_heading(std::string_view title);
+    // The entries of the headings' context menu, whether each is ticked, and a click on one.
+    std::vector<std::pair<std::string, bool>> heading_menu() const;
+    void click_heading_menu(std::string_view entry);
+    bool column_shown(std::string_view title) const;
+    // Ticks or clears "Surprises only", and sets its threshold, as the user does.
+    void set_surprises_only(bool on);
+    void set_surprise_threshold(double deviations);
     std::string sort_key() const;
     bool sort_reverse() const;
     // The texts of the table's shown columns, row by row; one column's texts by its title.

@@ -1,18 +1,21 @@
 // The window's layout: the way Tab goes, and nothing overlapping or cut at the smallest size.
-#include "app/window/table/filter_panel.hpp"
 #include "app/window/alerts/refresh_scheduler.hpp"
-#include "app/window/table/results_view.hpp"
 #include "app/window/settings/window_shortcuts.hpp"
+#include "app/window/table/filter_panel.hpp"
+#include "app/window/table/results_view.hpp"
 #include "base/clock.hpp"
 #include "window_fixture.hpp"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -182,10 +185,27 @@ TEST_F(WindowLayout, AtTheSmallestSizeNothingOverlapsOrIsCut) {
         window.count_label,
         window.shortcuts->help_button,
     };
-    for (QCheckBox* box : window.results_view->filter_panel->findChildren<QCheckBox*>()) {
-        whole.push_back(box);
+    window::FilterPanel& filters = *window.results_view->filter_panel;
+    for (QCheckBox* box : filters.findChildren<QCheckBox*>()) {
+        if (box != filters.surprises_only_box) {
+            whole.push_back(box);
+        }
     }
     for (QWidget* widget : whole) {
+        ASSERT_TRUE(widget->isVisible()) << name_of(widget);
+        if (const std::string cut = cut_of(widget, window.centralWidget()); !cut.empty()) {
+            ADD_FAILURE() << cut;
+        }
+    }
+    // Below the impact boxes the filters scroll: "Surprises only" and its threshold are whole
+    // once scrolled to.
+    auto* scroll = qobject_cast<QScrollArea*>(filters.parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const QWidget* surprise_row = filters.surprises_only_box->parentWidget();
+    scroll->verticalScrollBar()->setValue(surprise_row->mapTo(&filters, QPoint(0, 0)).y());
+    QApplication::processEvents();
+    for (QWidget* widget : std::initializer_list<QWidget*>{filters.surprises_only_box,
+                                                           filters.surprise_threshold_box}) {
         ASSERT_TRUE(widget->isVisible()) << name_of(widget);
         if (const std::string cut = cut_of(widget, window.centralWidget()); !cut.empty()) {
             ADD_FAILURE() << cut;

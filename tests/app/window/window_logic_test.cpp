@@ -3,8 +3,8 @@
 #include "app/core/rows/event_filter.hpp"
 #include "app/core/rows/shown_values.hpp"
 #include "app/core/rows/value_order.hpp"
-#include "app/window/table/row_catalog.hpp"
 #include "app/window/common/startup_message.hpp"
+#include "app/window/table/row_catalog.hpp"
 #include "app/window/table/table_columns.hpp"
 #include "base/text/text.hpp"
 
@@ -208,7 +208,7 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
     const std::vector<std::string_view> titles = {"Date",      "Time",     "Impact",
                                                   "Event",     "Country",  "Currency",
                                                   "Consensus", "Previous", "Actual"};
-    ASSERT_EQ(TABLE_COLUMNS.size(), titles.size() + 1);
+    ASSERT_EQ(TABLE_COLUMNS.size(), titles.size() + 2);
     for (int section = 0; section < static_cast<int>(titles.size()); ++section) {
         const std::string_view title = titles[static_cast<std::size_t>(section)];
         SCOPED_TRACE(title);
@@ -234,6 +234,14 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
         EXPECT_EQ(column_shown(*row, *sources), label_of(row->sources));
         EXPECT_EQ(row->field("Sources"), nullptr);
     }
+    // Then "Surprise": a figure the model writes, with no text of the row behind it.
+    const auto surprise = column_at(static_cast<int>(titles.size()) + 1);
+    ASSERT_EQ(surprise, TableColumn::surprise);
+    EXPECT_EQ(column_named("Surprise"), surprise);
+    for (const EventRow* row : {&with_published, &values_only}) {
+        EXPECT_EQ(column_value(*row, *surprise), nullptr);
+        EXPECT_EQ(column_shown(*row, *surprise), "");
+    }
     EXPECT_EQ(column_at(-1), std::nullopt);
     EXPECT_EQ(column_at(static_cast<int>(TABLE_COLUMNS.size())), std::nullopt);
     EXPECT_EQ(column_named("date"), std::nullopt);
@@ -241,10 +249,11 @@ TEST(TableColumns, EachSectionShowsTheFieldItsTitleNames) {
 }
 
 TEST(TableColumns, EventTakesWhatTheOthersLeaveAndCountryFitsItsNames) {
-    // A hidden "Sources" column takes no room.
+    // Hidden "Sources" and "Surprise" columns take no room.
     const int sources_width = COLUMN_WIDTHS[static_cast<std::size_t>(TableColumn::sources)];
-    const int total =
-        std::accumulate(COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end(), 0) - sources_width;
+    const int surprise_width = COLUMN_WIDTHS[static_cast<std::size_t>(TableColumn::surprise)];
+    const int total = std::accumulate(COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end(), 0) -
+                      sources_width - surprise_width;
     constexpr auto impact = static_cast<std::size_t>(TableColumn::impact);
     constexpr auto event = static_cast<std::size_t>(TableColumn::event);
     constexpr auto country = static_cast<std::size_t>(TableColumn::country);
@@ -288,6 +297,9 @@ TEST(TableColumns, EventTakesWhatTheOthersLeaveAndCountryFitsItsNames) {
         ColumnRoom with_sources = c.room;
         with_sources.sources_shown = true;
         EXPECT_EQ(column_widths(c.available + sources_width, with_sources), widths);
+        ColumnRoom with_surprise = c.room;
+        with_surprise.surprise_shown = true;
+        EXPECT_EQ(column_widths(c.available + surprise_width, with_surprise), widths);
     }
 }
 

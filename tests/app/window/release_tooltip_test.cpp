@@ -64,9 +64,21 @@ class WindowReleaseTooltip : public ::testing::Test {
 protected:
     WindowReleaseTooltip() {
         window._fetch_view.source = "FX Street";
-        user.show_rows({march_payrolls(), ecb_rate()});
+        show({march_payrolls(), ecb_rate()});
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Shows the rows with the surprises they carry, in place of what the window's own look-up
+    // in the archive finds for them.
+    void show(const std::vector<EventRow>& rows) {
+        user.show_rows(rows);
+        ASSERT_TRUE(user.wait_for_surprises());
+        std::vector<std::optional<double>> surprises;
+        for (const EventRow& row : rows) {
+            surprises.push_back(row.surprise);
+        }
+        user.give_surprises(surprises);
     }
 
     fs::path archive_file() const {
@@ -153,7 +165,7 @@ TEST_F(WindowReleaseTooltip, WithoutAnArchiveShowsWhatTheRowKnows) {
 TEST_F(WindowReleaseTooltip, AnAnswerForARowTheMouseLeftShowsNothing) {
     fill_archive();
     // Nothing shows on the row at first: the mouse leaves it before anything could.
-    user.show_rows({unmeasured_payrolls(), ecb_rate()});
+    show({unmeasured_payrolls(), ecb_rate()});
     const int payrolls_at = row_of("Nonfarm Payrolls");
     const int ecb_at = row_of("ecb_at Rate");
     EXPECT_EQ(user.hover(payrolls_at, "Event"), "");
@@ -168,11 +180,11 @@ TEST_F(WindowReleaseTooltip, AnAnswerForARowTheMouseLeftShowsNothing) {
 TEST_F(WindowReleaseTooltip, AnAnswerForRowsReplacedSinceIsDropped) {
     fill_archive();
     const EventRow unmeasured = unmeasured_payrolls();
-    user.show_rows({unmeasured, ecb_rate()});
+    show({unmeasured, ecb_rate()});
     const int payrolls_at = row_of("Nonfarm Payrolls");
     EXPECT_EQ(user.hover(payrolls_at, "Event"), "");
     // New rows come while the releases are read; the mouse stays where it was.
-    user.show_rows({unmeasured, ecb_rate()});
+    show({unmeasured, ecb_rate()});
     settle();
     EXPECT_EQ(user.tooltip(), "");
     // The new rows read for themselves.

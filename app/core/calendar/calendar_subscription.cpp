@@ -1,13 +1,13 @@
 #include "app/core/calendar/calendar_subscription.hpp"
 
 #include "app/core/alerts/alert_rules.hpp"
+#include "app/core/calendar/calendar_ics.hpp"
+#include "app/core/calendar/ical_component.hpp"
+#include "app/core/fetch/event_merge.hpp"
 #include "app/core/files/atomic_file.hpp"
 #include "app/core/files/bounded_file.hpp"
-#include "app/core/calendar/calendar_ics.hpp"
 #include "app/core/rows/date_parsing.hpp"
-#include "app/core/fetch/event_merge.hpp"
 #include "app/core/rows/fetch_choices.hpp"
-#include "app/core/calendar/ical_component.hpp"
 #include "app/core/rows/indicator_identity.hpp"
 #include "base/text/text.hpp"
 
@@ -173,7 +173,7 @@ SubscriptionWrite write_subscription_file(const std::filesystem::path& file,
     } catch (const FileIoError& error) {
         return {.failure = std::string(error.what())};
     }
-    return {.events = calendar.events};
+    return {.events = calendar.events, .failure = std::nullopt};
 }
 
 } // namespace tidewell

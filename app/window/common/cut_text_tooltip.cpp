@@ -20,9 +20,9 @@ QString plain_tooltip(const QString& text) {
 // Keeps a view's row lines as a child of the view, so that they go with it.
 class RowLinesHolder : public QObject {
 public:
-    RowLinesHolder(QAbstractItemView& view, RowTooltipLines lines)
+    RowLinesHolder(QAbstractItemView& view, RowTooltipLines row_lines)
         : QObject(&view)
-        , lines(std::move(lines)) {}
+        , lines(std::move(row_lines)) {}
 
     RowTooltipLines lines;
 };

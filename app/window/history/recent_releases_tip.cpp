@@ -29,14 +29,14 @@ RecentReleasesTip::RecentReleasesTip(RecentReleasesTipSetup setup, QObject* pare
 RecentReleasesTip::ArchiveStamp RecentReleasesTip::stamp() const {
     const auto state = [](const std::filesystem::path& file) {
         std::error_code error;
-        FileState state;
+        FileState found;
         if (const auto size = std::filesystem::file_size(file, error); !error) {
-            state.size = size;
+            found.size = size;
         }
         if (const auto written = std::filesystem::last_write_time(file, error); !error) {
-            state.written = written;
+            found.written = written;
         }
-        return state;
+        return found;
     };
     const std::filesystem::path& file = setup_.history_file;
     return {state(file), state(file.string() + "-wal")};

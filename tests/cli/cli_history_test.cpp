@@ -334,7 +334,8 @@ TEST(CliHistoryWriter, AwkwardTextsAreQuotedAndEscapedAsTheEventsAre) {
             fields.push_back(*release.row.field(column));
         }
         fields.insert(fields.end(),
-                      {release.row.time_zone, utc, revised ? release.first_previous.text : "",
+                      {release.row.time_zone, utc,
+                       revised ? std::string_view(release.first_previous.text) : std::string_view(),
                        tidewell::label_of(release.row.outcome)});
         tidewell::write_csv_line(line, fields);
         expected_csv += line.str();

@@ -4,12 +4,15 @@
 
 #include <QObject>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QTimer;
 
 namespace tidewell::window {
 
@@ -38,7 +41,7 @@ public:
     // The loaded rows were just replaced with rows fetched from `source`.
     void rows_taken(const std::string& source);
     // Look-ups not answered yet.
-    int running() const { return running_; }
+    int running() const { return static_cast<int>(asked_.size()); }
 
 signals:
     // The rows of `row_set` with their surprises, whether still loaded or not, once per row set
@@ -46,10 +49,23 @@ signals:
     void measured(std::uint64_t row_set, std::shared_ptr<const std::vector<EventRow>> rows);
 
 private:
+    // What a worker and the window share; the worker may outlive the window.
+    struct Answer;
+    struct Asked {
+        std::uint64_t row_set;
+        std::shared_ptr<const std::vector<EventRow>> rows;
+        std::shared_ptr<Answer> answer;
+    };
+
+    // Takes the answers that have come, in the order they were asked.
+    void poll();
+    void take(const Asked& asked, const std::vector<std::optional<double>>& figures);
+
     LoadedRows& rows_;
     ResultsView& view_;
     std::filesystem::path archive_file_;
-    int running_ = 0;
+    std::deque<Asked> asked_;
+    QTimer* poll_timer_;
 };
 
 } // namespace tidewell::window

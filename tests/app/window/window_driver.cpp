@@ -45,7 +45,9 @@ std::string WindowDriver::hover(int row, std::string_view column) {
     QTableView* table = this->table();
     QToolTip::hideText();
     // A hidden tooltip goes after a short delay; a new one must not be taken for it.
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) {
+        throw std::runtime_error("the last tooltip stays on screen");
+    }
     const QRect cell = table->visualRect(table->model()->index(row, window::table_column(column)));
     const QPoint at = cell.center();
     const QPoint global = table->viewport()->mapToGlobal(at);

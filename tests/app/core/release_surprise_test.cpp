@@ -1,6 +1,7 @@
 #include "app/core/history/history_archive.hpp"
 #include "app/core/history/release_surprise.hpp"
 #include "app/core/rows/date_parsing.hpp"
+#include "support/published_figures.hpp"
 #include "support/scratch_files.hpp"
 
 #include <cmath>
@@ -94,13 +95,7 @@ EventRow payrolls(int week, const std::string& actual, const std::string& consen
     row.currency = "USD";
     row.indicator_id = indicator_id;
     row.impact = Impact::high;
-    const auto value = [](const std::string& published) {
-        return published.empty() ? published : published.substr(0, published.size() - 1);
-    };
-    row.published_actual = actual;
-    row.actual = value(actual);
-    row.published_consensus = consensus;
-    row.consensus = value(consensus);
+    test::set_published_figures(row, actual, consensus);
     return row;
 }
 

@@ -16,6 +16,7 @@
 #include "app/window/table/event_table_model.hpp"
 #include "restartable_window.hpp"
 #include "support/notification_service.hpp"
+#include "support/published_figures.hpp"
 #include "support/session_bus.hpp"
 
 #include <QAction>
@@ -198,13 +199,7 @@ EventRow site_release(const std::string& indicator, const std::string& actual,
     row._date = year_month_day{sys_days{MARCH_10} - weeks{weeks_before}};
     row.date = iso_text(*row._date);
     row.indicator_id = indicator;
-    const auto value = [](const std::string& published) {
-        return published.empty() ? published : published.substr(0, published.size() - 1);
-    };
-    row.published_actual = actual;
-    row.actual = value(actual);
-    row.published_consensus = consensus;
-    row.consensus = value(consensus);
+    test::set_published_figures(row, actual, consensus);
     return row;
 }
 

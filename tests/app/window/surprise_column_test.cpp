@@ -5,6 +5,7 @@
 #include "app/core/history/history_archive.hpp"
 #include "app/window/common/prompts.hpp"
 #include "restartable_window.hpp"
+#include "support/published_figures.hpp"
 
 #include <QHeaderView>
 
@@ -24,13 +25,7 @@ EventRow release(int week, const std::string& actual, const std::string& consens
     row.currency = "USD";
     row.indicator_id = indicator;
     row.impact = Impact::high;
-    const auto value = [](const std::string& published) {
-        return published.empty() ? published : published.substr(0, published.size() - 1);
-    };
-    row.published_actual = actual;
-    row.actual = value(actual);
-    row.published_consensus = consensus;
-    row.consensus = value(consensus);
+    test::set_published_figures(row, actual, consensus);
     return row;
 }
 
